@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+namespace datafile {
+
+// Shift_JIS as Windows writes it (code page 932), through the C library's iconv.
+//
+// Decoding never fails: a byte that is not valid CP932 becomes the code point
+// U+DC00 + byte (a lone low surrogate, which no valid text holds), and encoding turns
+// that code point back into the same byte, so an unchanged text is written back as read.
+// Encoding never fails either: a character that CP932 cannot hold is written as '?'.
+class Cp932Codec {
+public:
+    Cp932Codec();
+    ~Cp932Codec();
+    Cp932Codec(const Cp932Codec &) = delete;
+    Cp932Codec &operator=(const Cp932Codec &) = delete;
+
+    // False when the C library has no CP932 converter; nothing else works then.
+    bool isValid() const;
+
+    QString decode(QByteArrayView bytes) const;
+    QByteArray encode(QStringView text) const;
+
+    static constexpr char16_t EscapeBase = 0xDC00;
+
+private:
+    void *m_decoder;
+    void *m_encoder;
+};
+
+} // namespace datafile

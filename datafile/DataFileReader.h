@@ -1,0 +1,23 @@
+#pragma once
+
+#include "datafile/FileResult.h"
+#include "records/RecordTable.h"
+
+class QIODevice;
+
+namespace datafile {
+
+struct ReadResult : FileResult {
+    qint16 recCount = 0;
+    // The file went on after the last record the table can hold; the rest was not read.
+    bool moreThanTable = false;
+};
+
+// Reads records 1, 2, ... into table by fields, until the end of the device or the
+// table's last record. Records above the returned count are left untouched.
+ReadResult readRecords(QIODevice &device, records::RecordTable &table);
+
+// Opens the data file at path and reads it with readRecords.
+ReadResult readDataFile(const QString &path, records::RecordTable &table);
+
+} // namespace datafile

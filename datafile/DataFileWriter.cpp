@@ -1,0 +1,52 @@
+#include "datafile/DataFileWriter.h"
+
+#include "datafile/Cp932Codec.h"
+#include "datafile/RecordLine.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace datafile {
+
+FileResult encodeRecords(const records::RecordTable &table, qint16 recCount, QByteArray &bytes)
+{
+    const Cp932Codec codec;
+    if (!codec.isValid())
+        return FileResult::failure(QStringLiteral("文字コード Shift_JIS (CP932) の変換がこのシステムにありません。"));
+    bytes.clear();
+    for (int rec = 1; rec <= recCount; ++rec)
+        bytes += recordLine(table, rec, codec);
+    return FileResult::success();
+}
+
+FileResult commitBytes(QSaveFile &file, const QByteArray &bytes)
+{
+    if (!file.open(QIODevice::WriteOnly))
+        return FileResult::failure(QStringLiteral("ファイルを書き込み用に開けません（%1）。").arg(file.errorString()));
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting(); // the temporary file is dropped, the old file stays
+        return FileResult::failure(QStringLiteral("書き込み中にエラーが起きました（%1）。").arg(reason));
+    }
+    if (!file.commit())
+        return FileResult::failure(QStringLiteral("ファイルを保存できません（%1）。").arg(file.errorString()));
+    return FileResult::success();
+}
+
+FileResult saveDataFile(const QString &path, const records::RecordTable &table, qint16 recCount)
+{
+    QByteArray bytes;
+    const FileResult encoded = encodeRecords(table, recCount, bytes);
+    if (!encoded.ok)
+        return encoded;
+
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        return FileResult::failure(QStringLiteral("フォルダ %1 を作れません。").arg(QDir::toNativeSeparators(folder)));
+
+    QSaveFile file(path);
+    return commitBytes(file, bytes);
+}
+
+} // namespace datafile

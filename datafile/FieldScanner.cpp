@@ -1,0 +1,85 @@
+#include "datafile/FieldScanner.h"
+
+#include <QIODevice>
+
+namespace datafile {
+
+namespace {
+constexpr qint64 ChunkSize = 64 * 1024;
+bool isLineEnd(int byte) { return byte == '\r' || byte == '\n'; }
+} // namespace
+
+FieldScanner::FieldScanner(QIODevice &device)
+    : m_device(device)
+{
+}
+
+bool FieldScanner::fill()
+{
+    if (m_pos < m_buffer.size())
+        return true;
+    if (m_atEnd || m_failed)
+        return false;
+    m_buffer.resize(ChunkSize);
+    const qint64 got = m_device.read(m_buffer.data(), ChunkSize);
+    m_pos = 0;
+    if (got < 0)
+        m_failed = true;
+    if (got <= 0) {
+        m_buffer.clear();
+        m_atEnd = true;
+        return false;
+    }
+    m_buffer.resize(got);
+    return true;
+}
+
+int FieldScanner::peek()
+{
+    return fill() ? static_cast<unsigned char>(m_buffer[m_pos]) : -1;
+}
+
+void FieldScanner::consumeLineEnd(char first)
+{
+    skip();
+    if (first == '\r' && peek() == '\n')
+        skip();
+}
+
+bool FieldScanner::atEndBeforeRecord()
+{
+    int byte;
+    while ((byte = peek()) != -1 && isLineEnd(byte))
+        consumeLineEnd(char(byte));
+    return byte == -1;
+}
+
+QByteArray FieldScanner::nextField()
+{
+    QByteArray field;
+    int byte = peek();
+    if (byte == '"') {
+        skip();
+        while ((byte = peek()) != -1 && byte != '"') {
+            field += char(byte);
+            skip();
+        }
+        if (byte == '"')
+            skip();
+        // Text after the closing quote is not part of the field.
+        while ((byte = peek()) != -1 && byte != ',' && !isLineEnd(byte))
+            skip();
+    } else {
+        while ((byte = peek()) != -1 && byte != ',' && !isLineEnd(byte)) {
+            field += char(byte);
+            skip();
+        }
+    }
+    if (byte == ',')
+        skip();
+    else if (byte != -1)
+        consumeLineEnd(char(byte));
+    return field;
+}
+
+} // namespace datafile

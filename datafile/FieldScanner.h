@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+
+class QIODevice;
+
+namespace datafile {
+
+// Splits the bytes of a data file into fields, reading the device in chunks.
+//
+// A field that begins with '"' runs to the next '"'; anything between that quote and the
+// next comma or line end is dropped. Any other field runs to the next comma or line end.
+// A line end (CR LF, CR or LF) ends a field exactly as a comma does, and the comma or
+// line end that ends a field is consumed. The separators are ASCII bytes that never
+// occur inside a two-byte Shift_JIS character, so splitting before decoding is safe.
+class FieldScanner {
+public:
+    explicit FieldScanner(QIODevice &device);
+
+    // Skips empty lines; true when nothing but line ends was left.
+    bool atEndBeforeRecord();
+
+    // The next field's bytes; empty at the end of the file.
+    QByteArray nextField();
+
+    // True once reading the device failed; the fields read until then are kept.
+    bool failed() const { return m_failed; }
+
+private:
+    bool fill();                 // false at the end of the file or on failure
+    int peek();                  // next byte, or -1 at the end
+    void skip() { ++m_pos; }
+    void consumeLineEnd(char first);
+
+    QIODevice &m_device;
+    QByteArray m_buffer;
+    qsizetype m_pos = 0;
+    bool m_failed = false;
+    bool m_atEnd = false;
+};
+
+} // namespace datafile

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+namespace datafile {
+
+// The outcome of a pass over the data file. errorString is Japanese, ready for the user.
+struct FileResult {
+    bool ok = true;
+    QString errorString;
+
+    static FileResult success() { return {}; }
+    static FileResult failure(const QString &reason) { return {false, reason}; }
+};
+
+} // namespace datafile

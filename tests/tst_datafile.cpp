@@ -1,0 +1,375 @@
+#include "datafile/DataFileLocation.h"
+#include "datafile/DataFileReader.h"
+#include "datafile/DataFileWriter.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using records::RecordTable;
+
+namespace {
+
+QByteArray fixture(const char *name)
+{
+    QFile file(QStringLiteral(FIXTURES_DIR "/") + QString::fromUtf8(name));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", name);
+    return file.readAll();
+}
+
+datafile::ReadResult readBytes(const QByteArray &bytes, RecordTable &table)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return datafile::readRecords(buffer, table);
+}
+
+QByteArray encode(const RecordTable &table, qint16 count)
+{
+    QByteArray bytes;
+    const datafile::FileResult result = datafile::encodeRecords(table, count, bytes);
+    if (!result.ok)
+        qFatal("encode failed");
+    return bytes;
+}
+
+QStringList recordFields(const RecordTable &table, int rec)
+{
+    QStringList fields;
+    for (int f = 1; f <= records::FieldCount; ++f)
+        fields << table.field(rec, f);
+    return fields;
+}
+
+QByteArray numberedLines(int count)
+{
+    QByteArray bytes;
+    for (int i = 1; i <= count; ++i)
+        bytes += "\"No." + QByteArray::number(i) + "\",2,\"\",12,1,0,0\r\n";
+    return bytes;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// A save file whose disk fills up after a number of bytes.
+class FailingSaveFile : public QSaveFile {
+public:
+    FailingSaveFile(const QString &name, qint64 room) : QSaveFile(name), m_room(room) {}
+
+protected:
+    qint64 writeData(const char *data, qint64 len) override
+    {
+        if (len > m_room) {
+            QSaveFile::writeData(data, m_room);
+            m_room = 0;
+            setErrorString(QStringLiteral("No space left on device"));
+            return -1;
+        }
+        m_room -= len;
+        return QSaveFile::writeData(data, len);
+    }
+
+private:
+    qint64 m_room;
+};
+
+// A device that breaks down after handing out some bytes, like a failing floppy.
+class FailingDevice : public QIODevice {
+public:
+    FailingDevice(QByteArray bytes, qint64 good) : m_bytes(std::move(bytes)), m_good(good) {}
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (m_pos >= m_good) {
+            setErrorString(QStringLiteral("Input/output error"));
+            return -1;
+        }
+        const qint64 n = qMin(maxSize, m_good - m_pos);
+        memcpy(data, m_bytes.constData() + m_pos, size_t(n));
+        m_pos += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_good;
+    qint64 m_pos = 0;
+};
+
+} // namespace
+
+class DataFileTest : public QObject {
+    Q_OBJECT
+private slots:
+    void readsFieldsAsWritten();
+    void roundTripsByteForByte_data();
+    void roundTripsByteForByte();
+    void fullTableRoundTrips();
+    void stopsAtTheLastRecordOfTheTable();
+    void fieldRulesOnContentWritingNeverMakes_data();
+    void fieldRulesOnContentWritingNeverMakes();
+    void writesTextsTheFormatCannotCarrySafely();
+    void writesNumberItemsAsIntegerValues();
+    void noRecordsGiveAnEmptyFile();
+    void failedWriteLeavesTheOldFileWhole();
+    void saveCreatesTheDriveFolder();
+    void saveFailsOnADirectoryInTheWay();
+    void readFailuresAreReported();
+    void existenceTest();
+    void fileLivesUnderTheDataHome();
+};
+
+void DataFileTest::readsFieldsAsWritten()
+{
+    RecordTable table;
+    const auto result = readBytes(fixture("three-records.txt"), table);
+    QVERIFY(result.ok);
+    QCOMPARE(result.recCount, qint16(3));
+    QCOMPARE(recordFields(table, 1), (QStringList{QStringLiteral("山田 太郎"), QStringLiteral("2"), QStringLiteral("40年5月6日"),
+                                                  QStringLiteral("12"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0")}));
+    QCOMPARE(recordFields(table, 2), (QStringList{QStringLiteral("  佐藤, 花子 "), QStringLiteral("3"), QStringLiteral("元年"),
+                                                  QStringLiteral("-1"), QStringLiteral("0"), QStringLiteral("2"), QStringLiteral("2")}));
+    QCOMPARE(recordFields(table, 3), (QStringList{QString(), QStringLiteral("-1"), QString(), QStringLiteral("0"),
+                                                  QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1")}));
+    QVERIFY(table.field(4, records::Name).isEmpty());
+}
+
+void DataFileTest::roundTripsByteForByte_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("japanese, commas, spaces, empty texts, -1, grayed") << fixture("three-records.txt");
+    QTest::newRow("invalid bytes") << fixture("invalid-bytes.txt");
+    QTest::newRow("one record, 〜 as Windows writes it") << QByteArray("\"\x81\x60\",0,\"1\x81\x60\",46,0,1,1\r\n");
+}
+
+void DataFileTest::roundTripsByteForByte()
+{
+    QFETCH(QByteArray, bytes);
+    RecordTable table;
+    const auto result = readBytes(bytes, table);
+    QVERIFY(result.ok);
+    QCOMPARE(encode(table, result.recCount), bytes);
+}
+
+void DataFileTest::fullTableRoundTrips()
+{
+    const QByteArray bytes = numberedLines(100);
+    RecordTable table;
+    const auto result = readBytes(bytes, table);
+    QCOMPARE(result.recCount, qint16(100));
+    QVERIFY(!result.moreThanTable);
+    QCOMPARE(table.field(100, records::Name), QStringLiteral("No.100"));
+    QCOMPARE(encode(table, 100), bytes);
+}
+
+void DataFileTest::stopsAtTheLastRecordOfTheTable()
+{
+    RecordTable table;
+    const auto result = readBytes(numberedLines(105), table);
+    QVERIFY(result.ok);
+    QCOMPARE(result.recCount, qint16(100));
+    QVERIFY(result.moreThanTable);
+    QCOMPARE(table.field(100, records::Name), QStringLiteral("No.100"));
+
+    // Empty lines after the last record are no more records.
+    const auto padded = readBytes(numberedLines(100) + "\r\n\r\n", table);
+    QCOMPARE(padded.recCount, qint16(100));
+    QVERIFY(!padded.moreThanTable);
+}
+
+void DataFileTest::fieldRulesOnContentWritingNeverMakes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("recCount");
+    QTest::addColumn<QStringList>("lastRecord");
+    const QString e;
+    QTest::newRow("file ends inside a record") << fixture("truncated.txt") << 2
+        << QStringList{QStringLiteral("高橋"), QStringLiteral("0"), QStringLiteral("12"), e, e, e, e};
+    QTest::newRow("unclosed quote runs to the end") << QByteArray("\"abc,1,2") << 1
+        << QStringList{QStringLiteral("abc,1,2"), e, e, e, e, e, e};
+    QTest::newRow("LF and CR line ends") << QByteArray("\"a\",1,\"b\",2,1,0,0\n\"c\",3,\"d\",4,0,1,1\r") << 2
+        << QStringList{QStringLiteral("c"), QStringLiteral("3"), QStringLiteral("d"), QStringLiteral("4"), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("1")};
+    QTest::newRow("text after the closing quote is dropped") << QByteArray("\"a\"xyz,1,\"b\" ,2,1,0,0\r\n") << 1
+        << QStringList{QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("b"), QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0")};
+    QTest::newRow("a line end ends a field like a comma") << QByteArray("\"a\",1\r\n\"b\",2,1,0,0\r\n") << 1
+        << QStringList{QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("b"), QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0")};
+    QTest::newRow("extra fields start the next record") << QByteArray("\"a\",1,\"b\",2,1,0,0,\"c\"\r\n") << 2
+        << QStringList{QStringLiteral("c"), e, e, e, e, e, e};
+    QTest::newRow("unquoted texts and spaces are kept as they stand") << QByteArray(" x , 2 ,y,12,1,0,0") << 1
+        << QStringList{QStringLiteral(" x "), QStringLiteral(" 2 "), QStringLiteral("y"), QStringLiteral("12"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0")};
+    QTest::newRow("quoted line ends stay in the text") << QByteArray("\"a\r\nb\",1,\"\",2,1,0,0\r\n") << 1
+        << QStringList{QStringLiteral("a\r\nb"), QStringLiteral("1"), e, QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0")};
+    QTest::newRow("only empty lines") << QByteArray("\r\n\n\r") << 0 << QStringList{e, e, e, e, e, e, e};
+    QTest::newRow("NUL bytes") << QByteArray("\"a\0b\",1", 7) << 1
+        << QStringList{QString::fromUtf16(u"a\0b", 3), QStringLiteral("1"), e, e, e, e, e};
+}
+
+void DataFileTest::fieldRulesOnContentWritingNeverMakes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, recCount);
+    QFETCH(QStringList, lastRecord);
+    RecordTable table;
+    const auto result = readBytes(bytes, table);
+    QVERIFY(result.ok);
+    QCOMPARE(result.recCount, qint16(recCount));
+    QCOMPARE(recordFields(table, qMax(recCount, 1)), lastRecord);
+}
+
+void DataFileTest::writesTextsTheFormatCannotCarrySafely()
+{
+    RecordTable table;
+    table.setField(1, records::Name, QStringLiteral("\"愛称\" 太郎"));
+    table.setField(1, records::Birthday, QStringLiteral("2😀"));
+    const QByteArray bytes = encode(table, 1);
+    QCOMPARE(bytes, QByteArray("\"\x81\x68\x88\xA4\x8F\xCC\x81\x68 \x91\xBE\x98\x59\",0,\"2?\",0,0,0,0\r\n"));
+
+    // Read back, the record keeps all its fields where they belong.
+    RecordTable back;
+    QCOMPARE(readBytes(bytes, back).recCount, qint16(1));
+    QCOMPARE(back.field(1, records::Name), QStringLiteral("”愛称” 太郎"));
+    QCOMPARE(back.field(1, records::Reki), QStringLiteral("0"));
+}
+
+void DataFileTest::writesNumberItemsAsIntegerValues()
+{
+    RecordTable table;
+    const QStringList fields = {QStringLiteral("n"), QStringLiteral("2.5"), QStringLiteral("b"), QStringLiteral(" 13 "),
+                                QStringLiteral("abc"), QStringLiteral("1e3"), QString()};
+    for (int f = 1; f <= records::FieldCount; ++f)
+        table.setField(1, f, fields[f - 1]);
+    QCOMPARE(encode(table, 1), QByteArray("\"n\",2,\"b\",13,0,1000,0\r\n"));
+}
+
+void DataFileTest::noRecordsGiveAnEmptyFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("A/カロメス.txt"));
+    RecordTable table;
+    table.setField(1, records::Name, QStringLiteral("未登録"));
+    QVERIFY(datafile::saveDataFile(path, table, 3).ok);
+    QVERIFY(datafile::saveDataFile(path, table, 0).ok);
+    QCOMPARE(QFileInfo(path).size(), qint64(0));
+
+    RecordTable back;
+    const auto result = datafile::readDataFile(path, back);
+    QVERIFY(result.ok);
+    QCOMPARE(result.recCount, qint16(0));
+    QVERIFY(back.field(1, records::Name).isEmpty());
+}
+
+void DataFileTest::failedWriteLeavesTheOldFileWhole()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("カロメス.txt"));
+    const QByteArray old = fixture("three-records.txt");
+    writeFile(path, old);
+
+    RecordTable table;
+    for (int rec = 1; rec <= 100; ++rec)
+        table.setField(rec, records::Name, QStringLiteral("新しい名前"));
+    QByteArray bytes;
+    QVERIFY(datafile::encodeRecords(table, 100, bytes).ok);
+
+    for (qint64 room : {qint64(0), qint64(10), bytes.size() - 1}) {
+        FailingSaveFile file(path, room);
+        const datafile::FileResult result = datafile::commitBytes(file, bytes);
+        QVERIFY(!result.ok);
+        QVERIFY2(result.errorString.contains(QStringLiteral("No space left on device")), qPrintable(result.errorString));
+        QCOMPARE(readFile(path), old);
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("カロメス.txt")});
+
+    FailingSaveFile roomy(path, bytes.size());
+    QVERIFY(datafile::commitBytes(roomy, bytes).ok);
+    QCOMPARE(readFile(path), bytes);
+}
+
+void DataFileTest::saveCreatesTheDriveFolder()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("nadarimu/A/カロメス.txt"));
+    RecordTable table;
+    table.setField(1, records::Name, QStringLiteral("山田"));
+    QVERIFY(datafile::saveDataFile(path, table, 1).ok);
+    QCOMPARE(readFile(path), QByteArray("\"\x8E\x52\x93\x63\",0,\"\",0,0,0,0\r\n"));
+}
+
+void DataFileTest::saveFailsOnADirectoryInTheWay()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("カロメス.txt"));
+    QVERIFY(QDir().mkpath(path));
+    const datafile::FileResult result = datafile::saveDataFile(path, RecordTable(), 0);
+    QVERIFY(!result.ok);
+    QVERIFY(!result.errorString.isEmpty());
+    QVERIFY(QFileInfo(path).isDir());
+
+    // A file where the drive folder should be.
+    const QString blocked = dir.filePath(QStringLiteral("file/カロメス.txt"));
+    writeFile(dir.filePath(QStringLiteral("file")), "x");
+    QVERIFY(!datafile::saveDataFile(blocked, RecordTable(), 0).ok);
+}
+
+void DataFileTest::readFailuresAreReported()
+{
+    RecordTable table;
+    const auto missing = datafile::readDataFile(QStringLiteral("/nonexistent/カロメス.txt"), table);
+    QVERIFY(!missing.ok);
+    QVERIFY(missing.errorString.contains(QStringLiteral("開けません")));
+
+    const QByteArray bytes = numberedLines(3);
+    FailingDevice device(bytes, 20);
+    device.open(QIODevice::ReadOnly);
+    const auto broken = datafile::readRecords(device, table);
+    QVERIFY(!broken.ok);
+    QVERIFY(broken.errorString.contains(QStringLiteral("Input/output error")));
+
+    // An error in place of the end of the file is a failure too, not a short file.
+    FailingDevice lastRead(bytes, bytes.size());
+    lastRead.open(QIODevice::ReadOnly);
+    QVERIFY(!datafile::readRecords(lastRead, table).ok);
+}
+
+void DataFileTest::existenceTest()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("f.txt"));
+    writeFile(file, "");
+    QVERIFY(datafile::dataFileExists(file));
+    QVERIFY(!datafile::dataFileExists(dir.path()));
+    QVERIFY(!datafile::dataFileExists(dir.filePath(QStringLiteral("missing.txt"))));
+    QVERIFY(QFile::link(file, dir.filePath(QStringLiteral("link.txt"))));
+    QVERIFY(datafile::dataFileExists(dir.filePath(QStringLiteral("link.txt"))));
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("gone")), dir.filePath(QStringLiteral("dangling.txt"))));
+    QVERIFY(!datafile::dataFileExists(dir.filePath(QStringLiteral("dangling.txt"))));
+}
+
+void DataFileTest::fileLivesUnderTheDataHome()
+{
+    QTemporaryDir dir;
+    qputenv("XDG_DATA_HOME", dir.path().toLocal8Bit());
+    QCOMPARE(datafile::dataFilePath(), dir.path() + QStringLiteral("/nadarimu/A/カロメス.txt"));
+    QCOMPARE(datafile::displayPath(), QStringLiteral("A:\\カロメス.txt"));
+}
+
+QTEST_GUILESS_MAIN(DataFileTest)
+#include "tst_datafile.moc"
