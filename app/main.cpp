@@ -1,11 +1,17 @@
+#include "app/ApplicationSetup.h"
+#include "window/Form1.h"
+
 #include <QApplication>
-#include <QWidget>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QWidget w;
-    w.setWindowTitle(QStringLiteral("ナダリム"));
-    w.show();
-    return app.exec();
+    QApplication application(argc, argv);
+    app::setUpApplication(application);
+
+    window::Form1 form;
+    if (!form.Form1_Load())
+        return 1;
+    form.show();
+    form.activateWindow(); // nothing else activates it without a window manager
+    return application.exec();
 }

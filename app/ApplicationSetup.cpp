@@ -1,0 +1,35 @@
+#include "app/ApplicationSetup.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QStyleFactory>
+#include <QTranslator>
+
+static void initResources() { Q_INIT_RESOURCE(app); }
+
+namespace app {
+
+void setUpApplication(QApplication &application)
+{
+    initResources();
+    application.setApplicationName(QStringLiteral("nadarimu"));
+    application.setApplicationDisplayName(QStringLiteral("ナダリム")); // keeps the window title bare
+    application.setDesktopFileName(QStringLiteral("nadarimu"));
+
+    // Fusion draws a group box's title above its frame, which the fixed layout has no room for.
+    if (QStyle *style = QStyleFactory::create(QStringLiteral("Windows")))
+        application.setStyle(style);
+
+    // The user reads Japanese whatever the locale, Qt's own menus and buttons included.
+    auto *translator = new QTranslator(&application);
+    if (translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        application.installTranslator(translator);
+
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/nadarimu/icon-16.xpm"), QSize(16, 16));
+    icon.addFile(QStringLiteral(":/nadarimu/icon-32.xpm"), QSize(32, 32));
+    application.setWindowIcon(icon);
+}
+
+} // namespace app

@@ -1,0 +1,45 @@
+#include "window/ChoiceListBox.h"
+
+namespace window {
+
+ChoiceListBox::ChoiceListBox(QWidget *parent)
+    : QListWidget(parent)
+{
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSortingEnabled(false);
+}
+
+int ChoiceListBox::selectedIndex() const
+{
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void ChoiceListBox::setSelectedIndex(int index)
+{
+    if (index < 0 || index >= count()) {
+        clearSelection();
+        setCurrentRow(-1);
+        scrollToTop();
+        return;
+    }
+    setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+    scrollToItem(item(index));
+}
+
+QItemSelectionModel::SelectionFlags ChoiceListBox::selectionCommand(const QModelIndex &index, const QEvent *) const
+{
+    // Ctrl+click, Ctrl+Space and Ctrl+arrows would otherwise deselect, or move the
+    // current entry away from the selected one.
+    return index.isValid() ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::NoUpdate;
+}
+
+void ChoiceListBox::showEvent(QShowEvent *event)
+{
+    QListWidget::showEvent(event);
+    // Scrolling while hidden does nothing, so bring the selection into view once shown.
+    if (currentItem())
+        scrollToItem(currentItem());
+}
+
+} // namespace window

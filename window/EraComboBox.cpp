@@ -1,0 +1,39 @@
+#include "window/EraComboBox.h"
+
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+namespace window {
+
+EraComboBox::EraComboBox(QWidget *parent)
+    : QComboBox(parent)
+{
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    // The completer would re-select an entry behind the user's back on Enter or focus loss.
+    setCompleter(nullptr);
+    connect(lineEdit(), &QLineEdit::textEdited, this, &EraComboBox::followTypedText);
+}
+
+void EraComboBox::setSelectedIndex(int index)
+{
+    setCurrentIndex(index >= 0 && index < count() ? index : -1);
+}
+
+void EraComboBox::followTypedText(const QString &text)
+{
+    const int match = findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (match == currentIndex())
+        return;
+    QLineEdit *edit = lineEdit();
+    const int cursor = edit->cursorPosition();
+    setCurrentIndex(match);
+    if (match < 0) {
+        // Selecting nothing empties the text field; give the user's text back.
+        const QSignalBlocker blocker(edit);
+        edit->setText(text);
+    }
+    edit->setCursorPosition(cursor);
+}
+
+} // namespace window

@@ -1,0 +1,166 @@
+#include "window/Form1.h"
+
+#include "datafile/DataFileLocation.h"
+#include "datafile/DataFileReader.h"
+#include "datafile/DataFileWriter.h"
+#include "records/ChoiceLists.h"
+#include "records/FieldNumber.h"
+#include "records/PositionText.h"
+#include "window/ChoiceListBox.h"
+#include "window/EraComboBox.h"
+#include "window/GrayableCheckBox.h"
+#include "window/Messages.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace window {
+
+using namespace records;
+
+namespace {
+
+// The value a control shows for a number field; -1 (nothing shown) when it is too
+// large for any index or check state.
+int shownValue(const QString &text)
+{
+    const qint64 value = integerValue(text);
+    return fitsInt16(value) ? int(value) : -1;
+}
+
+} // namespace
+
+Form1::Form1(QWidget *parent)
+    : QWidget(parent)
+{
+    createControls();
+    connectHandlers();
+}
+
+void Form1::connectHandlers()
+{
+    connect(amdAdd, &QPushButton::clicked, this, &Form1::amdAdd_Click);
+    connect(cmdRew, &QPushButton::clicked, this, &Form1::cmdRew_Click);
+    connect(cmdFF, &QPushButton::clicked, this, &Form1::cmdFF_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &Form1::cmdExit_Click);
+}
+
+bool Form1::Form1_Load()
+{
+    cboReki->addItems(eraList());
+    lstKen->addItems(prefectureList());
+    cboReki->setSelectedIndex(DefaultEra);
+    lstKen->setSelectedIndex(DefaultPrefecture);
+    txtName->setFocus();
+
+    const QString path = datafile::dataFilePath();
+    if (!datafile::dataFileExists(path)) {
+        NewData();
+        CurRec = 1;
+        RecCount = 0;
+        lblRec->setText(QStringLiteral("1/新規"));
+        return true;
+    }
+
+    const datafile::ReadResult read = datafile::readDataFile(path, Records);
+    if (!read.ok) {
+        // Starting with an empty list would overwrite the user's records at exit.
+        showMessage(this, readFailedMessage(datafile::displayPath(), path, read.errorString), QMessageBox::Critical);
+        return false;
+    }
+    RecCount = read.recCount;
+    CurRec = 1;
+    GetData();
+    lblRec->setText(positionText(CurRec, RecCount));
+    return true;
+}
+
+void Form1::SetData()
+{
+    Records.setField(CurRec, Name, txtName->text());
+    Records.setField(CurRec, Reki, trimmedDecimal(cboReki->selectedIndex()));
+    Records.setField(CurRec, Birthday, txtBirthday->text());
+    Records.setField(CurRec, Ken, trimmedDecimal(lstKen->selectedIndex()));
+    Records.setField(CurRec, Sex, optMale->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    Records.setField(CurRec, PC, trimmedDecimal(chkPC->value()));
+    Records.setField(CurRec, Phone, trimmedDecimal(chkPhone->value()));
+}
+
+void Form1::GetData()
+{
+    txtName->setText(Records.field(CurRec, Name));
+    cboReki->setSelectedIndex(shownValue(Records.field(CurRec, Reki)));
+    txtBirthday->setText(Records.field(CurRec, Birthday));
+    lstKen->setSelectedIndex(shownValue(Records.field(CurRec, Ken)));
+    if (Records.field(CurRec, Sex) == QStringLiteral("1"))
+        optMale->setChecked(true);
+    else
+        optFemale->setChecked(true);
+    chkPC->setValue(shownValue(Records.field(CurRec, PC)));
+    chkPhone->setValue(shownValue(Records.field(CurRec, Phone)));
+}
+
+void Form1::NewData()
+{
+    txtName->setText(QString());
+    cboReki->setSelectedIndex(DefaultEra);
+    txtBirthday->setText(QString());
+    lstKen->setSelectedIndex(DefaultPrefecture);
+    optMale->setChecked(true);
+    chkPC->setValue(0);
+    chkPhone->setValue(0);
+}
+
+void Form1::amdAdd_Click()
+{
+    SetData();
+    if (RecCount < CurRec) {
+        ++RecCount;
+        lblRec->setText(positionText(CurRec, RecCount));
+    }
+}
+
+void Form1::cmdRew_Click()
+{
+    if (CurRec == 1)
+        return;
+    --CurRec;
+    GetData();
+    lblRec->setText(positionText(CurRec, RecCount));
+    txtName->setFocus();
+}
+
+void Form1::cmdFF_Click()
+{
+    if (CurRec == MaxRecords)
+        return;
+    if (CurRec == RecCount) {
+        NewData();
+        ++CurRec;
+        lblRec->setText(newRecordText(CurRec));
+    } else if (CurRec < RecCount) {
+        ++CurRec;
+        GetData();
+        lblRec->setText(positionText(CurRec, RecCount));
+    }
+    txtName->setFocus();
+}
+
+void Form1::cmdExit_Click()
+{
+    showMessage(this, savingNotice(datafile::displayPath()), QMessageBox::NoIcon);
+    const QString path = datafile::dataFilePath();
+    const datafile::FileResult saved = datafile::saveDataFile(path, Records, RecCount);
+    if (!saved.ok) {
+        // Nothing is lost yet: the records stay in the window and 終了 can be pressed again.
+        showMessage(this, saveFailedMessage(datafile::displayPath(), path, saved.errorString), QMessageBox::Warning);
+        return;
+    }
+    close();
+    QCoreApplication::exit(0);
+}
+
+} // namespace window

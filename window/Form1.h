@@ -1,0 +1,73 @@
+#pragma once
+
+#include "records/RecordTable.h"
+
+#include <QWidget>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace window {
+
+class AltKeyGuard;
+class ChoiceListBox;
+class EraComboBox;
+class GrayableCheckBox;
+
+// The one window: the controls of one record, the position label, the four buttons,
+// and the card file itself. Each handler runs to its end before the next event.
+class Form1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit Form1(QWidget *parent = nullptr);
+
+    // Start-up, before the window is first shown. False when the data file exists but
+    // cannot be read: the user has been told, and the program must end untouched.
+    bool Form1_Load();
+
+    // The card file.
+    records::RecordTable Records;
+    qint16 CurRec = 1;
+    qint16 RecCount = 0;
+
+    // Form–record transfer; none of them changes CurRec or RecCount.
+    void SetData();
+    void GetData();
+    void NewData();
+
+    void amdAdd_Click();
+    void cmdRew_Click();
+    void cmdFF_Click();
+    void cmdExit_Click();
+
+    QLabel *Label1;
+    QLineEdit *txtName;
+    QLabel *Label2;
+    EraComboBox *cboReki;
+    QLineEdit *txtBirthday;
+    QLabel *Label3;
+    ChoiceListBox *lstKen;
+    QGroupBox *Frame1;
+    QRadioButton *optMale;
+    QRadioButton *optFemale;
+    GrayableCheckBox *chkPC;
+    GrayableCheckBox *chkPhone;
+    QPushButton *amdAdd;
+    QPushButton *cmdExit;
+    QLabel *lblRec;
+    QPushButton *cmdRew;
+    QPushButton *cmdFF;
+
+private:
+    void createControls();
+    void arrangeTabOrder();
+    void keepOnlySelectedOptionInTabOrder();
+    void connectHandlers();
+
+    AltKeyGuard *m_altKeyGuard;
+};
+
+} // namespace window

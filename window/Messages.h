@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+class QWidget;
+
+namespace window {
+
+// The program's own title, on the window and on every message box.
+QString applicationTitle();
+
+// The one message the program always shows: where it saves, before it does.
+QString savingNotice(const QString &displayPath);
+
+QString readFailedMessage(const QString &displayPath, const QString &hostPath, const QString &reason);
+QString saveFailedMessage(const QString &displayPath, const QString &hostPath, const QString &reason);
+
+// A modal box with an OK button only; returns when the user dismisses it.
+void showMessage(QWidget *parent, const QString &text, QMessageBox::Icon icon);
+
+} // namespace window
