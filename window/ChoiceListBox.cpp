@@ -34,12 +34,4 @@ QItemSelectionModel::SelectionFlags ChoiceListBox::selectionCommand(const QModel
     return index.isValid() ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::NoUpdate;
 }
 
-void ChoiceListBox::showEvent(QShowEvent *event)
-{
-    QListWidget::showEvent(event);
-    // Scrolling while hidden does nothing, so bring the selection into view once shown.
-    if (currentItem())
-        scrollToItem(currentItem());
-}
-
 } // namespace window

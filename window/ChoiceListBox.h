@@ -16,7 +16,6 @@ public:
 
 protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index, const QEvent *event) const override;
-    void showEvent(QShowEvent *event) override;
 };
 
 } // namespace window

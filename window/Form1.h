@@ -64,7 +64,6 @@ public:
 private:
     void createControls();
     void arrangeTabOrder();
-    void keepOnlySelectedOptionInTabOrder();
     void connectHandlers();
 
     AltKeyGuard *m_altKeyGuard;

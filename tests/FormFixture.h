@@ -1,0 +1,50 @@
+#pragma once
+
+// Helpers for driving Form1 in tests: a private data home, message boxes that the test
+// dismisses and records, and typed keys that travel the same road as real ones.
+
+#include "window/Form1.h"
+
+#include <QByteArray>
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+// Points the data file at a fresh folder for as long as it lives.
+class DataHome {
+public:
+    DataHome();
+    QString dataFile() const;
+    void writeDataFile(const QByteArray &bytes) const;
+    QByteArray dataFileBytes() const; // "<missing>" when there is no file
+
+private:
+    QTemporaryDir m_dir;
+};
+
+struct SeenMessage {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+    QByteArray fileWhileShown; // the data file's bytes while the box was up
+};
+
+// Answers every modal message box that comes up with OK, recording what it said.
+class MessageWatcher {
+public:
+    explicit MessageWatcher(const DataHome &home);
+    ~MessageWatcher();
+    QList<SeenMessage> seen;
+
+private:
+    struct Poller;
+    std::unique_ptr<Poller> m_poller;
+};
+
+QByteArray recordLines(int count);
+QStringList recordTexts(const window::Form1 &form, int rec);

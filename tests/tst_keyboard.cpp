@@ -1,0 +1,299 @@
+// What the keyboard and the mouse do in the window: tab order, access keys, the era
+// box's typed text, the check boxes and the list box.
+#include "FormFixture.h"
+
+#include "app/ApplicationSetup.h"
+#include "window/ChoiceListBox.h"
+#include "window/EraComboBox.h"
+#include "window/GrayableCheckBox.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using window::Form1;
+
+namespace {
+
+// Japanese text arrives from the input method as one committed string per character.
+void typeWithInputMethod(QWidget *widget, const QString &text)
+{
+    for (QChar c : text) {
+        QInputMethodEvent event;
+        event.setCommitString(QString(c));
+        QApplication::sendEvent(widget, &event);
+    }
+}
+
+} // namespace
+
+class KeyboardTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void tabOrder_data();
+    void tabOrder();
+    void accessKeys_data();
+    void accessKeys();
+    void accessKeysRegisterAndExit();
+    void altWithoutAccessKeyDoesNothing_data();
+    void altWithoutAccessKeyDoesNothing();
+    void enterAndEscapePressNoButton();
+    void typedEraTextDecidesTheEra_data();
+    void typedEraTextDecidesTheEra();
+    void clicksNeverGrayACheckBox();
+    void listSelectionCannotBeCleared();
+    void labelsAndFrameTakeNoFocus();
+
+private:
+    void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier);
+    QWidget *focused() const { return QApplication::focusWidget(); }
+
+    std::unique_ptr<DataHome> m_home;
+    std::unique_ptr<Form1> m_form;
+};
+
+void KeyboardTest::initTestCase()
+{
+    app::setUpApplication(*qApp);
+}
+
+void KeyboardTest::init()
+{
+    m_home = std::make_unique<DataHome>();
+    m_form = std::make_unique<Form1>();
+    QVERIFY(m_form->Form1_Load());
+    m_form->show();
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+}
+
+void KeyboardTest::cleanup()
+{
+    m_form.reset();
+    m_home.reset();
+}
+
+// Through the window, as the platform delivers keys: shortcuts first, then the focus widget.
+void KeyboardTest::press(int key, Qt::KeyboardModifiers mods)
+{
+    QTest::keyClick(m_form->windowHandle(), Qt::Key(key), mods);
+}
+
+void KeyboardTest::tabOrder_data()
+{
+    QTest::addColumn<bool>("female");
+    QTest::newRow("male selected") << false;
+    QTest::newRow("female selected") << true;
+}
+
+void KeyboardTest::tabOrder()
+{
+    QFETCH(bool, female);
+    Form1 &f = *m_form;
+    if (female)
+        f.optFemale->setChecked(true);
+    QRadioButton *option = female ? f.optFemale : f.optMale;
+    const QList<QWidget *> order = {f.txtName, f.cboReki, f.txtBirthday, f.lstKen, option,
+                                    f.chkPC, f.chkPhone, f.amdAdd, f.cmdExit, f.cmdRew, f.cmdFF};
+    QCOMPARE(focused(), f.txtName);
+    for (qsizetype i = 1; i <= order.size(); ++i) {
+        press(Qt::Key_Tab);
+        QCOMPARE(focused(), order[i % order.size()]);
+    }
+    for (qsizetype i = order.size() - 1; i >= 0; --i) {
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(focused(), order[i]);
+    }
+}
+
+void KeyboardTest::accessKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("target");
+    QTest::newRow("Alt+B to the era box") << int(Qt::Key_B) << QStringLiteral("cboReki");
+    QTest::newRow("Alt+A to the prefectures") << int(Qt::Key_A) << QStringLiteral("lstKen");
+    QTest::newRow("Alt+F selects female") << int(Qt::Key_F) << QStringLiteral("optFemale");
+    QTest::newRow("Alt+C toggles the PC box") << int(Qt::Key_C) << QStringLiteral("chkPC");
+    QTest::newRow("Alt+P toggles the phone box") << int(Qt::Key_P) << QStringLiteral("chkPhone");
+}
+
+void KeyboardTest::accessKeys()
+{
+    QFETCH(int, key);
+    QFETCH(QString, target);
+    Form1 &f = *m_form;
+    press(key, Qt::AltModifier);
+    QWidget *widget = f.findChild<QWidget *>(target);
+    QVERIFY(widget);
+    QWidget *expectedFocus = widget;
+    if (auto *combo = qobject_cast<QComboBox *>(widget); combo && focused() == combo->lineEdit())
+        expectedFocus = combo->lineEdit();
+    QCOMPARE(focused(), expectedFocus);
+    QCOMPARE(f.txtName->text(), QString());
+    if (target == QLatin1String("optFemale")) {
+        QTRY_VERIFY(f.optFemale->isChecked());
+        press(Qt::Key_M, Qt::AltModifier);
+        QTRY_VERIFY(f.optMale->isChecked());
+        QCOMPARE(focused(), f.optMale);
+    }
+    if (auto *box = qobject_cast<window::GrayableCheckBox *>(widget)) {
+        QTRY_COMPARE(box->value(), 1);
+        press(key, Qt::AltModifier);
+        QTRY_COMPARE(box->value(), 0);
+    }
+}
+
+void KeyboardTest::accessKeysRegisterAndExit()
+{
+    Form1 &f = *m_form;
+    QTest::keyClicks(f.txtName, QStringLiteral("abc"));
+    press(Qt::Key_U, Qt::AltModifier);
+    QTRY_COMPARE(f.RecCount, qint16(1));
+    QCOMPARE(f.lblRec->text(), QStringLiteral("1/1"));
+    QCOMPARE(focused(), f.txtName);
+
+    MessageWatcher watcher(*m_home);
+    press(Qt::Key_X, Qt::AltModifier);
+    QTRY_VERIFY(!f.isVisible());
+    QCOMPARE(watcher.seen.size(), 1);
+    QCOMPARE(m_home->dataFileBytes(), QByteArray("\"abc\",2,\"\",12,1,0,0\r\n"));
+}
+
+void KeyboardTest::altWithoutAccessKeyDoesNothing_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::newRow("in the name") << QStringLiteral("txtName");
+    QTest::newRow("in the birth date") << QStringLiteral("txtBirthday");
+    QTest::newRow("in the era box") << QStringLiteral("cboReki");
+    QTest::newRow("in the prefectures") << QStringLiteral("lstKen");
+}
+
+void KeyboardTest::altWithoutAccessKeyDoesNothing()
+{
+    QFETCH(QString, start);
+    Form1 &f = *m_form;
+    QWidget *widget = f.findChild<QWidget *>(start);
+    widget->setFocus();
+    QWidget *before = focused();
+    const int era = f.cboReki->currentIndex();
+    for (int key : {Qt::Key_N, Qt::Key_H, Qt::Key_Z})
+        press(key, Qt::AltModifier);
+    QCOMPARE(focused(), before);
+    QCOMPARE(f.txtName->text(), QString());
+    QCOMPARE(f.txtBirthday->text(), QString());
+    QCOMPARE(f.cboReki->currentText(), QStringLiteral("昭和"));
+    QCOMPARE(f.cboReki->currentIndex(), era);
+    QCOMPARE(f.lstKen->selectedIndex(), 12);
+    QCOMPARE(f.RecCount, qint16(0));
+}
+
+void KeyboardTest::enterAndEscapePressNoButton()
+{
+    Form1 &f = *m_form;
+    for (QWidget *w : std::initializer_list<QWidget *>{f.txtName, f.amdAdd, f.cmdFF, f.cmdExit}) {
+        w->setFocus();
+        press(Qt::Key_Return);
+        press(Qt::Key_Enter);
+        press(Qt::Key_Escape);
+    }
+    QCOMPARE(f.RecCount, qint16(0));
+    QCOMPARE(f.CurRec, qint16(1));
+    QVERIFY(f.isVisible());
+    QCOMPARE(m_home->dataFileBytes(), QByteArray("<missing>"));
+}
+
+void KeyboardTest::typedEraTextDecidesTheEra_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("era");
+    QTest::newRow("an entry") << QStringLiteral("大正") << 1;
+    QTest::newRow("part of an entry") << QStringLiteral("大") << -1;
+    QTest::newRow("no entry") << QStringLiteral("令和") << -1;
+    QTest::newRow("emptied") << QString() << -1;
+}
+
+void KeyboardTest::typedEraTextDecidesTheEra()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, era);
+    Form1 &f = *m_form;
+    QLineEdit *edit = f.cboReki->lineEdit();
+    edit->setFocus();
+    edit->selectAll();
+    press(Qt::Key_Delete);
+    typeWithInputMethod(edit, typed);
+    QCOMPARE(f.cboReki->currentText(), typed);
+    QCOMPARE(f.cboReki->currentIndex(), era);
+
+    // Leaving the box and pressing Enter in it change neither the text nor the era.
+    press(Qt::Key_Return);
+    press(Qt::Key_Tab);
+    QCOMPARE(f.cboReki->currentText(), typed);
+    QCOMPARE(f.cboReki->count(), 4);
+    f.amdAdd->click();
+    QCOMPARE(f.Records.field(1, records::Reki), QString::number(era));
+}
+
+void KeyboardTest::clicksNeverGrayACheckBox()
+{
+    Form1 &f = *m_form;
+    f.chkPC->setValue(2);
+    QCOMPARE(f.chkPC->checkState(), Qt::PartiallyChecked);
+    QList<int> seen;
+    for (int i = 0; i < 4; ++i) {
+        QTest::mouseClick(f.chkPC, Qt::LeftButton);
+        seen << f.chkPC->value();
+    }
+    f.chkPC->setFocus();
+    press(Qt::Key_Space);
+    seen << f.chkPC->value();
+    QCOMPARE(seen, (QList<int>{1, 0, 1, 0, 1}));
+}
+
+void KeyboardTest::listSelectionCannotBeCleared()
+{
+    Form1 &f = *m_form;
+    window::ChoiceListBox *list = f.lstKen;
+    list->setFocus();
+    const QRect selected = list->visualItemRect(list->item(12));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, selected.center());
+    QCOMPARE(list->selectedIndex(), 12);
+    press(Qt::Key_Space, Qt::ControlModifier);
+    QCOMPARE(list->selectedIndex(), 12);
+    press(Qt::Key_Down, Qt::ControlModifier);
+    QCOMPARE(list->selectedIndex(), list->currentRow());
+    press(Qt::Key_Down);
+    QCOMPARE(list->selectedIndex(), list->currentRow());
+    QVERIFY(list->selectedIndex() > 12);
+
+    // A record's prefecture far down the list is scrolled into view.
+    m_home->writeDataFile("\"a\",2,\"\",46,1,0,0\r\n");
+    Form1 other;
+    QVERIFY(other.Form1_Load());
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    QTRY_VERIFY(other.lstKen->viewport()->rect().contains(other.lstKen->visualItemRect(other.lstKen->item(46))));
+}
+
+void KeyboardTest::labelsAndFrameTakeNoFocus()
+{
+    Form1 &f = *m_form;
+    QCOMPARE(f.Label2->buddy(), f.cboReki);
+    QCOMPARE(f.Label3->buddy(), f.lstKen);
+    QVERIFY(!f.Label1->buddy());
+    for (QWidget *w : f.findChildren<QWidget *>()) {
+        if (qobject_cast<QLabel *>(w) || qobject_cast<QGroupBox *>(w))
+            QCOMPARE(w->focusPolicy(), Qt::NoFocus);
+    }
+}
+
+QTEST_MAIN(KeyboardTest)
+#include "tst_keyboard.moc"

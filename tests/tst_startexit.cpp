@@ -1,0 +1,256 @@
+// Start-up from each kind of data file, and the exit with its message and its failures.
+#include "FormFixture.h"
+
+#include "app/ApplicationSetup.h"
+#include "window/ChoiceListBox.h"
+#include "window/EraComboBox.h"
+#include "window/GrayableCheckBox.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using window::Form1;
+
+namespace {
+
+QByteArray fixture(const char *name)
+{
+    QFile file(QStringLiteral(FIXTURES_DIR "/") + QString::fromUtf8(name));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", name);
+    return file.readAll();
+}
+
+const QString SavingNotice = QStringLiteral("[ A:\\カロメス.txt ] で保存します。");
+
+} // namespace
+
+class StartExitTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void windowAsDrawn();
+    void startsWithoutADataFile();
+    void startsFromADataFile();
+    void aDirectoryIsNoDataFile();
+    void exitTellsThenWrites();
+    void exitWithNoRecordsLeavesAnEmptyFile();
+    void failedSaveKeepsEverythingAndRetries();
+    void unreadableFileEndsWithoutTouchingIt();
+    void closingTheWindowWritesNothing();
+};
+
+void StartExitTest::initTestCase()
+{
+    app::setUpApplication(*qApp);
+}
+
+void StartExitTest::windowAsDrawn()
+{
+    DataHome home;
+    Form1 form;
+    QVERIFY(form.Form1_Load());
+    QCOMPARE(form.windowTitle(), QStringLiteral("ナダリム"));
+    QCOMPARE(form.size(), QSize(383, 208));
+    QVERIFY(!qApp->windowIcon().availableSizes().isEmpty());
+    QVERIFY(qApp->windowIcon().availableSizes().contains(QSize(16, 16)));
+    QVERIFY(qApp->windowIcon().availableSizes().contains(QSize(32, 32)));
+    const struct { QWidget *w; QRect place; } places[] = {
+        {form.txtName, {88, 8, 185, 18}}, {form.cboReki, {88, 40, 65, 20}}, {form.txtBirthday, {160, 40, 113, 18}},
+        {form.lstKen, {16, 88, 137, 112}}, {form.Frame1, {160, 80, 113, 65}}, {form.optMale, {8, 16, 65, 17}},
+        {form.optFemale, {8, 40, 65, 17}}, {form.chkPC, {168, 160, 113, 17}}, {form.chkPhone, {168, 184, 113, 17}},
+        {form.amdAdd, {304, 8, 73, 25}}, {form.cmdExit, {304, 40, 73, 25}}, {form.cmdRew, {304, 184, 33, 17}},
+        {form.cmdFF, {344, 184, 33, 17}},
+    };
+    for (const auto &p : places)
+        QCOMPARE(p.w->geometry(), p.place);
+    QCOMPARE(form.optMale->parentWidget(), form.Frame1);
+    QCOMPARE(form.Frame1->title(), QStringLiteral("性別"));
+    QCOMPARE(form.amdAdd->text(), QStringLiteral("登録(&U)"));
+    QCOMPARE(form.cmdExit->text(), QStringLiteral("終了(&X)"));
+    QCOMPARE(form.cboReki->count(), 4);
+    QCOMPARE(form.lstKen->count(), 47);
+    QCOMPARE(form.txtName->maxLength(), std::numeric_limits<int>::max());
+
+    // Every caption fits its control in the window's font.
+    const QFontMetrics metrics(form.font());
+    for (QLabel *label : {form.Label1, form.Label2, form.Label3, form.lblRec}) {
+        QString text = label->text();
+        text.remove(u'&');
+        QVERIFY2(metrics.horizontalAdvance(text) <= label->width(), qPrintable(label->objectName()));
+    }
+    QVERIFY(metrics.horizontalAdvance(QStringLiteral("100/新規")) <= form.lblRec->width());
+}
+
+void StartExitTest::startsWithoutADataFile()
+{
+    DataHome home;
+    Form1 form;
+    QVERIFY(form.Form1_Load());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(form.lblRec->text(), QStringLiteral("1/新規"));
+    QCOMPARE(form.CurRec, qint16(1));
+    QCOMPARE(form.RecCount, qint16(0));
+    QCOMPARE(form.txtName->text(), QString());
+    QCOMPARE(form.cboReki->currentText(), QStringLiteral("昭和"));
+    QCOMPARE(form.lstKen->currentItem()->text(), QStringLiteral("東京都"));
+    QVERIFY(form.optMale->isChecked());
+    QCOMPARE(form.chkPC->value(), 0);
+    QCOMPARE(form.chkPhone->value(), 0);
+    QCOMPARE(QApplication::focusWidget(), form.txtName);
+    QCOMPARE(home.dataFileBytes(), QByteArray("<missing>"));
+}
+
+void StartExitTest::startsFromADataFile()
+{
+    DataHome home;
+    home.writeDataFile(fixture("three-records.txt"));
+    Form1 form;
+    QVERIFY(form.Form1_Load());
+    QCOMPARE(form.lblRec->text(), QStringLiteral("1/3"));
+    QCOMPARE(form.txtName->text(), QStringLiteral("山田 太郎"));
+    QCOMPARE(form.cboReki->currentText(), QStringLiteral("昭和"));
+    QCOMPARE(form.txtBirthday->text(), QStringLiteral("40年5月6日"));
+    QCOMPARE(form.lstKen->currentItem()->text(), QStringLiteral("東京都"));
+    QVERIFY(form.optMale->isChecked());
+    QCOMPARE(form.chkPC->value(), 1);
+
+    // A hundred records and more: the first hundred are there.
+    home.writeDataFile(recordLines(120));
+    Form1 full;
+    QVERIFY(full.Form1_Load());
+    QCOMPARE(full.lblRec->text(), QStringLiteral("1/100"));
+    QCOMPARE(full.Records.field(100, records::Name), QStringLiteral("No.100"));
+}
+
+void StartExitTest::aDirectoryIsNoDataFile()
+{
+    DataHome home;
+    QVERIFY(QDir().mkpath(home.dataFile()));
+    Form1 form;
+    QVERIFY(form.Form1_Load());
+    QCOMPARE(form.lblRec->text(), QStringLiteral("1/新規"));
+}
+
+void StartExitTest::exitTellsThenWrites()
+{
+    DataHome home;
+    const QByteArray old = fixture("three-records.txt");
+    home.writeDataFile(old);
+    Form1 form;
+    QVERIFY(form.Form1_Load());
+    form.show();
+    form.cmdFF->click();
+    form.cmdFF->click();
+    form.cmdFF->click();
+    QCOMPARE(form.lblRec->text(), QStringLiteral("4/新規"));
+    form.txtName->setText(QStringLiteral("〜波"));
+    form.amdAdd->click();
+    form.cmdFF->click();
+    form.txtName->setText(QStringLiteral("登録しない"));
+
+    MessageWatcher watcher(home);
+    form.cmdExit->click();
+    QCOMPARE(watcher.seen.size(), 1);
+    const SeenMessage &notice = watcher.seen.first();
+    QCOMPARE(notice.text, SavingNotice);
+    QCOMPARE(notice.title, QStringLiteral("ナダリム"));
+    QCOMPARE(notice.icon, QMessageBox::NoIcon);
+    QCOMPARE(notice.buttons, QStringList{QStringLiteral("OK")});
+    QCOMPARE(notice.fileWhileShown, old);
+    QVERIFY(!form.isVisible());
+    QCOMPARE(home.dataFileBytes(), old + QByteArray("\"\x81\x60\x94\x67\",2,\"\",12,1,0,0\r\n"));
+}
+
+void StartExitTest::exitWithNoRecordsLeavesAnEmptyFile()
+{
+    DataHome home;
+    Form1 form;
+    QVERIFY(form.Form1_Load());
+    form.txtName->setText(QStringLiteral("未登録"));
+    MessageWatcher watcher(home);
+    form.cmdExit->click();
+    QCOMPARE(watcher.seen.size(), 1);
+    QCOMPARE(watcher.seen.first().fileWhileShown, QByteArray("<missing>"));
+    QCOMPARE(home.dataFileBytes(), QByteArray());
+    QCOMPARE(QFileInfo(home.dataFile()).size(), qint64(0));
+}
+
+void StartExitTest::failedSaveKeepsEverythingAndRetries()
+{
+    DataHome home;
+    QVERIFY(QDir().mkpath(home.dataFile())); // a directory in the file's place
+    Form1 form;
+    QVERIFY(form.Form1_Load());
+    form.show();
+    form.txtName->setText(QStringLiteral("大事な人"));
+    form.amdAdd->click();
+
+    MessageWatcher watcher(home);
+    form.cmdExit->click();
+    QCOMPARE(watcher.seen.size(), 2);
+    QCOMPARE(watcher.seen[0].text, SavingNotice);
+    const SeenMessage &failure = watcher.seen[1];
+    QCOMPARE(failure.title, QStringLiteral("ナダリム"));
+    QCOMPARE(failure.icon, QMessageBox::Warning);
+    QVERIFY2(failure.text.contains(QStringLiteral("保存できませんでした")), qPrintable(failure.text));
+    QVERIFY(failure.text.contains(QStringLiteral("A:\\カロメス.txt")));
+    QVERIFY(failure.text.contains(QDir::toNativeSeparators(home.dataFile())));
+    QVERIFY(failure.text.contains(QStringLiteral("理由: ")));
+    QVERIFY(form.isVisible());
+    QCOMPARE(form.RecCount, qint16(1));
+    QCOMPARE(form.Records.field(1, records::Name), QStringLiteral("大事な人"));
+    QVERIFY(QFileInfo(home.dataFile()).isDir());
+
+    // Once the way is clear, pressing 終了 again saves.
+    QVERIFY(QDir(home.dataFile()).removeRecursively());
+    form.cmdExit->click();
+    QCOMPARE(watcher.seen.size(), 3);
+    QVERIFY(!form.isVisible());
+    QCOMPARE(home.dataFileBytes(), QByteArray("\"\x91\xe5\x8e\x96\x82\xc8\x90\x6c\",2,\"\",12,1,0,0\r\n"));
+}
+
+void StartExitTest::unreadableFileEndsWithoutTouchingIt()
+{
+    DataHome home;
+    // Reading /proc/self/mem from its start fails with an I/O error, even for root.
+    QDir().mkpath(QFileInfo(home.dataFile()).absolutePath());
+    QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), home.dataFile()));
+    Form1 form;
+    MessageWatcher watcher(home);
+    QVERIFY(!form.Form1_Load());
+    QCOMPARE(watcher.seen.size(), 1);
+    const SeenMessage &message = watcher.seen.first();
+    QCOMPARE(message.title, QStringLiteral("ナダリム"));
+    QCOMPARE(message.icon, QMessageBox::Critical);
+    QVERIFY2(message.text.contains(QStringLiteral("読み込めません")), qPrintable(message.text));
+    QVERIFY(message.text.contains(QStringLiteral("A:\\カロメス.txt")));
+    QVERIFY(QFileInfo(home.dataFile()).isSymLink());
+    QVERIFY(!form.isVisible());
+}
+
+void StartExitTest::closingTheWindowWritesNothing()
+{
+    DataHome home;
+    const QByteArray old = fixture("three-records.txt");
+    home.writeDataFile(old);
+    Form1 form;
+    QVERIFY(form.Form1_Load());
+    form.show();
+    form.txtName->setText(QStringLiteral("変更"));
+    form.amdAdd->click();
+    QVERIFY(form.close());
+    QCOMPARE(home.dataFileBytes(), old);
+}
+
+QTEST_MAIN(StartExitTest)
+#include "tst_startexit.moc"
