@@ -160,7 +160,7 @@ void Form1::cmdExit_Click()
         return;
     }
     close();
-    QCoreApplication::exit(0);
+    QCoreApplication::quit(); // leaves the event loop at once; a no-op when none runs
 }
 
 } // namespace window

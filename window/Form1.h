@@ -64,6 +64,7 @@ public:
 private:
     void createControls();
     void arrangeTabOrder();
+    void keepOnlySelectedOptionInTabOrder();
     void connectHandlers();
 
     AltKeyGuard *m_altKeyGuard;

@@ -98,7 +98,9 @@ void Form1::createControls()
     for (QWidget *w : std::initializer_list<QWidget *>{txtName, cboReki, txtBirthday, lstKen})
         m_altKeyGuard->guard(w);
 
-    arrangeTabOrder(); // Qt's tab chain enters an exclusive group at its checked button only
+    arrangeTabOrder();
+    keepOnlySelectedOptionInTabOrder();
+    connect(optMale, &QRadioButton::toggled, this, &Form1::keepOnlySelectedOptionInTabOrder);
 }
 
 void Form1::arrangeTabOrder()
@@ -107,6 +109,13 @@ void Form1::arrangeTabOrder()
                               chkPC, chkPhone, amdAdd, cmdExit, cmdRew, cmdFF};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         QWidget::setTabOrder(order[i], order[i + 1]);
+}
+
+void Form1::keepOnlySelectedOptionInTabOrder()
+{
+    // Tab enters the sex group at its selected button only; the arrow keys move within it.
+    optMale->setFocusPolicy(optMale->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    optFemale->setFocusPolicy(optFemale->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 } // namespace window
