@@ -45,6 +45,8 @@ QString saveFailedMessage(const QString &displayPath, const QString &hostPath, c
 void showMessage(QWidget *parent, const QString &text, QMessageBox::Icon icon)
 {
     QMessageBox box(icon, applicationTitle(), text, QMessageBox::Ok, parent);
+    if (parent)
+        box.setFont(parent->font()); // a window of its own would not inherit it
     box.exec();
 }
 
