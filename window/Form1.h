@@ -63,6 +63,7 @@ public:
 
 private:
     void createControls();
+    void nameForScreenReaders();
     void arrangeTabOrder();
     void keepOnlySelectedOptionInTabOrder();
     void connectHandlers();

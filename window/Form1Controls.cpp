@@ -93,6 +93,7 @@ void Form1::createControls()
 
     Label2->setBuddy(cboReki);
     Label3->setBuddy(lstKen);
+    nameForScreenReaders();
 
     m_altKeyGuard = new AltKeyGuard(this);
     for (QWidget *w : std::initializer_list<QWidget *>{txtName, cboReki, txtBirthday, lstKen})
@@ -101,6 +102,19 @@ void Form1::createControls()
     arrangeTabOrder();
     keepOnlySelectedOptionInTabOrder();
     connect(optMale, &QRadioButton::toggled, this, &Form1::keepOnlySelectedOptionInTabOrder);
+}
+
+void Form1::nameForScreenReaders()
+{
+    // The boxes take the names of their labels; buttons and check boxes read their captions.
+    txtName->setAccessibleName(QStringLiteral("氏名"));
+    cboReki->setAccessibleName(QStringLiteral("生年月日の元号"));
+    txtBirthday->setAccessibleName(QStringLiteral("生年月日"));
+    lstKen->setAccessibleName(QStringLiteral("出身地"));
+    cmdRew->setAccessibleName(QStringLiteral("前の記録へ"));
+    cmdFF->setAccessibleName(QStringLiteral("次の記録へ"));
+    // The label reads out as its text ("3/10", "5/新規"); this says what that is.
+    lblRec->setAccessibleDescription(QStringLiteral("記録の位置（表示中の記録番号/登録数）"));
 }
 
 void Form1::arrangeTabOrder()
