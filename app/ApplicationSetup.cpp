@@ -27,8 +27,8 @@ void setUpApplication(QApplication &application)
         application.installTranslator(translator);
 
     QIcon icon;
-    icon.addFile(QStringLiteral(":/nadarimu/icon-16.xpm"), QSize(16, 16));
-    icon.addFile(QStringLiteral(":/nadarimu/icon-32.xpm"), QSize(32, 32));
+    icon.addFile(QStringLiteral(":/nadarimu/icon-16.png"), QSize(16, 16));
+    icon.addFile(QStringLiteral(":/nadarimu/icon-32.png"), QSize(32, 32));
     application.setWindowIcon(icon);
 }
 
