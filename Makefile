@@ -1,7 +1,9 @@
 BUILD_DIR ?= build
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps build run test package clean
+.PHONY: deps build run test package fuzz clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -15,11 +17,20 @@ build: deps $(BUILD_DIR)/build.ninja
 run: build
 	./$(BUILD_DIR)/bin/nadarimu
 
+# A short fuzzing run first, so that CTest's summary closes the output.
 test: build
+	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=20
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+fuzz: deps
+	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNADARIMU_FUZZ=ON
+	cmake --build $(FUZZ_DIR) --target fuzz_reader
+	mkdir -p $(FUZZ_DIR)/corpus
+	$(FUZZ_DIR)/bin/fuzz_reader -max_total_time=$(FUZZ_SECONDS) -timeout=5 -max_len=16384 \
+	  -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/ $(FUZZ_DIR)/corpus tests/fuzz/seeds
 
 package: build
 	cd $(BUILD_DIR) && cpack
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(FUZZ_DIR)

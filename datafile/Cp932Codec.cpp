@@ -76,9 +76,11 @@ QByteArray Cp932Codec::encode(QStringView text) const
     bytes.reserve(text.size() * 2);
 
     char buffer[256];
+    QList<qsizetype> escapedBytes;
     qsizetype pos = 0;
     while (pos < text.size()) {
         if (isEscape(text[pos].unicode())) {
+            escapedBytes << bytes.size();
             bytes += char(text[pos].unicode() - EscapeBase);
             ++pos;
             continue;
@@ -109,7 +111,28 @@ QByteArray Cp932Codec::encode(QStringView text) const
         }
         pos = runEnd;
     }
+
+    // A stray lead byte kept from a file pairs up with whatever follows it. In the file it
+    // was read from, that was no character; if what follows is now written differently (a
+    // '"' made '”', a character written in its usual code), the two could read back as a
+    // new character, so such a byte is written as '?'.
+    for (qsizetype at : escapedBytes) {
+        if (at + 1 < bytes.size() && isCharacter(bytes[at], bytes[at + 1]))
+            bytes[at] = '?';
+    }
     return bytes;
+}
+
+bool Cp932Codec::isCharacter(char first, char second) const
+{
+    char pair[2] = {first, second};
+    char *in = pair;
+    std::size_t inLeft = 2;
+    char16_t unit[2];
+    char *out = reinterpret_cast<char *>(unit);
+    std::size_t outLeft = sizeof unit;
+    iconv(converter(m_decoder), nullptr, nullptr, nullptr, nullptr);
+    return iconv(converter(m_decoder), &in, &inLeft, &out, &outLeft) != std::size_t(-1) && outLeft == 2;
 }
 
 } // namespace datafile

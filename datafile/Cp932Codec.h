@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
+#include <QList>
 
 namespace datafile {
 
@@ -11,7 +12,8 @@ namespace datafile {
 //
 // Decoding never fails: a byte that is not valid CP932 becomes the code point
 // U+DC00 + byte (a lone low surrogate, which no valid text holds), and encoding turns
-// that code point back into the same byte, so an unchanged text is written back as read.
+// that code point back into the same byte, so an unchanged text is written back as read
+// (unless a changed neighbour would make the byte part of a character: then it is '?').
 // Encoding never fails either: a character that CP932 cannot hold is written as '?'.
 class Cp932Codec {
 public:
@@ -29,6 +31,8 @@ public:
     static constexpr char16_t EscapeBase = 0xDC00;
 
 private:
+    bool isCharacter(char first, char second) const; // the two bytes read as one character
+
     void *m_decoder;
     void *m_encoder;
 };

@@ -2,6 +2,8 @@
 
 #include <QIODevice>
 
+#include <algorithm>
+
 namespace datafile {
 
 namespace {
@@ -54,26 +56,37 @@ bool FieldScanner::atEndBeforeRecord()
     return byte == -1;
 }
 
+template <typename Stop>
+int FieldScanner::takeUntil(QByteArray *into, Stop stop)
+{
+    while (fill()) {
+        const char *begin = m_buffer.constData() + m_pos;
+        const char *end = m_buffer.constData() + m_buffer.size();
+        const char *found = std::find_if(begin, end, [&](char c) { return stop(static_cast<unsigned char>(c)); });
+        if (into)
+            into->append(begin, found - begin);
+        m_pos += found - begin;
+        if (found != end)
+            return static_cast<unsigned char>(*found);
+    }
+    return -1;
+}
+
 QByteArray FieldScanner::nextField()
 {
+    const auto isQuote = [](int byte) { return byte == '"'; };
+    const auto endsField = [](int byte) { return byte == ',' || isLineEnd(byte); };
+
     QByteArray field;
-    int byte = peek();
-    if (byte == '"') {
+    int byte;
+    if (peek() == '"') {
         skip();
-        while ((byte = peek()) != -1 && byte != '"') {
-            field += char(byte);
-            skip();
-        }
-        if (byte == '"')
+        if (takeUntil(&field, isQuote) == '"')
             skip();
         // Text after the closing quote is not part of the field.
-        while ((byte = peek()) != -1 && byte != ',' && !isLineEnd(byte))
-            skip();
+        byte = takeUntil(nullptr, endsField);
     } else {
-        while ((byte = peek()) != -1 && byte != ',' && !isLineEnd(byte)) {
-            field += char(byte);
-            skip();
-        }
+        byte = takeUntil(&field, endsField);
     }
     if (byte == ',')
         skip();

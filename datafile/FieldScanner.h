@@ -31,6 +31,10 @@ private:
     int peek();                  // next byte, or -1 at the end
     void skip() { ++m_pos; }
     void consumeLineEnd(char first);
+    // Moves past the bytes before the first one that stop() accepts, appending them to into
+    // when given; returns that byte, or -1 at the end.
+    template <typename Stop>
+    int takeUntil(QByteArray *into, Stop stop);
 
     QIODevice &m_device;
     QByteArray m_buffer;

@@ -123,6 +123,8 @@ private slots:
     void roundTripsByteForByte_data();
     void roundTripsByteForByte();
     void fullTableRoundTrips();
+    void rewritingIsStable_data();
+    void rewritingIsStable();
     void stopsAtTheLastRecordOfTheTable();
     void fieldRulesOnContentWritingNeverMakes_data();
     void fieldRulesOnContentWritingNeverMakes();
@@ -178,6 +180,38 @@ void DataFileTest::fullTableRoundTrips()
     QVERIFY(!result.moreThanTable);
     QCOMPARE(table.field(100, records::Name), QStringLiteral("No.100"));
     QCOMPARE(encode(table, 100), bytes);
+}
+
+// Whatever a file holds, what is written from it reads back to the same table and
+// writes again to the same bytes. The fuzzer's seeds and the inputs it found are the cases.
+void DataFileTest::rewritingIsStable_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QDir seeds(QStringLiteral(FUZZ_SEEDS_DIR));
+    const QStringList names = seeds.entryList(QDir::Files);
+    QVERIFY(names.contains(QStringLiteral("regress-lead-byte-before-quote.txt")));
+    for (const QString &name : names) {
+        QFile file(seeds.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QTest::newRow(qPrintable(name)) << file.readAll();
+    }
+    QTest::newRow("stray lead byte before an NEC-selected kanji") << QByteArray("\"\xEE\xEE\x40\",1,\"\xEE\xEE\xED\x40\",0");
+}
+
+void DataFileTest::rewritingIsStable()
+{
+    QFETCH(QByteArray, bytes);
+    RecordTable first;
+    const auto read = readBytes(bytes, first);
+    QVERIFY(read.ok);
+    const QByteArray written = encode(first, read.recCount);
+    RecordTable second;
+    QCOMPARE(readBytes(written, second).recCount, read.recCount);
+    const QByteArray rewritten = encode(second, read.recCount);
+    QCOMPARE(rewritten, written);
+    RecordTable third;
+    readBytes(rewritten, third);
+    QVERIFY(third == second);
 }
 
 void DataFileTest::stopsAtTheLastRecordOfTheTable()

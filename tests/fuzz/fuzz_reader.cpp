@@ -1,0 +1,60 @@
+// libFuzzer target: any bytes as a data file. The reader must not crash, hang or read past
+// the table, and what it read must survive being written and read again.
+#include "datafile/DataFileReader.h"
+#include "datafile/DataFileWriter.h"
+
+#include <QBuffer>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstdio>
+
+namespace {
+
+datafile::ReadResult readBack(const QByteArray &bytes, records::RecordTable &table)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return datafile::readRecords(buffer, table);
+}
+
+void check(bool condition, const char *what)
+{
+    if (!condition) {
+        std::fprintf(stderr, "fuzz_reader: %s\n", what);
+        std::abort();
+    }
+}
+
+QByteArray write(const records::RecordTable &table, qint16 count)
+{
+    QByteArray bytes;
+    check(datafile::encodeRecords(table, count, bytes).ok, "writing failed");
+    return bytes;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray input = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
+
+    records::RecordTable first;
+    const datafile::ReadResult read = readBack(input, first);
+    check(read.ok, "reading a buffer failed");
+    check(read.recCount >= 0 && read.recCount <= records::MaxRecords, "record count out of range");
+
+    const QByteArray written = write(first, read.recCount);
+    records::RecordTable second;
+    const datafile::ReadResult reread = readBack(written, second);
+    check(reread.ok && reread.recCount == read.recCount, "the written file has another record count");
+    check(!reread.moreThanTable, "the written file runs past the table");
+
+    const QByteArray rewritten = write(second, reread.recCount);
+    check(rewritten == written, "writing again gave other bytes");
+    records::RecordTable third;
+    readBack(rewritten, third);
+    check(third == second, "reading again gave another table");
+    return 0;
+}
