@@ -7,7 +7,31 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#endif
+
 namespace datafile {
+
+namespace {
+
+// The new content must be on the disk before it takes the old file's place; some file
+// systems report a full disk only here. Returns the reason it failed, or nothing.
+QString syncToDisk(QSaveFile &file)
+{
+#ifdef Q_OS_UNIX
+    if (::fsync(file.handle()) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+#else
+    Q_UNUSED(file);
+#endif
+    return QString();
+}
+
+} // namespace
 
 FileResult encodeRecords(const records::RecordTable &table, qint16 recCount, QByteArray &bytes)
 {
@@ -22,10 +46,16 @@ FileResult encodeRecords(const records::RecordTable &table, qint16 recCount, QBy
 
 FileResult commitBytes(QSaveFile &file, const QByteArray &bytes)
 {
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a full disk fails the write itself: a failed flush inside
+    // commit() is not always reported, and the file would be replaced by an empty one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return FileResult::failure(QStringLiteral("ファイルを書き込み用に開けません（%1）。").arg(file.errorString()));
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
+    QString reason;
+    if (file.write(bytes) != bytes.size())
+        reason = file.errorString();
+    else
+        reason = syncToDisk(file);
+    if (!reason.isEmpty()) {
         file.cancelWriting(); // the temporary file is dropped, the old file stays
         return FileResult::failure(QStringLiteral("書き込み中にエラーが起きました（%1）。").arg(reason));
     }

@@ -157,6 +157,7 @@ void Form1::cmdExit_Click()
     if (!saved.ok) {
         // Nothing is lost yet: the records stay in the window and 終了 can be pressed again.
         showMessage(this, saveFailedMessage(datafile::displayPath(), path, saved.errorString), QMessageBox::Warning);
+        activateWindow(); // back to the records, even where no window manager hands focus back
         return;
     }
     close();

@@ -22,7 +22,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+fail() {
+  echo "FAIL: $*" >&2
+  [ -s "$work/app.log" ] && sed 's/^/  program: /' "$work/app.log" >&2
+  if [ -n "${KEEP_SCREENSHOT:-}" ]; then import -window root "$KEEP_SCREENSHOT" 2>/dev/null || true; fi
+  exit 1
+}
 
 # Starts the program and waits until its window is mapped; sets app_pid and WID.
 start_app() {

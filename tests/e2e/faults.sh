@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# Failing disks against the real program under X. For each fault: nothing is lost, the user
+# is told (a second message box after the exit notice), and once the fault is mended,
+# pressing 終了 again saves every record. Needs root for mounting; says so and skips otherwise.
+set -euo pipefail
+APP=${1:?usage: faults.sh path/to/nadarimu}
+. "$(dirname "$0")/xsession.sh"
+
+if [ "$(id -u)" -ne 0 ]; then echo "SKIPPED: the fault tests mount file systems and must run as root"; exit 77; fi
+probe="$work/probe"; mkdir -p "$probe"
+if ! mount -t tmpfs -o size=64k tmpfs "$probe" 2>"$work/mount.err"; then
+  echo "SKIPPED: mounting is not allowed here: $(cat "$work/mount.err")"; exit 77
+fi
+umount "$probe"
+
+drive="$XDG_DATA_HOME/nadarimu/A"
+mounted=()
+cleanup_mounts() { for m in "${mounted[@]}"; do umount -l "$m" 2>/dev/null || true; done; cleanup; }
+trap cleanup_mounts EXIT
+
+old_bytes() { printf '"Old One",2,"",12,1,0,0\r\n"Old Two",3,"x",0,0,1,1\r\n'; }
+new_bytes() { printf '"Third",2,"",12,1,0,0\r\n"Fourth",2,"",12,1,0,0\r\n'; }
+bytes_of() { od -An -tx1 "$1" 2>/dev/null | tr -d ' \n'; }
+expect_file() { # expect_file WHAT  (reads the expected bytes from stdin)
+  local want; want=$(od -An -tx1 | tr -d ' \n')
+  [ "$(bytes_of "$DATA_FILE")" = "$want" ] || fail "$1: the data file is not as expected"
+}
+
+fresh_drive() { # fresh_drive [tmpfs options]: an empty drive A:, mounted when options are given
+  for m in "${mounted[@]}"; do umount -l "$m" 2>/dev/null || true; done
+  mounted=()
+  rm -rf "$XDG_DATA_HOME/nadarimu"
+  mkdir -p "$drive"
+  if [ $# -gt 0 ]; then mount -t tmpfs -o "$1" tmpfs "$drive"; mounted+=("$drive"); fi
+}
+
+# Registers one new record named $1: forward to the new record, type, Alt+U.
+register_new() { click_at 360 192; type_text "$1"; keys alt+u; }
+
+# Presses 終了 and dismisses the notice. Returns 0 when the program ended (saved), or 1 when a
+# second message told of a failure, which is dismissed too, and the window is still there.
+press_exit() {
+  keys alt+x
+  wait_message_box >/dev/null || fail "no notice at exit"
+  keys Return
+  for _ in $(seq 50); do
+    kill -0 "$app_pid" 2>/dev/null || { wait "$app_pid" || true; app_pid=; return 0; }
+    if wait_message_box_quick; then
+      import -window root "$work/failure.png" 2>/dev/null || true
+      keys Return
+      sleep 0.3
+      xdotool search --onlyvisible --name '^ナダリム$' | grep -qx "$WID" || fail "the window went away after a failed save"
+      return 1
+    fi
+    sleep 0.1
+  done
+  fail "neither saved nor told"
+}
+wait_message_box_quick() {
+  xdotool search --onlyvisible --name '^ナダリム$' 2>/dev/null | grep -vqx "$WID"
+}
+
+# Starts on the old file, registers two more records, and expects the first exit to fail.
+session_that_fails() { # session_that_fails WHAT
+  start_app
+  click_at 360 192   # record 2
+  register_new "Third"
+  register_new "Fourth"
+  if press_exit; then fail "$1: the save was reported as done"; fi
+  old_bytes | expect_file "$1 (after the failure)"
+}
+saved_everything() { # saved_everything WHAT
+  press_exit || fail "$1: the retry failed"
+  { old_bytes; new_bytes; } | expect_file "$1 (after the retry)"
+  echo "ok: $1"
+}
+
+# 1. A write-protected disk, then made writable.
+fresh_drive size=64k
+old_bytes >"$DATA_FILE"
+mount -o remount,ro "$drive"
+session_that_fails "write-protected disk"
+mount -o remount,rw "$drive"
+saved_everything "write-protected disk"
+
+# 2. A full disk: the old file stays whole and no half-written file is left; then room is made.
+fresh_drive size=16k
+old_bytes >"$DATA_FILE"
+dd if=/dev/zero of="$drive/filler" bs=1k count=64 2>/dev/null || true
+session_that_fails "full disk"
+leftovers=$(ls "$drive" | grep -v -e '^filler$' -e '^カロメス.txt$' || true)
+[ -z "$leftovers" ] || fail "full disk: left behind: $leftovers"
+rm "$drive/filler"
+saved_everything "full disk"
+
+# 3. No drive folder yet: it is made at exit.
+fresh_drive
+rm -rf "$XDG_DATA_HOME/nadarimu"
+start_app
+type_text "First"
+keys alt+u
+press_exit || fail "no drive folder: the save failed"
+printf '"First",2,"",12,1,0,0\r\n' | expect_file "no drive folder"
+echo "ok: no drive folder yet"
+
+# 4. A directory in the data file's place.
+fresh_drive
+mkdir "$DATA_FILE"
+start_app
+type_text "First"
+keys alt+u
+if press_exit; then fail "directory in the way: reported as saved"; fi
+[ -d "$DATA_FILE" ] || fail "directory in the way: the directory was touched"
+rmdir "$DATA_FILE"
+press_exit || fail "directory in the way: the retry failed"
+printf '"First",2,"",12,1,0,0\r\n' | expect_file "directory in the way"
+echo "ok: directory in the data file's place"
+
+# 5. A data file the user may not read: told, and the file is left as it was.
+fresh_drive
+old_bytes >"$DATA_FILE"
+chmod 600 "$DATA_FILE"
+chmod 755 "$work" "$XDG_DATA_HOME" "$XDG_DATA_HOME/nadarimu" "$drive"
+cp "$APP" "$work/nadarimu-copy" && chmod 755 "$work/nadarimu-copy"
+mtime=$(stat -c %Y.%s "$DATA_FILE")
+setpriv --reuid=nobody --regid=nogroup --clear-groups \
+  env HOME="$work" XDG_RUNTIME_DIR="$work/nobody-run" "$work/nadarimu-copy" >"$work/nobody.log" 2>&1 &
+app_pid=$!
+box=$(wait_message_box) || fail "unreadable file: nobody was told"
+import -window root "$work/unreadable.png" 2>/dev/null || true
+keys Return
+rc=0; wait_app_exit || rc=$?
+[ "$rc" -ne 0 ] || fail "unreadable file: the program went on as if all was well"
+xdotool search --onlyvisible --name '^ナダリム$' >/dev/null 2>&1 && fail "unreadable file: a window is still open"
+[ "$(stat -c %Y.%s "$DATA_FILE")" = "$mtime" ] || fail "unreadable file: the file was touched"
+old_bytes | expect_file "unreadable file"
+echo "ok: a data file the user may not read"
+
+# 6. Killed in the middle of saving, just before the new file takes the old one's place:
+#    the old file is still whole. Saving again then gives the whole new file.
+fresh_drive
+old_bytes >"$DATA_FILE"
+real_app=$APP
+APP="$work/kill-at-rename"
+printf '#!/bin/sh\nexec strace -f -qq -o /dev/null -e trace=rename,renameat,renameat2 -e inject=rename,renameat,renameat2:signal=SIGKILL "%s"\n' "$real_app" >"$APP"
+chmod +x "$APP"
+start_app
+click_at 360 192
+register_new "Third"
+register_new "Fourth"
+keys alt+x
+wait_message_box >/dev/null || fail "killed save: no notice"
+keys Return
+wait_app_exit || true
+old_bytes | expect_file "killed before the rename"
+echo "ok: killed while saving leaves the old file ($(ls "$drive" | grep -vcx 'カロメス.txt') temporary file(s) left beside it)"
+APP=$real_app
+start_app
+click_at 360 192
+register_new "Third"
+register_new "Fourth"
+saved_everything "saving again after the kill"
+echo "faults: ok"
