@@ -3,7 +3,7 @@ FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps build run test package fuzz clean
+.PHONY: deps build run test package fuzz bench clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -31,6 +31,11 @@ fuzz: deps
 
 package: build
 	cd $(BUILD_DIR) && cpack
+
+bench: deps
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNADARIMU_BENCH=ON
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+	bash tests/bench/bench.sh $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR) $(FUZZ_DIR)

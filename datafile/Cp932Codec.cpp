@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace datafile {
@@ -35,10 +36,27 @@ bool Cp932Codec::isValid() const
     return converter(m_decoder) != NoConverter && converter(m_encoder) != NoConverter;
 }
 
+namespace {
+
+// Most fields are plain ASCII (every number is), and ASCII is the same in CP932.
+bool isAscii(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool isAscii(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+} // namespace
+
 QString Cp932Codec::decode(QByteArrayView bytes) const
 {
+    if (isAscii(bytes))
+        return QString::fromLatin1(bytes);
     QString text;
-    if (bytes.isEmpty() || !isValid())
+    if (!isValid())
         return text;
     iconv(converter(m_decoder), nullptr, nullptr, nullptr, nullptr);
 
@@ -70,8 +88,10 @@ QString Cp932Codec::decode(QByteArrayView bytes) const
 
 QByteArray Cp932Codec::encode(QStringView text) const
 {
+    if (isAscii(text))
+        return text.toLatin1();
     QByteArray bytes;
-    if (text.isEmpty() || !isValid())
+    if (!isValid())
         return bytes;
     bytes.reserve(text.size() * 2);
 

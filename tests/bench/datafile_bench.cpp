@@ -1,0 +1,95 @@
+// Reading and writing the data file: a full table of 100 records, and a file that goes on
+// for 10 MB after its 100th record (reading stops there, so it must cost about the same).
+#include "datafile/DataFileReader.h"
+#include "datafile/DataFileWriter.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QByteArray fullTable()
+{
+    QByteArray bytes;
+    const QByteArray name = QString::fromUtf8("山田 太郎〜").toLocal8Bit();
+    for (int i = 1; i <= 100; ++i)
+        bytes += "\"\x8E\x52\x93\x63 \x91\xBE\x98\x59" + QByteArray::number(i) + "\",2,\"40\x94\x4E" + QByteArray::number(i % 12 + 1)
+            + "\x8C\x8E\",12,1,0,1\r\n";
+    return bytes;
+}
+
+QString writeFixture(const QTemporaryDir &dir, const char *name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        std::abort();
+    return path;
+}
+
+void readFile(benchmark::State &state, const QString &path)
+{
+    for (auto _ : state) {
+        records::RecordTable table;
+        const datafile::ReadResult result = datafile::readDataFile(path, table);
+        if (!result.ok || result.recCount != 100)
+            state.SkipWithError("reading failed");
+        benchmark::DoNotOptimize(table);
+    }
+}
+
+void BM_Read100Records(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    readFile(state, writeFixture(dir, "full.txt", fullTable()));
+}
+
+void BM_Read100RecordsThen10MB(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    QByteArray bytes = fullTable();
+    const QByteArray more = "\"more\",2,\"\",12,1,0,0\r\n";
+    while (bytes.size() < 10 * 1024 * 1024)
+        bytes += more;
+    readFile(state, writeFixture(dir, "long.txt", bytes));
+}
+
+records::RecordTable loadedTable()
+{
+    QTemporaryDir dir;
+    records::RecordTable table;
+    datafile::readDataFile(writeFixture(dir, "full.txt", fullTable()), table);
+    return table;
+}
+
+void BM_Encode100Records(benchmark::State &state)
+{
+    const records::RecordTable table = loadedTable();
+    QByteArray bytes;
+    for (auto _ : state) {
+        datafile::encodeRecords(table, 100, bytes);
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+
+// The whole exit pass: encode, write a temporary file, fsync, rename over the old file.
+void BM_Save100Records(benchmark::State &state)
+{
+    const records::RecordTable table = loadedTable();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("A/カロメス.txt"));
+    for (auto _ : state) {
+        if (!datafile::saveDataFile(path, table, 100).ok)
+            state.SkipWithError("saving failed");
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_Read100Records)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Read100RecordsThen10MB)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Encode100Records)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Save100Records)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();
