@@ -9,17 +9,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "Fixture.h"
+
 using records::RecordTable;
 
 namespace {
-
-QByteArray fixture(const char *name)
-{
-    QFile file(QStringLiteral(FIXTURES_DIR "/") + QString::fromUtf8(name));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", name);
-    return file.readAll();
-}
 
 datafile::ReadResult readBytes(const QByteArray &bytes, RecordTable &table)
 {

@@ -17,18 +17,11 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "Fixture.h"
+
 using window::Form1;
 
 namespace {
-
-QByteArray fixture(const char *name)
-{
-    QFile file(QStringLiteral(FIXTURES_DIR "/") + QString::fromUtf8(name));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", name);
-    return file.readAll();
-}
-
 const QString SavingNotice = QStringLiteral("[ A:\\カロメス.txt ] で保存します。");
 
 } // namespace

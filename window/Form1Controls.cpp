@@ -14,6 +14,7 @@
 #include <QRadioButton>
 
 #include <limits>
+#include <type_traits>
 
 namespace window {
 
