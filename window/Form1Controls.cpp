@@ -5,6 +5,7 @@
 #include "window/ChoiceListBox.h"
 #include "window/EraComboBox.h"
 #include "window/GrayableCheckBox.h"
+#include "window/Messages.h"
 #include "window/Twips.h"
 
 #include <QGroupBox>
@@ -52,7 +53,7 @@ QFont windowFont()
 
 void Form1::createControls()
 {
-    setWindowTitle(QStringLiteral("ナダリム"));
+    setWindowTitle(applicationTitle());
     setFont(windowFont());
     resize(twipsToPixels(5745), twipsToPixels(3120));
 
