@@ -36,6 +36,11 @@ bool Cp932Codec::isValid() const
     return converter(m_decoder) != NoConverter && converter(m_encoder) != NoConverter;
 }
 
+QString Cp932Codec::unavailableReason()
+{
+    return QStringLiteral("文字コード Shift_JIS (CP932) の変換がこのシステムにありません。");
+}
+
 namespace {
 
 // Most fields are plain ASCII (every number is), and ASCII is the same in CP932.

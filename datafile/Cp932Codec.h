@@ -24,6 +24,8 @@ public:
 
     // False when the C library has no CP932 converter; nothing else works then.
     bool isValid() const;
+    // What to tell the user when isValid() is false.
+    static QString unavailableReason();
 
     QString decode(QByteArrayView bytes) const;
     QByteArray encode(QStringView text) const;

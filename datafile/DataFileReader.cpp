@@ -23,7 +23,7 @@ ReadResult readRecords(QIODevice &device, records::RecordTable &table)
 {
     const Cp932Codec codec;
     if (!codec.isValid())
-        return failed(QStringLiteral("文字コード Shift_JIS (CP932) の変換がこのシステムにありません。"));
+        return failed(Cp932Codec::unavailableReason());
 
     FieldScanner scanner(device);
     ReadResult result;

@@ -37,7 +37,7 @@ FileResult encodeRecords(const records::RecordTable &table, qint16 recCount, QBy
 {
     const Cp932Codec codec;
     if (!codec.isValid())
-        return FileResult::failure(QStringLiteral("文字コード Shift_JIS (CP932) の変換がこのシステムにありません。"));
+        return FileResult::failure(Cp932Codec::unavailableReason());
     bytes.clear();
     for (int rec = 1; rec <= recCount; ++rec)
         bytes += recordLine(table, rec, codec);
