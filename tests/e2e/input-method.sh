@@ -125,17 +125,26 @@ im_fail() {
       [ -s "$H/$f" ] && tail -n 40 "$H/$f" | sed "s/^/  $f: /" >&2
     done
   fi
-  if [ -n "${IM_SCREENSHOTS:-}" ]; then
-    mkdir -p "$IM_SCREENSHOTS"
-    import -window root "$IM_SCREENSHOTS/$framework-$case_name-failed.png" 2>/dev/null || true
-  fi
+  shot failed
+  keep_logs
   exit 1
 }
 
+# IM_KEEP=folder keeps screenshots and the logs of each case.
+keep_logs() {
+  [ -n "${IM_KEEP:-}" ] || return 0
+  mkdir -p "$IM_KEEP"
+  local f
+  for f in app.log im.log session.log; do
+    [ -e "$H/$f" ] && cp "$H/$f" "$IM_KEEP/$framework-$case_name-$f"
+  done
+  return 0
+}
+
 shot() {
-  [ -n "${IM_SCREENSHOTS:-}" ] || return 0
-  mkdir -p "$IM_SCREENSHOTS"
-  import -window root "$IM_SCREENSHOTS/$framework-$case_name-$1.png" 2>/dev/null || true
+  [ -n "${IM_KEEP:-}" ] || return 0
+  mkdir -p "$IM_KEEP"
+  import -window root "$IM_KEEP/$framework-$case_name-$1.png" 2>/dev/null || true
 }
 
 # Waits up to $1 seconds for the command that follows to succeed.
@@ -159,8 +168,8 @@ start_session() {
   # The namespace's first process stays root: when it is killed, the kernel ends the rest.
   "${namespace[@]}" sh -c '"$@" & wait' sh "${drop[@]}" env -i PATH=/usr/bin:/bin HOME="$H" \
     XDG_RUNTIME_DIR="$H/run" XDG_DATA_HOME="$H/data" XDG_CONFIG_HOME="$H/config" XDG_CACHE_HOME="$H/cache" \
-    DISPLAY="$DISPLAY" LANG=C.UTF-8 APP="$work/nadarimu-under-test" \
-    QT_IM_MODULE="$im_module" QT_LOGGING_RULES="qt.qpa.input.methods=true" \
+    DISPLAY="$DISPLAY" LANG=C.UTF-8 APP="$work/nadarimu-under-test" ${QDBUS_DEBUG:+QDBUS_DEBUG=$QDBUS_DEBUG} \
+    QT_IM_MODULE="$im_module" QT_LOGGING_RULES="qt.qpa.input.methods=true${IM_LOG_RULES:+;$IM_LOG_RULES}" \
     dbus-run-session -- bash "$script" --session "$framework" >"$H/session.log" 2>&1 &
   session_pid=$!
   wait_for 60 test -e "$H/im-ready" -o -e "$H/im-failed" || im_fail "the input method did not start"
@@ -343,6 +352,7 @@ for framework in "${frameworks[@]}"; do
     japanese_on
     "case_$case_name"
     end_session
+    keep_logs
     ms=$((($(date +%s%N) - started) / 1000000))
     printf '%s case %s: ok (%d.%01d s)\n' "$framework" "$case_name" $((ms / 1000)) $((ms % 1000 / 100))
   done
