@@ -13,6 +13,10 @@ set -euo pipefail
 # Inside the namespace, as the unprivileged user, within dbus-run-session.
 if [ "${1:-}" = --session ]; then
   framework=$2
+  fcitx_running() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+      org.freedesktop.DBus.NameHasOwner string:org.fcitx.Fcitx5 2>/dev/null | grep -q 'boolean true'
+  }
   case $framework in
     ibus)
       ibus-daemon --replace --panel=disable >"$HOME/im.log" 2>&1 &
@@ -26,7 +30,7 @@ if [ "${1:-}" = --session ]; then
       ;;
     fcitx5)
       mkdir -p "$XDG_CONFIG_HOME/fcitx5"
-      # Two input methods: the keyboard, and mozc one Zenkaku_Hankaku away.
+      # The keyboard and mozc, with mozc active from the start.
       cat >"$XDG_CONFIG_HOME/fcitx5/profile" <<'EOF'
 [Groups/0]
 Name=Default
@@ -44,9 +48,15 @@ Layout=
 [GroupOrder]
 0=Default
 EOF
-      fcitx5 --disable=wayland,waylandim,kimpanel,notificationitem >"$HOME/im.log" 2>&1 &
-      for _ in $(seq 300); do fcitx5-remote >/dev/null 2>&1 && break; sleep 0.1; done
-      fcitx5-remote >/dev/null 2>&1 || { echo "fcitx5 did not start" >"$HOME/im-failed"; exit 1; }
+      cat >"$XDG_CONFIG_HOME/fcitx5/config" <<'EOF'
+[Behavior]
+ActiveByDefault=True
+EOF
+      # key_trace logs every key event fcitx5 has answered.
+      fcitx5 --disable=wayland,waylandim,kimpanel,notificationitem --verbose=${IM_FCITX_VERBOSE:-key_trace=5} >"$HOME/im.log" 2>&1 &
+      # Asking fcitx5-remote too early would have D-Bus start a second fcitx5.
+      for _ in $(seq 300); do fcitx_running && break; sleep 0.1; done
+      fcitx_running || { echo "fcitx5 did not start" >"$HOME/im-failed"; exit 1; }
       ;;
   esac
   : >"$HOME/im-ready"
@@ -168,7 +178,7 @@ start_session() {
   # The namespace's first process stays root: when it is killed, the kernel ends the rest.
   "${namespace[@]}" sh -c '"$@" & wait' sh "${drop[@]}" env -i PATH=/usr/bin:/bin HOME="$H" \
     XDG_RUNTIME_DIR="$H/run" XDG_DATA_HOME="$H/data" XDG_CONFIG_HOME="$H/config" XDG_CACHE_HOME="$H/cache" \
-    DISPLAY="$DISPLAY" LANG=C.UTF-8 APP="$work/nadarimu-under-test" ${QDBUS_DEBUG:+QDBUS_DEBUG=$QDBUS_DEBUG} \
+    DISPLAY="$DISPLAY" LANG=C.UTF-8 APP="$work/nadarimu-under-test" ${QDBUS_DEBUG:+QDBUS_DEBUG=$QDBUS_DEBUG} ${IM_FCITX_VERBOSE:+IM_FCITX_VERBOSE=$IM_FCITX_VERBOSE} \
     QT_IM_MODULE="$im_module" QT_LOGGING_RULES="qt.qpa.input.methods=true${IM_LOG_RULES:+;$IM_LOG_RULES}" \
     dbus-run-session -- bash "$script" --session "$framework" >"$H/session.log" 2>&1 &
   session_pid=$!
@@ -229,6 +239,37 @@ japanese_on() {
     fcitx5) fcitx_japanese_on ;;
   esac
 }
+
+# fcitx5 logs each key event it has answered; the program may still be drawing what came
+# with the answer, so the window is also waited on until two pictures in a row agree.
+fcitx_answered() { grep -c 'KeyEvent handling time' "$H/im.log" 2>/dev/null || true; }
+fcitx_answered_all() { [ "$(fcitx_answered)" -ge "$sent" ]; }
+fcitx_settle() {
+  wait_for 20 fcitx_answered_all || im_fail "fcitx5 answered $(fcitx_answered) of $sent key events"
+  wait_for 10 window_still || im_fail "the window never stopped changing"
+}
+window_still() {
+  local one two
+  one=$(import -window "$WID" rgb:- 2>/dev/null | md5sum)
+  two=$(import -window "$WID" rgb:- 2>/dev/null | md5sum)
+  [ "$one" = "$two" ]
+}
+# Under fcitx5, mozc starts in hiragana once fcitx5 activates it, which this profile does
+# from the start. The program's input context comes after its window: a Control key that
+# fcitx5 has answered shows it is there (a press it never saw reached the window, harmlessly).
+fcitx_japanese_on() {
+  local tries before
+  for tries in $(seq 50); do
+    before=$(fcitx_answered)
+    xdotool key ctrl
+    if wait_for 2 fcitx_answered_since "$((before + 2))"; then
+      sent=$(fcitx_answered)
+      return 0
+    fi
+  done
+  im_fail "fcitx5 never answered a key from the program"
+}
+fcitx_answered_since() { [ "$(fcitx_answered)" -ge "$1" ]; }
 
 click() { xdotool mousemove --window "$WID" "$1" "$2" click 1; }
 
@@ -322,6 +363,19 @@ case_box_to_box() { # にがつ open in the birth-date box; click into the name 
   expect_file "$(rec "$YAMADA_SJIS" "$NIGATSU_SJIS")"
 }
 
+case_forward_new() { # record 1 registered; にがつ open in the birth-date box; >> opens a blank record
+  type_text yamada; keys space Return
+  alt_chord u
+  at_birthday
+  local empty; empty=$(pixels "${BIRTHDAY[@]}")
+  type_text nigatsu
+  expect_composition_in "$empty" "${BIRTHDAY[@]}"
+  at_forward
+  alt_chord u
+  exit_program
+  expect_file "$(rec "$YAMADA_SJIS" "")$(rec "" "")"
+}
+
 case_e() { # 〜 and − through mozc, committed, registered
   type_text '~'; keys Return
   type_text '-'; keys F9 Return
@@ -341,8 +395,8 @@ alt_chord() {
   key_events 1
 }
 
-cases=(a b c d box_to_box e)
-[ -n "${IM_CASES:-}" ] && read -r -a cases <<<"$IM_CASES"
+cases=(a b c d box_to_box forward_new e)
+[ -z "${IM_CASES:-}" ] || read -r -a cases <<<"$IM_CASES"
 
 for framework in "${frameworks[@]}"; do
   for case_name in "${cases[@]}"; do
