@@ -156,7 +156,7 @@ void CommandsTest::emptyFileStartsOnTheNeverFilledRecord()
     QVERIFY(form.optFemale->isChecked());
     form.amdAdd->click();
     QCOMPARE(form.lblRec->text(), QStringLiteral("1/1"));
-    QCOMPARE(recordTexts(form, 1), (QStringList{QString(), QStringLiteral("0"), QString(), QStringLiteral("0"),
+    QCOMPARE(recordFields(form.Records, 1), (QStringList{QString(), QStringLiteral("0"), QString(), QStringLiteral("0"),
                                                 QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")}));
 }
 

@@ -5,7 +5,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -22,15 +21,12 @@ QString DataHome::dataFile() const
 void DataHome::writeDataFile(const QByteArray &bytes) const
 {
     QDir().mkpath(QFileInfo(dataFile()).absolutePath());
-    QFile file(dataFile());
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write the data file");
+    writeFile(dataFile(), bytes);
 }
 
 QByteArray DataHome::dataFileBytes() const
 {
-    QFile file(dataFile());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    return readFile(dataFile());
 }
 
 struct MessageWatcher::Poller {
@@ -55,19 +51,3 @@ MessageWatcher::MessageWatcher(const DataHome &home)
 }
 
 MessageWatcher::~MessageWatcher() = default;
-
-QByteArray recordLines(int count)
-{
-    QByteArray bytes;
-    for (int i = 1; i <= count; ++i)
-        bytes += "\"No." + QByteArray::number(i) + "\",1,\"" + QByteArray::number(i) + "\",5,0,1,0\r\n";
-    return bytes;
-}
-
-QStringList recordTexts(const window::Form1 &form, int rec)
-{
-    QStringList texts;
-    for (int f = 1; f <= records::FieldCount; ++f)
-        texts << form.Records.field(rec, f);
-    return texts;
-}

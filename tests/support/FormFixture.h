@@ -3,6 +3,8 @@
 // Helpers for driving Form1 in tests: a private data home, message boxes that the test
 // dismisses and records, and typed keys that travel the same road as real ones.
 
+#include "Fixture.h"
+
 #include "window/Form1.h"
 
 #include <QByteArray>
@@ -45,6 +47,3 @@ private:
     struct Poller;
     std::unique_ptr<Poller> m_poller;
 };
-
-QByteArray recordLines(int count);
-QStringList recordTexts(const window::Form1 &form, int rec);
