@@ -1,11 +1,16 @@
 #include "FormFixture.h"
 
 #include "datafile/DataFileLocation.h"
+#include "window/ChoiceListBox.h"
+#include "window/EraComboBox.h"
+#include "window/GrayableCheckBox.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QTimer>
 
 DataHome::DataHome()
@@ -51,3 +56,13 @@ MessageWatcher::MessageWatcher(const DataHome &home)
 }
 
 MessageWatcher::~MessageWatcher() = default;
+
+QStringList shownControls(const window::Form1 &form)
+{
+    const int ken = form.lstKen->selectedIndex();
+    const QString sex = form.optMale->isChecked() ? QStringLiteral("男性")
+                        : form.optFemale->isChecked() ? QStringLiteral("女性") : QString();
+    return {form.txtName->text(), form.cboReki->currentText(), form.txtBirthday->text(),
+            ken >= 0 ? form.lstKen->item(ken)->text() : QString(), sex,
+            QString::number(form.chkPC->value()), QString::number(form.chkPhone->value())};
+}

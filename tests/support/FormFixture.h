@@ -47,3 +47,7 @@ private:
     struct Poller;
     std::unique_ptr<Poller> m_poller;
 };
+
+// What the record controls show, in file order: name, era, birth date, prefecture,
+// 男性/女性, and the two check boxes' values (0 clear, 1 checked, 2 grayed).
+QStringList shownControls(const window::Form1 &form);
