@@ -62,6 +62,9 @@ public:
     QPushButton *cmdFF;
 
 private:
+    // Tells the user why the data file cannot be read; the program must then end untouched.
+    bool refuseUnreadableFile(const QString &reason);
+
     void createControls();
     void nameForScreenReaders();
     void arrangeTabOrder();

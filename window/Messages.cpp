@@ -34,12 +34,33 @@ QString readFailedMessage(const QString &displayPath, const QString &hostPath, c
         .arg(fileLines(displayPath, hostPath), reason);
 }
 
-QString saveFailedMessage(const QString &displayPath, const QString &hostPath, const QString &reason)
+namespace {
+
+QString whatIsOnTheDisk(datafile::SaveResult::OnDisk onDisk)
 {
-    return QStringLiteral("データファイルを保存できませんでした。\n\n%1\n理由: %2\n\n"
-                          "前のファイルはそのまま残っています。記録はすべて画面に残っているので、"
+    using OnDisk = datafile::SaveResult::OnDisk;
+    switch (onDisk) {
+    case OnDisk::OldFileWhole:
+        return QStringLiteral("前のファイルはそのまま残っています。");
+    case OnDisk::NoFileBefore:
+        return QStringLiteral("ファイルはまだ作られていません。");
+    case OnDisk::FileMayBeIncomplete:
+        return QStringLiteral("ファイルをその場で書き直していたため、ファイルは不完全になっているかもしれません。");
+    case OnDisk::NewFileNotConfirmed:
+        return QStringLiteral("新しいファイルに置き換えましたが、ディスクに書き込まれたかどうかはわかりません。");
+    }
+    return QString();
+}
+
+} // namespace
+
+QString saveFailedMessage(const QString &displayPath, const QString &hostPath, const QString &reason,
+                          datafile::SaveResult::OnDisk onDisk)
+{
+    return QStringLiteral("データファイルを保存できませんでした。\n\n%1\n理由: %2\n\n%3"
+                          "記録はすべて画面に残っているので、"
                           "ディスクを確かめてから、もう一度［終了］を押してください。")
-        .arg(fileLines(displayPath, hostPath), reason);
+        .arg(fileLines(displayPath, hostPath), reason, whatIsOnTheDisk(onDisk));
 }
 
 void showMessage(QWidget *parent, const QString &text, QMessageBox::Icon icon)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "datafile/DataFileWriter.h"
+
 #include <QMessageBox>
 #include <QString>
 
@@ -14,7 +16,9 @@ QString applicationTitle();
 QString savingNotice(const QString &displayPath);
 
 QString readFailedMessage(const QString &displayPath, const QString &hostPath, const QString &reason);
-QString saveFailedMessage(const QString &displayPath, const QString &hostPath, const QString &reason);
+// Also says what the failed save left on the disk.
+QString saveFailedMessage(const QString &displayPath, const QString &hostPath, const QString &reason,
+                          datafile::SaveResult::OnDisk onDisk);
 
 // A modal box with an OK button only; returns when the user dismisses it.
 void showMessage(QWidget *parent, const QString &text, QMessageBox::Icon icon);
