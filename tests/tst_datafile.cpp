@@ -115,6 +115,37 @@ private:
     qint64 m_pos = 0;
 };
 
+// A device that hands out one byte per read, so that every field and every line end
+// is split across reads.
+class OneByteDevice : public QIODevice {
+public:
+    explicit OneByteDevice(QByteArray bytes) : m_bytes(std::move(bytes)) {}
+    int reads = 0;
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        ++reads;
+        if (m_pos >= m_bytes.size() || maxSize < 1)
+            return 0;
+        *data = m_bytes[m_pos++];
+        return 1;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qsizetype m_pos = 0;
+};
+
+// The reader reads 64 KiB at a time; this many bytes of name put the next byte at its end.
+constexpr int NameToChunkEnd = 64 * 1024 - 1 - 1; // after the opening quote
+
+QByteArray lineWithName(const QByteArray &name)
+{
+    return "\"" + name + "\",2,\"\",12,1,0,0\r\n";
+}
+
 } // namespace
 
 class DataFileTest : public QObject {
@@ -126,6 +157,8 @@ private slots:
     void fullTableRoundTrips();
     void rewritingIsStable_data();
     void rewritingIsStable();
+    void readsAcrossReadBoundaries_data();
+    void readsAcrossReadBoundaries();
     void stopsAtTheLastRecordOfTheTable();
     void fieldRulesOnContentWritingNeverMakes_data();
     void fieldRulesOnContentWritingNeverMakes();
@@ -218,6 +251,62 @@ void DataFileTest::rewritingIsStable()
     RecordTable third;
     QVERIFY(readBytes(rewritten, third).ok);
     QVERIFY(third == second);
+}
+
+void DataFileTest::readsAcrossReadBoundaries_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("recCount");
+    QTest::addColumn<QString>("firstName"); // empty: not checked
+    QTest::addColumn<QByteArray>("aroundChunkEnd"); // the last byte of the first read and the next
+    const QByteArray second = "\"b\",3,\"x\",0,0,1,1\r\n";
+    const QByteArray pad(NameToChunkEnd, 'a');
+    QTest::newRow("three records") << fixture("three-records.txt") << 3 << QString() << QByteArray();
+    QTest::newRow("invalid bytes") << fixture("invalid-bytes.txt") << 0 << QString() << QByteArray();
+    QTest::newRow("file ends inside a record") << fixture("truncated.txt") << 2 << QString() << QByteArray();
+    QTest::newRow("closing quote is the last byte of a read")
+        << lineWithName(pad) + second << 2 << QString::fromLatin1(pad) << QByteArray("\",");
+    QTest::newRow("closing quote is the first byte of a read")
+        << lineWithName(pad + 'a') + second << 2 << QString::fromLatin1(pad + 'a') << QByteArray("a\"");
+    QTest::newRow("a two-byte character split between reads")
+        << lineWithName(pad + "\x82\xA0") + second << 2 << QString::fromLatin1(pad) + QStringLiteral("あ")
+        << QByteArray("\x82\xA0");
+    const int toCr = NameToChunkEnd - 15; // the 15 bytes after the name before CR: ",2,"",12,1,0,0
+    QTest::newRow("CR ends one read, LF begins the next")
+        << lineWithName(QByteArray(toCr, 'c')) + second << 2 << QString(toCr, u'c') << QByteArray("\r\n");
+    QTest::newRow("a comma ends one read")
+        << lineWithName(QByteArray(NameToChunkEnd - 1, 'd')) + second << 2 << QString(NameToChunkEnd - 1, u'd')
+        << QByteArray(",2");
+}
+
+void DataFileTest::readsAcrossReadBoundaries()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, recCount);
+    QFETCH(QString, firstName);
+    QFETCH(QByteArray, aroundChunkEnd);
+    if (!aroundChunkEnd.isEmpty())
+        QCOMPARE(bytes.mid(NameToChunkEnd + 1, 2), aroundChunkEnd);
+    RecordTable whole;
+    const auto read = readBytes(bytes, whole);
+    QVERIFY(read.ok);
+    if (recCount > 0)
+        QCOMPARE(read.recCount, qint16(recCount));
+    if (!firstName.isEmpty()) {
+        QCOMPARE(whole.field(1, records::Name), firstName);
+        QCOMPARE(recordFields(whole, 2), (QStringList{QStringLiteral("b"), QStringLiteral("3"), QStringLiteral("x"),
+                                                      QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"),
+                                                      QStringLiteral("1")}));
+    }
+
+    OneByteDevice device(bytes);
+    QVERIFY(device.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    RecordTable byBytes;
+    const auto slow = datafile::readRecords(device, byBytes);
+    QVERIFY(slow.ok);
+    QVERIFY2(device.reads > bytes.size() / 2, "the device was not read a byte at a time");
+    QCOMPARE(slow.recCount, read.recCount);
+    QVERIFY(byBytes == whole);
 }
 
 void DataFileTest::stopsAtTheLastRecordOfTheTable()
