@@ -67,6 +67,8 @@ private:
     void arrangeTabOrder();
     void keepOnlySelectedOptionInTabOrder();
     void connectHandlers();
+    // After 登録: names the characters of the record that the file will keep as "?".
+    void tellOfUnsavableCharacters();
 
     AltKeyGuard *m_altKeyGuard;
 };

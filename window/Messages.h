@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -15,6 +16,10 @@ QString savingNotice(const QString &displayPath);
 
 QString readFailedMessage(const QString &displayPath, const QString &hostPath, const QString &reason);
 QString saveFailedMessage(const QString &displayPath, const QString &hostPath, const QString &reason);
+
+// Registering a text with characters the data file cannot hold: which ones will be
+// saved as "?". The record itself keeps them as typed.
+QString unsavableCharactersNotice(const QStringList &characters);
 
 // A modal box with an OK button only; returns when the user dismisses it.
 void showMessage(QWidget *parent, const QString &text, QMessageBox::Icon icon);
