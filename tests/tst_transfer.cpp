@@ -145,7 +145,7 @@ void TransferTest::setDataAfterGetDataKeepsTheTexts()
     fillRecord(form, 1, record);
     form.GetData();
     form.SetData();
-    QCOMPARE(recordTexts(form, 1), stored);
+    QCOMPARE(recordFields(form.Records, 1), stored);
 }
 
 void TransferTest::newDataThenSetDataStoresTheDefaults()
@@ -155,7 +155,7 @@ void TransferTest::newDataThenSetDataStoresTheDefaults()
     form.GetData();
     form.NewData();
     form.SetData();
-    QCOMPARE(recordTexts(form, 1), (QStringList{QString(), QStringLiteral("2"), QString(), QStringLiteral("12"),
+    QCOMPARE(recordFields(form.Records, 1), (QStringList{QString(), QStringLiteral("2"), QString(), QStringLiteral("12"),
                                                 QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0")}));
 }
 
