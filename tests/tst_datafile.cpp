@@ -39,35 +39,6 @@ QByteArray encode(const RecordTable &table, qint16 count)
     return bytes;
 }
 
-QStringList recordFields(const RecordTable &table, int rec)
-{
-    QStringList fields;
-    for (int f = 1; f <= records::FieldCount; ++f)
-        fields << table.field(rec, f);
-    return fields;
-}
-
-QByteArray numberedLines(int count)
-{
-    QByteArray bytes;
-    for (int i = 1; i <= count; ++i)
-        bytes += "\"No." + QByteArray::number(i) + "\",2,\"\",12,1,0,0\r\n";
-    return bytes;
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 // A save file whose disk fills up after a number of bytes.
 class FailingSaveFile : public QSaveFile {
 public:
@@ -212,7 +183,7 @@ void DataFileTest::roundTripsByteForByte()
 
 void DataFileTest::fullTableRoundTrips()
 {
-    const QByteArray bytes = numberedLines(100);
+    const QByteArray bytes = recordLines(100);
     RecordTable table;
     const auto result = readBytes(bytes, table);
     QCOMPARE(result.recCount, qint16(100));
@@ -226,7 +197,7 @@ void DataFileTest::fullTableRoundTrips()
 void DataFileTest::rewritingIsStable_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    const QDir seeds(QStringLiteral(FUZZ_SEEDS_DIR));
+    const QDir seeds = fixtureDir();
     const QStringList names = seeds.entryList(QDir::Files);
     QVERIFY(names.contains(QStringLiteral("regress-lead-byte-before-quote.txt")));
     for (const QString &name : names) {
@@ -312,14 +283,14 @@ void DataFileTest::readsAcrossReadBoundaries()
 void DataFileTest::stopsAtTheLastRecordOfTheTable()
 {
     RecordTable table;
-    const auto result = readBytes(numberedLines(105), table);
+    const auto result = readBytes(recordLines(105), table);
     QVERIFY(result.ok);
     QCOMPARE(result.recCount, qint16(100));
     QVERIFY(result.moreThanTable);
     QCOMPARE(table.field(100, records::Name), QStringLiteral("No.100"));
 
     // Empty lines after the last record are no more records.
-    const auto padded = readBytes(numberedLines(100) + "\r\n\r\n", table);
+    const auto padded = readBytes(recordLines(100) + "\r\n\r\n", table);
     QCOMPARE(padded.recCount, qint16(100));
     QVERIFY(!padded.moreThanTable);
 }
@@ -465,7 +436,7 @@ void DataFileTest::readFailuresAreReported()
     QVERIFY(!missing.ok);
     QVERIFY(missing.errorString.contains(QStringLiteral("開けません")));
 
-    const QByteArray bytes = numberedLines(3);
+    const QByteArray bytes = recordLines(3);
     FailingDevice device(bytes, 20);
     device.open(QIODevice::ReadOnly);
     const auto broken = datafile::readRecords(device, table);

@@ -3,6 +3,7 @@
 #include "datafile/DataFileLocation.h"
 #include "datafile/DataFileReader.h"
 #include "datafile/DataFileWriter.h"
+#include "datafile/SavableText.h"
 #include "records/ChoiceLists.h"
 #include "records/FieldNumber.h"
 #include "records/PositionText.h"
@@ -128,6 +129,16 @@ void Form1::amdAdd_Click()
         ++RecCount;
         lblRec->setText(positionText(CurRec, RecCount));
     }
+    tellOfUnsavableCharacters();
+}
+
+void Form1::tellOfUnsavableCharacters()
+{
+    const QStringList lost = datafile::unsavableCharacters({Records.field(CurRec, Name), Records.field(CurRec, Birthday)});
+    if (lost.isEmpty())
+        return;
+    showMessage(this, unsavableCharactersNotice(lost), QMessageBox::Information);
+    activateWindow(); // the focus goes back where it was, with or without a window manager
 }
 
 void Form1::cmdRew_Click()

@@ -63,6 +63,39 @@ QString saveFailedMessage(const QString &displayPath, const QString &hostPath, c
         .arg(fileLines(displayPath, hostPath), reason, whatIsOnTheDisk(onDisk));
 }
 
+namespace {
+
+// A character as the user can see it in a message; one that shows nothing by itself
+// (a combining mark, a control or format character) by its code instead.
+QString visibleCharacter(const QString &character)
+{
+    const char32_t code = character.toUcs4().value(0);
+    const QChar::Category category = QChar::category(code);
+    const bool showsNothing = !QChar::isPrint(code) || category == QChar::Mark_NonSpacing
+        || category == QChar::Mark_SpacingCombining || category == QChar::Mark_Enclosing;
+    if (showsNothing)
+        return QStringLiteral("U+%1").arg(uint(code), 4, 16, QChar(u'0')).toUpper();
+    return QStringLiteral("「%1」").arg(character);
+}
+
+} // namespace
+
+QString unsavableCharactersNotice(const QStringList &characters)
+{
+    constexpr int MaxListed = 20;
+    QStringList listed;
+    for (const QString &character : characters.mid(0, MaxListed))
+        listed << visibleCharacter(character);
+    QString list = listed.join(QStringLiteral(" "));
+    if (characters.size() > MaxListed)
+        list += QStringLiteral(" ほか %1 文字").arg(characters.size() - MaxListed);
+    return QStringLiteral("次の文字はデータファイル（シフトJIS）に書けないため、"
+                          "保存すると「?」になります。\n\n%1\n\n"
+                          "記録は入力したとおりに登録しました。残したくない場合は、"
+                          "別の文字に直してからもう一度［登録］を押してください。")
+        .arg(list);
+}
+
 void showMessage(QWidget *parent, const QString &text, QMessageBox::Icon icon)
 {
     QMessageBox box(icon, applicationTitle(), text, QMessageBox::Ok, parent);
