@@ -12,6 +12,15 @@ static void initResources() { Q_INIT_RESOURCE(app); }
 
 namespace app {
 
+namespace {
+char fallbackName[] = "nadarimu";
+}
+
+ProgramNameOnly::ProgramNameOnly(int argc, char *argv[])
+    : argv{argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr}
+{
+}
+
 void setUpApplication(QApplication &application)
 {
     initResources();

@@ -22,6 +22,8 @@ test_packages=(
   xvfb xauth xdotool x11-utils imagemagick strace util-linux
   # the .deb (dpkg-shlibdeps needs file) and the checks on what it installs
   dpkg-dev file lintian appstream desktop-file-utils
+  # the icons: the SVG drawn at each size against the PNGs
+  librsvg2-bin
 )
 
 case $set_name in

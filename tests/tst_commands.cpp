@@ -26,6 +26,8 @@ private slots:
     void stateTable();
     void fillingTheWholeTable();
     void registerOnAnEmptyFileGivesOneOfOne();
+    void registerNamesWhatWillBeSavedAsQuestionMarks_data();
+    void registerNamesWhatWillBeSavedAsQuestionMarks();
 };
 
 void CommandsTest::initTestCase()
@@ -144,6 +146,59 @@ void CommandsTest::registerOnAnEmptyFileGivesOneOfOne()
     QCOMPARE(form.RecCount, qint16(1));
     QCOMPARE(recordFields(form.Records, 1), (QStringList{QString(), QStringLiteral("0"), QString(), QStringLiteral("0"),
                                                          QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")}));
+}
+
+void CommandsTest::registerNamesWhatWillBeSavedAsQuestionMarks_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("birthday");
+    QTest::addColumn<QStringList>("named"); // as the notice shows them; none: no notice
+    const QString yoshi = QStringLiteral("\U00020BB7");
+    QTest::newRow("all savable") << QStringLiteral("山田 ｶﾅ ①") << QStringLiteral("昭和40年") << QStringList{};
+    QTest::newRow("𠮷田") << yoshi + QStringLiteral("田") << QString() << QStringList{QStringLiteral("「") + yoshi + QStringLiteral("」")};
+    QTest::newRow("both texts, each once") << QStringLiteral("Müller €") << QStringLiteral("ü\U0001F382")
+                                           << QStringList{QStringLiteral("「ü」 「€」 「\U0001F382」")};
+    QTest::newRow("an invisible one by its code") << QStringLiteral("a\u200Bb") << QString() << QStringList{QStringLiteral("U+200B")};
+    QString many;
+    for (char16_t c = 0x0100; c < 0x0100 + 25; ++c)
+        many += QChar(c);
+    QTest::newRow("a long list is cut") << many << QString() << QStringList{QStringLiteral("ほか 5 文字")};
+}
+
+void CommandsTest::registerNamesWhatWillBeSavedAsQuestionMarks()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, birthday);
+    QFETCH(QStringList, named);
+    DataHome home;
+    Form1 form;
+    QVERIFY(form.Form1_Load());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.txtName->setText(name);
+    form.txtBirthday->setText(birthday);
+    form.amdAdd->setFocus();
+
+    MessageWatcher watcher(home);
+    form.amdAdd->click();
+    QCOMPARE(watcher.seen.size(), named.isEmpty() ? 0 : 1);
+    if (!named.isEmpty()) {
+        const SeenMessage &notice = watcher.seen.first();
+        QCOMPARE(notice.title, QStringLiteral("ナダリム"));
+        QCOMPARE(notice.icon, QMessageBox::Information);
+        QCOMPARE(notice.buttons, QStringList{QStringLiteral("OK")});
+        QVERIFY2(notice.text.contains(QStringLiteral("「?」")), qPrintable(notice.text));
+        for (const QString &part : named)
+            QVERIFY2(notice.text.contains(part), qPrintable(notice.text));
+    }
+    // Registered as typed, and counted, whatever the notice said.
+    QCOMPARE(form.RecCount, qint16(1));
+    QCOMPARE(form.lblRec->text(), QStringLiteral("1/1"));
+    QCOMPARE(form.Records.field(1, records::Name), name);
+    QCOMPARE(form.Records.field(1, records::Birthday), birthday);
+    QCOMPARE(form.txtName->text(), name);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(QApplication::focusWidget(), form.amdAdd);
 }
 
 QTEST_MAIN(CommandsTest)

@@ -68,11 +68,16 @@ public:
     QPushButton *cmdFF;
 
 private:
+    // Tells the user why the data file cannot be read; the program must then end untouched.
+    bool refuseUnreadableFile(const QString &reason);
+
     void createControls();
     void nameForScreenReaders();
     void arrangeTabOrder();
     void keepOnlySelectedOptionInTabOrder();
     void connectHandlers();
+    // After 登録: names the characters of the record that the file will keep as "?".
+    void tellOfUnsavableCharacters();
 
     AltKeyGuard *m_altKeyGuard;
 };
