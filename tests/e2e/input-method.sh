@@ -83,7 +83,7 @@ for fw in "${frameworks[@]}"; do
   case $fw in
     ibus) command -v ibus-daemon >/dev/null && [ -x /usr/lib/ibus-mozc/ibus-engine-mozc ] ||
             skip "ibus or ibus-mozc is not installed (make deps installs them)" ;;
-    fcitx5) command -v fcitx5 >/dev/null && [ -e /usr/lib/x86_64-linux-gnu/fcitx5/fcitx5-mozc.so ] &&
+    fcitx5) command -v fcitx5 >/dev/null && compgen -G '/usr/lib/*/fcitx5/fcitx5-mozc.so' >/dev/null &&
               compgen -G '/usr/lib/*/qt6/plugins/platforminputcontexts/libfcitx5platforminputcontextplugin.so' >/dev/null ||
               skip "fcitx5, fcitx5-mozc or fcitx5-frontend-qt6 is not installed (make deps installs them)" ;;
     *) echo "unknown input method framework: $fw" >&2; exit 2 ;;
@@ -104,6 +104,11 @@ else
   drop=()
 fi
 "${namespace[@]}" true 2>/dev/null || skip "cannot make a PID namespace here (${namespace[*]})"
+probe_home=$(mktemp -d)
+chown "$im_user:$im_group" "$probe_home"
+"${namespace[@]}" "${drop[@]}" env -i PATH=/usr/bin:/bin HOME="$probe_home" XDG_RUNTIME_DIR="$probe_home" \
+  dbus-run-session -- true >/dev/null 2>&1 || { rm -rf "$probe_home"; skip "cannot start a D-Bus session as $im_user"; }
+rm -rf "$probe_home"
 
 . "$(dirname "$script")/xsession.sh"
 
@@ -183,7 +188,11 @@ start_session() {
     dbus-run-session -- bash "$script" --session "$framework" >"$H/session.log" 2>&1 &
   session_pid=$!
   wait_for 60 test -e "$H/im-ready" -o -e "$H/im-failed" || im_fail "the input method did not start"
-  [ -e "$H/im-failed" ] && im_fail "$(cat "$H/im-failed")"
+  # The framework itself not starting says nothing about the program.
+  if [ -e "$H/im-failed" ]; then
+    sed 's/^/  /' "$H/im.log" >&2
+    skip "$(cat "$H/im-failed")"
+  fi
   WID=$(timeout 30 xdotool search --sync --onlyvisible --name '^ナダリム$' | head -n1) || im_fail "no window appeared"
 }
 
