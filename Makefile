@@ -4,11 +4,15 @@ SANITIZE_DIR ?= build-sanitize
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps deps-test build run test package fuzz bench clean
+.PHONY: deps deps-package deps-test build run test package fuzz bench clean
 
-# What building and running need; deps-test adds what the tests, fuzzer, benchmarks and package need.
+# What building and running need; deps-package adds what making the .deb needs, deps-test
+# adds that and what the tests, fuzzer and benchmarks need.
 deps:
 	@bash scripts/install-deps.sh run
+
+deps-package:
+	@bash scripts/install-deps.sh package
 
 deps-test:
 	@bash scripts/install-deps.sh test
@@ -34,7 +38,7 @@ fuzz: deps-test
 	$(FUZZ_DIR)/bin/fuzz_reader -max_total_time=$(FUZZ_SECONDS) -timeout=5 -max_len=16384 \
 	  -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/ $(FUZZ_DIR)/corpus tests/fuzz/seeds
 
-package: deps-test build
+package: deps-package build
 	cd $(BUILD_DIR) && cpack
 
 bench: deps-test
