@@ -3,6 +3,7 @@
 #include "datafile/Cp932Codec.h"
 #include "datafile/DiskSync.h"
 #include "datafile/RecordLine.h"
+#include "datafile/RecordsBeyondTableAccess.h"
 #include "datafile/SaveLeftovers.h"
 #include "datafile/SystemReason.h"
 
@@ -139,13 +140,15 @@ SaveResult commitBytes(QSaveFile &file, const QByteArray &bytes)
     return SaveResult();
 }
 
-SaveResult saveDataFile(const QString &path, const records::RecordTable &table, qint16 recCount)
+SaveResult saveDataFile(const QString &path, const records::RecordTable &table, qint16 recCount,
+                        const RecordsBeyondTable &beyondTable)
 {
     QByteArray bytes;
     const FileResult encoded = encodeRecords(table, recCount, bytes);
     const OnDisk untouched = QFileInfo(path).isFile() ? OnDisk::OldFileWhole : OnDisk::NoFileBefore;
     if (!encoded.ok)
         return SaveResult::failure(untouched, encoded.errorString);
+    bytes += RecordsBeyondTableAccess::bytes(beyondTable);
 
     const QString folder = QFileInfo(path).absolutePath();
     errno = 0;

@@ -131,6 +131,8 @@ private slots:
     void readsAcrossReadBoundaries_data();
     void readsAcrossReadBoundaries();
     void stopsAtTheLastRecordOfTheTable();
+    void keepsTheRecordsBeyondTheTable_data();
+    void keepsTheRecordsBeyondTheTable();
     void fieldRulesOnContentWritingNeverMakes_data();
     void fieldRulesOnContentWritingNeverMakes();
     void writesTextsTheFormatCannotCarrySafely();
@@ -293,6 +295,54 @@ void DataFileTest::stopsAtTheLastRecordOfTheTable()
     const auto padded = readBytes(recordLines(100) + "\r\n\r\n", table);
     QCOMPARE(padded.recCount, qint16(100));
     QVERIFY(!padded.moreThanTable);
+}
+
+void DataFileTest::keepsTheRecordsBeyondTheTable_data()
+{
+    QTest::addColumn<QByteArray>("tail"); // what follows record 100 in the file
+    QTest::addColumn<qint64>("count");
+    const QByteArray all = recordLines(105);
+    QTest::newRow("five more records") << all.mid(recordLines(100).size()) << qint64(5);
+    QTest::newRow("no final line end, invalid bytes")
+        << QByteArray("\"\xFF\xFE\x81\",1,\"\x82\",0,0\r\n\"\x80 last") << qint64(1); // by fields: one record
+    QTest::newRow("empty lines, then a record") << QByteArray("\r\n\n\"x\",1,\"\",0,0,0,0\r\n") << qint64(1);
+    QTest::newRow("only empty lines") << QByteArray("\r\n\r\n\n") << qint64(0);
+    QTest::newRow("NUL bytes and a lone CR") << QByteArray("\"a\0b\",1\r", 8) << qint64(1);
+    QByteArray many;
+    for (int i = 0; i < 3000; ++i)
+        many += "\"" + QByteArray(30, char('a' + i % 26)) + "\",1,\"\",0,0,0,0\r\n";
+    QTest::newRow("more than one read's worth") << many << qint64(3000);
+}
+
+// Records after the 100th are not read into the table but written back byte for byte
+// after record 100, whatever they hold; empty lines alone are no records and are dropped.
+void DataFileTest::keepsTheRecordsBeyondTheTable()
+{
+    QFETCH(QByteArray, tail);
+    QFETCH(qint64, count);
+    const QByteArray first100 = recordLines(100);
+    RecordTable table;
+    const auto read = readBytes(first100 + tail, table);
+    QVERIFY(read.ok);
+    QCOMPARE(read.recCount, qint16(100));
+    QCOMPARE(read.beyondTable.count(), count);
+    QCOMPARE(read.moreThanTable, count > 0);
+    QCOMPARE(table.field(100, records::Name), QStringLiteral("No.100"));
+
+    table.setField(1, records::Name, QStringLiteral("直した名前"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("カロメス.txt"));
+    QVERIFY(datafile::saveDataFile(path, table, 100, read.beyondTable).ok);
+    const QByteArray saved = readFile(path);
+    const QByteArray edited = encode(table, 100);
+    QVERIFY(edited.startsWith("\"\x92\xBC\x82\xB5\x82\xBD\x96\xBC\x91\x4F\","));
+    QCOMPARE(saved, count > 0 ? edited + tail : edited);
+
+    // And the next start finds the same records beyond the table.
+    RecordTable again;
+    const auto reread = datafile::readDataFile(path, again);
+    QVERIFY(reread.ok);
+    QCOMPARE(reread.beyondTable.count(), count);
 }
 
 void DataFileTest::fieldRulesOnContentWritingNeverMakes_data()
