@@ -125,7 +125,10 @@ SaveResult commitBytes(QSaveFile &file, const QByteArray &bytes)
             reason = systemReason(error);
     }
     if (!reason.isEmpty()) {
-        file.cancelWriting(); // the temporary file is dropped, the old file stays
+        if (inPlace)
+            static_cast<void>(file.commit()); // closes it: left open, QSaveFile would delete the file
+        else
+            file.cancelWriting(); // the temporary file is dropped, the old file stays
         return SaveResult::failure(left, QStringLiteral("書き込み中にエラーが起きました（%1）。").arg(reason));
     }
     errno = 0;
