@@ -86,6 +86,7 @@ bool Form1::Form1_Load()
 void Form1::tellOfRecordsBeyondTable()
 {
     showMessage(this, recordsBeyondTableNotice(m_recordsBeyondTable.count()), QMessageBox::Information);
+    activateWindow(); // back to the records, even where no window manager hands focus back
 }
 
 bool Form1::refuseUnreadableFile(const QString &reason)
