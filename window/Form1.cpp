@@ -3,6 +3,7 @@
 #include "datafile/DataFileLocation.h"
 #include "datafile/DataFileReader.h"
 #include "datafile/DataFileWriter.h"
+#include "datafile/InstanceLock.h"
 #include "datafile/SavableText.h"
 #include "records/ChoiceLists.h"
 #include "records/FieldNumber.h"
@@ -41,6 +42,8 @@ Form1::Form1(QWidget *parent)
     connectHandlers();
 }
 
+Form1::~Form1() = default;
+
 void Form1::connectHandlers()
 {
     connect(amdAdd, &QPushButton::clicked, this, &Form1::amdAdd_Click);
@@ -57,7 +60,10 @@ bool Form1::Form1_Load()
     lstKen->setSelectedIndex(DefaultPrefecture);
     txtName->setFocus();
 
+    if (!takeDataFileLock())
+        return false;
     const QString path = datafile::dataFilePath();
+    m_dataFileSeen = datafile::FileStamp::of(path); // before the read: a change during it counts
     if (!datafile::dataFileExists(path)) {
         NewData();
         CurRec = 1;
@@ -77,6 +83,17 @@ bool Form1::Form1_Load()
     GetData();
     lblRec->setText(positionText(CurRec, RecCount));
     return true;
+}
+
+bool Form1::takeDataFileLock()
+{
+    const QString path = datafile::dataFilePath();
+    m_dataFileLock = std::make_unique<datafile::InstanceLock>(path);
+    // Where no lock can be made at all, the check of the file at exit still guards it.
+    if (m_dataFileLock->tryTake() != datafile::InstanceLock::HeldByAnother)
+        return true;
+    showMessage(this, alreadyOpenMessage(datafile::displayPath(), path), QMessageBox::Information);
+    return false;
 }
 
 void Form1::SetData()
@@ -163,9 +180,14 @@ void Form1::cmdFF_Click()
 void Form1::cmdExit_Click()
 {
     showMessage(this, savingNotice(datafile::displayPath()), QMessageBox::NoIcon);
+    if (!mayOverwriteDataFile()) {
+        activateWindow(); // as after a failed save: every record stays, 終了 can be pressed again
+        return;
+    }
     const QString path = datafile::dataFilePath();
     const datafile::FileResult saved = datafile::saveDataFile(path, Records, RecCount);
     if (!saved.ok) {
+        m_dataFileSeen = datafile::FileStamp::of(path); // what is there now is known to the user
         // Nothing is lost yet: the records stay in the window and 終了 can be pressed again.
         showMessage(this, saveFailedMessage(datafile::displayPath(), path, saved.errorString), QMessageBox::Warning);
         activateWindow(); // back to the records, even where no window manager hands focus back
@@ -173,6 +195,15 @@ void Form1::cmdExit_Click()
     }
     close();
     QCoreApplication::quit(); // leaves the event loop at once; a no-op when none runs
+}
+
+bool Form1::mayOverwriteDataFile()
+{
+    const QString path = datafile::dataFilePath();
+    const datafile::FileChange change = datafile::changeSince(m_dataFileSeen, datafile::FileStamp::of(path));
+    if (change == datafile::FileChange::None)
+        return true;
+    return askYesNo(this, fileChangedQuestion(datafile::displayPath(), path, change));
 }
 
 } // namespace window
