@@ -20,6 +20,8 @@ test_packages=(
   libbenchmark-dev libxcb1-dev
   # the real program under Xvfb, fault tests
   xvfb xauth xdotool x11-utils imagemagick strace util-linux
+  # pasting into the real window
+  xclip
   # the .deb (dpkg-shlibdeps needs file) and the checks on what it installs
   dpkg-dev file lintian appstream desktop-file-utils
 )
