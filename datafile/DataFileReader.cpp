@@ -2,19 +2,47 @@
 
 #include "datafile/Cp932Codec.h"
 #include "datafile/FieldScanner.h"
+#include "datafile/RecordsBeyondTableAccess.h"
+#include "datafile/SystemReason.h"
 
+#include <QBuffer>
 #include <QFile>
+
+#include <cerrno>
 
 namespace datafile {
 
-namespace {
-
-ReadResult failed(const QString &reason)
+ReadResult ReadResult::failure(const QString &reason)
 {
     ReadResult result;
     result.ok = false;
     result.errorString = reason;
     return result;
+}
+
+namespace {
+
+qint64 countRecords(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    FieldScanner scanner(buffer);
+    qint64 count = 0;
+    while (!scanner.atEndBeforeRecord()) {
+        ++count;
+        for (int field = 1; field <= records::FieldCount; ++field)
+            scanner.skipField();
+    }
+    return count;
+}
+
+RecordsBeyondTable keepRecordsBeyondTable(QByteArray rest)
+{
+    const qint64 count = countRecords(rest);
+    if (count == 0)
+        return RecordsBeyondTable();
+    return RecordsBeyondTableAccess::make(std::move(rest), count);
 }
 
 } // namespace
@@ -23,7 +51,7 @@ ReadResult readRecords(QIODevice &device, records::RecordTable &table)
 {
     const Cp932Codec codec;
     if (!codec.isValid())
-        return failed(Cp932Codec::unavailableReason());
+        return ReadResult::failure(Cp932Codec::unavailableReason());
 
     FieldScanner scanner(device);
     ReadResult result;
@@ -33,9 +61,11 @@ ReadResult readRecords(QIODevice &device, records::RecordTable &table)
             table.setField(result.recCount, field, codec.decode(scanner.nextField()));
     }
     if (result.recCount == records::MaxRecords)
-        result.moreThanTable = !scanner.atEndBeforeRecord();
+        result.beyondTable = keepRecordsBeyondTable(scanner.takeRest());
+    result.moreThanTable = !result.beyondTable.isEmpty();
     if (scanner.failed()) {
-        return failed(QStringLiteral("読み込み中にエラーが起きました（%1）。").arg(device.errorString()));
+        const QString reason = systemReason(scanner.systemError(), device.errorString());
+        return ReadResult::failure(QStringLiteral("読み込み中にエラーが起きました（%1）。").arg(reason));
     }
     return result;
 }
@@ -43,8 +73,11 @@ ReadResult readRecords(QIODevice &device, records::RecordTable &table)
 ReadResult readDataFile(const QString &path, records::RecordTable &table)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return failed(QStringLiteral("ファイルを開けません（%1）。").arg(file.errorString()));
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly)) {
+        const QString reason = systemReason(errno, file.errorString());
+        return ReadResult::failure(QStringLiteral("ファイルを開けません（%1）。").arg(reason));
+    }
     return readRecords(file, table);
 }
 

@@ -1,6 +1,8 @@
 #include "datafile/DataFileLocation.h"
 #include "datafile/DataFileReader.h"
 #include "datafile/DataFileWriter.h"
+#include "datafile/SaveLeftovers.h"
+#include "datafile/SystemReason.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -8,6 +10,12 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "Fixture.h"
 
@@ -79,6 +87,37 @@ private:
     qint64 m_pos = 0;
 };
 
+// A device that hands out one byte per read, so that every field and every line end
+// is split across reads.
+class OneByteDevice : public QIODevice {
+public:
+    explicit OneByteDevice(QByteArray bytes) : m_bytes(std::move(bytes)) {}
+    int reads = 0;
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        ++reads;
+        if (m_pos >= m_bytes.size() || maxSize < 1)
+            return 0;
+        *data = m_bytes[m_pos++];
+        return 1;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qsizetype m_pos = 0;
+};
+
+// The reader reads 64 KiB at a time; this many bytes of name put the next byte at its end.
+constexpr int NameToChunkEnd = 64 * 1024 - 1 - 1; // after the opening quote
+
+QByteArray lineWithName(const QByteArray &name)
+{
+    return "\"" + name + "\",2,\"\",12,1,0,0\r\n";
+}
+
 } // namespace
 
 class DataFileTest : public QObject {
@@ -90,7 +129,11 @@ private slots:
     void fullTableRoundTrips();
     void rewritingIsStable_data();
     void rewritingIsStable();
+    void readsAcrossReadBoundaries_data();
+    void readsAcrossReadBoundaries();
     void stopsAtTheLastRecordOfTheTable();
+    void keepsTheRecordsBeyondTheTable_data();
+    void keepsTheRecordsBeyondTheTable();
     void fieldRulesOnContentWritingNeverMakes_data();
     void fieldRulesOnContentWritingNeverMakes();
     void writesTextsTheFormatCannotCarrySafely();
@@ -100,8 +143,16 @@ private slots:
     void saveCreatesTheDriveFolder();
     void saveFailsOnADirectoryInTheWay();
     void readFailuresAreReported();
+    void existenceTest_data();
     void existenceTest();
     void fileLivesUnderTheDataHome();
+    void saveLeftoverNames_data();
+    void saveLeftoverNames();
+    void saveRemovesOnlyItsOwnLeftovers();
+    void reasonsAreJapanese_data();
+    void reasonsAreJapanese();
+    void saveKeepsModeAndGroup();
+    void failuresSayWhetherThereWasAFile();
 };
 
 void DataFileTest::readsFieldsAsWritten()
@@ -175,8 +226,64 @@ void DataFileTest::rewritingIsStable()
     const QByteArray rewritten = encode(second, read.recCount);
     QCOMPARE(rewritten, written);
     RecordTable third;
-    readBytes(rewritten, third);
+    QVERIFY(readBytes(rewritten, third).ok);
     QVERIFY(third == second);
+}
+
+void DataFileTest::readsAcrossReadBoundaries_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("recCount");
+    QTest::addColumn<QString>("firstName"); // empty: not checked
+    QTest::addColumn<QByteArray>("aroundChunkEnd"); // the last byte of the first read and the next
+    const QByteArray second = "\"b\",3,\"x\",0,0,1,1\r\n";
+    const QByteArray pad(NameToChunkEnd, 'a');
+    QTest::newRow("three records") << fixture("three-records.txt") << 3 << QString() << QByteArray();
+    QTest::newRow("invalid bytes") << fixture("invalid-bytes.txt") << 0 << QString() << QByteArray();
+    QTest::newRow("file ends inside a record") << fixture("truncated.txt") << 2 << QString() << QByteArray();
+    QTest::newRow("closing quote is the last byte of a read")
+        << lineWithName(pad) + second << 2 << QString::fromLatin1(pad) << QByteArray("\",");
+    QTest::newRow("closing quote is the first byte of a read")
+        << lineWithName(pad + 'a') + second << 2 << QString::fromLatin1(pad + 'a') << QByteArray("a\"");
+    QTest::newRow("a two-byte character split between reads")
+        << lineWithName(pad + "\x82\xA0") + second << 2 << QString::fromLatin1(pad) + QStringLiteral("あ")
+        << QByteArray("\x82\xA0");
+    const int toCr = NameToChunkEnd - 15; // the 15 bytes after the name before CR: ",2,"",12,1,0,0
+    QTest::newRow("CR ends one read, LF begins the next")
+        << lineWithName(QByteArray(toCr, 'c')) + second << 2 << QString(toCr, u'c') << QByteArray("\r\n");
+    QTest::newRow("a comma ends one read")
+        << lineWithName(QByteArray(NameToChunkEnd - 1, 'd')) + second << 2 << QString(NameToChunkEnd - 1, u'd')
+        << QByteArray(",2");
+}
+
+void DataFileTest::readsAcrossReadBoundaries()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, recCount);
+    QFETCH(QString, firstName);
+    QFETCH(QByteArray, aroundChunkEnd);
+    if (!aroundChunkEnd.isEmpty())
+        QCOMPARE(bytes.mid(NameToChunkEnd + 1, 2), aroundChunkEnd);
+    RecordTable whole;
+    const auto read = readBytes(bytes, whole);
+    QVERIFY(read.ok);
+    if (recCount > 0)
+        QCOMPARE(read.recCount, qint16(recCount));
+    if (!firstName.isEmpty()) {
+        QCOMPARE(whole.field(1, records::Name), firstName);
+        QCOMPARE(recordFields(whole, 2), (QStringList{QStringLiteral("b"), QStringLiteral("3"), QStringLiteral("x"),
+                                                      QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"),
+                                                      QStringLiteral("1")}));
+    }
+
+    OneByteDevice device(bytes);
+    QVERIFY(device.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    RecordTable byBytes;
+    const auto slow = datafile::readRecords(device, byBytes);
+    QVERIFY(slow.ok);
+    QVERIFY2(device.reads > bytes.size() / 2, "the device was not read a byte at a time");
+    QCOMPARE(slow.recCount, read.recCount);
+    QVERIFY(byBytes == whole);
 }
 
 void DataFileTest::stopsAtTheLastRecordOfTheTable()
@@ -192,6 +299,54 @@ void DataFileTest::stopsAtTheLastRecordOfTheTable()
     const auto padded = readBytes(recordLines(100) + "\r\n\r\n", table);
     QCOMPARE(padded.recCount, qint16(100));
     QVERIFY(!padded.moreThanTable);
+}
+
+void DataFileTest::keepsTheRecordsBeyondTheTable_data()
+{
+    QTest::addColumn<QByteArray>("tail"); // what follows record 100 in the file
+    QTest::addColumn<qint64>("count");
+    const QByteArray all = recordLines(105);
+    QTest::newRow("five more records") << all.mid(recordLines(100).size()) << qint64(5);
+    QTest::newRow("no final line end, invalid bytes")
+        << QByteArray("\"\xFF\xFE\x81\",1,\"\x82\",0,0\r\n\"\x80 last") << qint64(1); // by fields: one record
+    QTest::newRow("empty lines, then a record") << QByteArray("\r\n\n\"x\",1,\"\",0,0,0,0\r\n") << qint64(1);
+    QTest::newRow("only empty lines") << QByteArray("\r\n\r\n\n") << qint64(0);
+    QTest::newRow("NUL bytes and a lone CR") << QByteArray("\"a\0b\",1\r", 8) << qint64(1);
+    QByteArray many;
+    for (int i = 0; i < 3000; ++i)
+        many += "\"" + QByteArray(30, char('a' + i % 26)) + "\",1,\"\",0,0,0,0\r\n";
+    QTest::newRow("more than one read's worth") << many << qint64(3000);
+}
+
+// Records after the 100th are not read into the table but written back byte for byte
+// after record 100, whatever they hold; empty lines alone are no records and are dropped.
+void DataFileTest::keepsTheRecordsBeyondTheTable()
+{
+    QFETCH(QByteArray, tail);
+    QFETCH(qint64, count);
+    const QByteArray first100 = recordLines(100);
+    RecordTable table;
+    const auto read = readBytes(first100 + tail, table);
+    QVERIFY(read.ok);
+    QCOMPARE(read.recCount, qint16(100));
+    QCOMPARE(read.beyondTable.count(), count);
+    QCOMPARE(read.moreThanTable, count > 0);
+    QCOMPARE(table.field(100, records::Name), QStringLiteral("No.100"));
+
+    table.setField(1, records::Name, QStringLiteral("直した名前"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("カロメス.txt"));
+    QVERIFY(datafile::saveDataFile(path, table, 100, read.beyondTable).ok);
+    const QByteArray saved = readFile(path);
+    const QByteArray edited = encode(table, 100);
+    QVERIFY(edited.startsWith("\"\x92\xBC\x82\xB5\x82\xBD\x96\xBC\x91\x4F\","));
+    QCOMPARE(saved, count > 0 ? edited + tail : edited);
+
+    // And the next start finds the same records beyond the table.
+    RecordTable again;
+    const auto reread = datafile::readDataFile(path, again);
+    QVERIFY(reread.ok);
+    QCOMPARE(reread.beyondTable.count(), count);
 }
 
 void DataFileTest::fieldRulesOnContentWritingNeverMakes_data()
@@ -348,18 +503,54 @@ void DataFileTest::readFailuresAreReported()
     QVERIFY(!datafile::readRecords(lastRead, table).ok);
 }
 
+// What is at the data file's path, made in a fresh folder, and what the test must answer.
+enum class Made { File, Folder, Nothing, LinkToFile, DanglingLink, FileOnTheWay, LinkLoop, Pipe, LongName };
+Q_DECLARE_METATYPE(Made)
+
+void DataFileTest::existenceTest_data()
+{
+    QTest::addColumn<Made>("made");
+    QTest::addColumn<bool>("testWorks");
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("a file") << Made::File << true << true;
+    QTest::newRow("a link to a file") << Made::LinkToFile << true << true;
+    QTest::newRow("nothing") << Made::Nothing << true << false;
+    QTest::newRow("a directory") << Made::Folder << true << false;
+    QTest::newRow("a dangling link") << Made::DanglingLink << true << false;
+    QTest::newRow("a file where the folder should be") << Made::FileOnTheWay << true << false;
+    QTest::newRow("links in a loop") << Made::LinkLoop << false << false;
+    QTest::newRow("a named pipe, which reading would wait on") << Made::Pipe << false << false;
+    QTest::newRow("a name too long for the file system") << Made::LongName << false << false;
+}
+
 void DataFileTest::existenceTest()
 {
+    QFETCH(Made, made);
+    QFETCH(bool, testWorks);
+    QFETCH(bool, exists);
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("f.txt"));
-    writeFile(file, "");
-    QVERIFY(datafile::dataFileExists(file));
-    QVERIFY(!datafile::dataFileExists(dir.path()));
-    QVERIFY(!datafile::dataFileExists(dir.filePath(QStringLiteral("missing.txt"))));
-    QVERIFY(QFile::link(file, dir.filePath(QStringLiteral("link.txt"))));
-    QVERIFY(datafile::dataFileExists(dir.filePath(QStringLiteral("link.txt"))));
-    QVERIFY(QFile::link(dir.filePath(QStringLiteral("gone")), dir.filePath(QStringLiteral("dangling.txt"))));
-    QVERIFY(!datafile::dataFileExists(dir.filePath(QStringLiteral("dangling.txt"))));
+    QString path = dir.filePath(QStringLiteral("カロメス.txt"));
+    const QString other = dir.filePath(QStringLiteral("other.txt"));
+    switch (made) {
+    case Made::File: writeFile(path, ""); break;
+    case Made::Folder: QVERIFY(QDir().mkpath(path)); break;
+    case Made::Nothing: break;
+    case Made::LinkToFile: writeFile(other, "x"); QVERIFY(QFile::link(other, path)); break;
+    case Made::DanglingLink: QVERIFY(QFile::link(other, path)); break;
+    case Made::FileOnTheWay: writeFile(other, "x"); path = other + QStringLiteral("/カロメス.txt"); break;
+    case Made::LinkLoop: QVERIFY(QFile::link(other, path)); QVERIFY(QFile::link(path, other)); break;
+    case Made::Pipe: QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); break;
+    case Made::LongName: path = dir.filePath(QString(300, u'a')); break;
+    }
+    const datafile::ExistsResult result = datafile::dataFileExists(path);
+    QCOMPARE(result.ok, testWorks);
+    if (testWorks) {
+        QCOMPARE(result.exists, exists);
+        QVERIFY(result.errorString.isEmpty());
+    } else {
+        QVERIFY2(result.errorString.startsWith(QStringLiteral("ファイルがあるかどうかを確かめられません（")),
+                 qPrintable(result.errorString));
+    }
 }
 
 void DataFileTest::fileLivesUnderTheDataHome()
@@ -368,6 +559,135 @@ void DataFileTest::fileLivesUnderTheDataHome()
     qputenv("XDG_DATA_HOME", dir.path().toLocal8Bit());
     QCOMPARE(datafile::dataFilePath(), dir.path() + QStringLiteral("/nadarimu/A/カロメス.txt"));
     QCOMPARE(datafile::displayPath(), QStringLiteral("A:\\カロメス.txt"));
+}
+
+void DataFileTest::saveLeftoverNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("leftover");
+    QTest::newRow("six random letters") << QStringLiteral("カロメス.txt.qXbTfR") << true;
+    QTest::newRow("capitals after the first") << QStringLiteral("カロメス.txt.aBCDEF") << true;
+    QTest::newRow("the data file") << QStringLiteral("カロメス.txt") << false;
+    QTest::newRow("a word in small letters") << QStringLiteral("カロメス.txt.backup") << false;
+    QTest::newRow("a word in capitals") << QStringLiteral("カロメス.txt.BACKUP") << false;
+    QTest::newRow("a capitalised word") << QStringLiteral("カロメス.txt.Backup") << false;
+    QTest::newRow("five letters") << QStringLiteral("カロメス.txt.qXbTf") << false;
+    QTest::newRow("seven letters") << QStringLiteral("カロメス.txt.qXbTfRz") << false;
+    QTest::newRow("a digit") << QStringLiteral("カロメス.txt.qXbT1R") << false;
+    QTest::newRow("another file's") << QStringLiteral("メモ.txt.qXbTfR") << false;
+    QTest::newRow("no dot") << QStringLiteral("カロメス.txtqXbTfRz") << false;
+    QTest::newRow("full-width letters") << QStringLiteral("カロメス.txt.ｑＸｂＴｆＲ") << false;
+}
+
+void DataFileTest::saveLeftoverNames()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, leftover);
+    QCOMPARE(datafile::isSaveLeftoverName(name, QStringLiteral("カロメス.txt")), leftover);
+}
+
+// What killed saves left goes with the next save; nothing else in the folder is touched.
+void DataFileTest::saveRemovesOnlyItsOwnLeftovers()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("カロメス.txt"));
+    writeFile(path, fixture("three-records.txt"));
+    const QStringList leftovers = {QStringLiteral("カロメス.txt.qXbTfR"), QStringLiteral("カロメス.txt.ZzyAbc")};
+    for (const QString &name : leftovers)
+        writeFile(dir.filePath(name), "\"half\",2,");
+    const QStringList kept = {QStringLiteral("カロメス.txt.backup"), QStringLiteral("カロメス.txt.qXbTf"),
+                              QStringLiteral("メモ.txt.qXbTfR"), QStringLiteral("カロメス.txt.LinkAb"),
+                              QStringLiteral("カロメス.txt.DirAbc")};
+    writeFile(dir.filePath(kept[0]), "mine");
+    writeFile(dir.filePath(kept[1]), "mine");
+    writeFile(dir.filePath(kept[2]), "mine");
+    QVERIFY(QFile::link(dir.filePath(kept[0]), dir.filePath(kept[3]))); // a link is never ours
+    QVERIFY(QDir(dir.path()).mkdir(kept[4]));
+
+    // A failed save removes nothing.
+    const QString blocked = dir.filePath(QStringLiteral("blocked"));
+    QVERIFY(QDir().mkpath(blocked + QStringLiteral("/カロメス.txt")));
+    writeFile(blocked + QStringLiteral("/カロメス.txt.qXbTfR"), "x");
+    QVERIFY(!datafile::saveDataFile(blocked + QStringLiteral("/カロメス.txt"), RecordTable(), 0).ok);
+    QVERIFY(QFile::exists(blocked + QStringLiteral("/カロメス.txt.qXbTfR")));
+
+    QVERIFY(datafile::saveDataFile(path, RecordTable(), 0).ok);
+    QStringList expected = kept + QStringList{QStringLiteral("blocked"), QStringLiteral("カロメス.txt")};
+    expected.sort();
+    QStringList entries = QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    entries.sort();
+    QCOMPARE(entries, expected);
+    QCOMPARE(readFile(dir.filePath(kept[0])), QByteArray("mine"));
+}
+
+void DataFileTest::reasonsAreJapanese_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("EROFS") << EROFS << QStringLiteral("ディスクが書き込み禁止か、読み取り専用です");
+    QTest::newRow("ENOSPC") << ENOSPC << QStringLiteral("ディスクの空きがありません");
+    QTest::newRow("EDQUOT") << EDQUOT << QStringLiteral("ディスクの使用できる容量の上限に達しました");
+    QTest::newRow("EACCES") << EACCES << QStringLiteral("アクセスする権限がありません");
+    QTest::newRow("EPERM") << EPERM << QStringLiteral("アクセスする権限がありません");
+    QTest::newRow("ENOENT") << ENOENT << QStringLiteral("ファイルまたはフォルダが見つかりません");
+    QTest::newRow("EIO") << EIO << QStringLiteral("ディスクの読み書き中にエラーが起きました");
+    QTest::newRow("ENXIO") << ENXIO << QStringLiteral("ドライブの準備ができていません");
+    QTest::newRow("ENODEV") << ENODEV << QStringLiteral("ドライブの準備ができていません");
+    QTest::newRow("ENOMEDIUM") << ENOMEDIUM << QStringLiteral("ドライブの準備ができていません");
+    QTest::newRow("EFBIG") << EFBIG << QStringLiteral("ファイルが大きすぎます");
+    // The rest keep the system's words, which are all the program knows of them.
+    QTest::newRow("ELOOP") << ELOOP << QString::fromLocal8Bit(std::strerror(ELOOP));
+    QTest::newRow("unknown") << 0 << QStringLiteral("原因がわかりません");
+}
+
+void DataFileTest::reasonsAreJapanese()
+{
+    QFETCH(int, error);
+    QFETCH(QString, reason);
+    QCOMPARE(datafile::systemReason(error), reason);
+    if (error == ELOOP || error == 0)
+        QCOMPARE(datafile::systemReason(error, QStringLiteral("device text")), QStringLiteral("device text"));
+    else
+        QCOMPARE(datafile::systemReason(error, QStringLiteral("device text")), reason);
+}
+
+// A save replaces the file: the new one is given the old one's mode and group.
+void DataFileTest::saveKeepsModeAndGroup()
+{
+    if (::geteuid() != 0)
+        QSKIP("giving a file another group needs root here");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("カロメス.txt"));
+    writeFile(path, fixture("three-records.txt"));
+    const gid_t group = 8; // any group root is not in by default
+    QCOMPARE(::chown(QFile::encodeName(path).constData(), 0, group), 0);
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    RecordTable table;
+    table.setField(1, records::Name, QStringLiteral("新"));
+    QVERIFY(datafile::saveDataFile(path, table, 1).ok);
+    struct stat status;
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
+    QCOMPARE(status.st_gid, group);
+    QCOMPARE(status.st_mode & 07777, mode_t(0640));
+    QCOMPARE(readFile(path), encode(table, 1));
+}
+
+void DataFileTest::failuresSayWhetherThereWasAFile()
+{
+    using OnDisk = datafile::SaveResult::OnDisk;
+    QTemporaryDir dir;
+    // A link to a folder that is not there, as a drive with no disk in it.
+    const QString drive = dir.filePath(QStringLiteral("A"));
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("gone")), drive));
+    const auto none = datafile::saveDataFile(drive + QStringLiteral("/カロメス.txt"), RecordTable(), 0);
+    QVERIFY(!none.ok);
+    QCOMPARE(none.onDisk, OnDisk::NoFileBefore);
+
+    const QString path = dir.filePath(QStringLiteral("カロメス.txt"));
+    QVERIFY(QDir().mkpath(path)); // a directory is no file either
+    const auto folder = datafile::saveDataFile(path, RecordTable(), 0);
+    QVERIFY(!folder.ok);
+    QCOMPARE(folder.onDisk, OnDisk::NoFileBefore);
 }
 
 QTEST_GUILESS_MAIN(DataFileTest)

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 namespace window {
 
@@ -64,7 +65,10 @@ bool Form1::Form1_Load()
         return false;
     const QString path = datafile::dataFilePath();
     m_dataFileSeen = datafile::FileStamp::of(path); // before the read: a change during it counts
-    if (!datafile::dataFileExists(path)) {
+    const datafile::ExistsResult found = datafile::dataFileExists(path);
+    if (!found.ok)
+        return refuseUnreadableFile(found.errorString);
+    if (!found.exists) {
         NewData();
         CurRec = 1;
         RecCount = 0;
@@ -73,16 +77,29 @@ bool Form1::Form1_Load()
     }
 
     const datafile::ReadResult read = datafile::readDataFile(path, Records);
-    if (!read.ok) {
-        // Starting with an empty list would overwrite the user's records at exit.
-        showMessage(this, readFailedMessage(datafile::displayPath(), path, read.errorString), QMessageBox::Critical);
-        return false;
-    }
+    if (!read.ok)
+        return refuseUnreadableFile(read.errorString);
     RecCount = read.recCount;
     CurRec = 1;
     GetData();
     lblRec->setText(positionText(CurRec, RecCount));
+    m_recordsBeyondTable = read.beyondTable;
+    if (!m_recordsBeyondTable.isEmpty())
+        QTimer::singleShot(0, this, &Form1::tellOfRecordsBeyondTable);
     return true;
+}
+
+void Form1::tellOfRecordsBeyondTable()
+{
+    showMessage(this, recordsBeyondTableNotice(m_recordsBeyondTable.count()), QMessageBox::Information);
+    activateWindow(); // back to the records, even where no window manager hands focus back
+}
+
+bool Form1::refuseUnreadableFile(const QString &reason)
+{
+    // Starting with an empty list would overwrite the user's records at exit.
+    showMessage(this, readFailedMessage(datafile::displayPath(), datafile::dataFilePath(), reason), QMessageBox::Critical);
+    return false;
 }
 
 bool Form1::takeDataFileLock()
@@ -184,17 +201,22 @@ void Form1::cmdExit_Click()
         activateWindow(); // as after a failed save: every record stays, 終了 can be pressed again
         return;
     }
-    const QString path = datafile::dataFilePath();
-    const datafile::FileResult saved = datafile::saveDataFile(path, Records, RecCount);
+    const datafile::SaveResult saved =
+        datafile::saveDataFile(datafile::dataFilePath(), Records, RecCount, m_recordsBeyondTable);
     if (!saved.ok) {
-        m_dataFileSeen = datafile::FileStamp::of(path); // what is there now is known to the user
-        // Nothing is lost yet: the records stay in the window and 終了 can be pressed again.
-        showMessage(this, saveFailedMessage(datafile::displayPath(), path, saved.errorString), QMessageBox::Warning);
-        activateWindow(); // back to the records, even where no window manager hands focus back
-        return;
+        m_dataFileSeen = datafile::FileStamp::of(datafile::dataFilePath()); // what is there now, the user is told of
+        return tellSaveFailed(saved);
     }
     close();
     QCoreApplication::quit(); // leaves the event loop at once; a no-op when none runs
+}
+
+void Form1::tellSaveFailed(const datafile::SaveResult &saved)
+{
+    // Nothing is lost yet: the records stay in the window and 終了 can be pressed again.
+    showMessage(this, saveFailedMessage(datafile::displayPath(), datafile::dataFilePath(), saved.errorString, saved.onDisk),
+                QMessageBox::Warning);
+    activateWindow(); // back to the records, even where no window manager hands focus back
 }
 
 bool Form1::mayOverwriteDataFile()

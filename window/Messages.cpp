@@ -35,12 +35,33 @@ QString readFailedMessage(const QString &displayPath, const QString &hostPath, c
         .arg(fileLines(displayPath, hostPath), reason);
 }
 
-QString saveFailedMessage(const QString &displayPath, const QString &hostPath, const QString &reason)
+namespace {
+
+QString whatIsOnTheDisk(datafile::SaveResult::OnDisk onDisk)
 {
-    return QStringLiteral("データファイルを保存できませんでした。\n\n%1\n理由: %2\n\n"
-                          "前のファイルはそのまま残っています。記録はすべて画面に残っているので、"
+    using OnDisk = datafile::SaveResult::OnDisk;
+    switch (onDisk) {
+    case OnDisk::OldFileWhole:
+        return QStringLiteral("前のファイルはそのまま残っています。");
+    case OnDisk::NoFileBefore:
+        return QStringLiteral("ファイルはまだ作られていません。");
+    case OnDisk::FileMayBeIncomplete:
+        return QStringLiteral("ファイルをその場で書き直していたため、ファイルは不完全になっているかもしれません。");
+    case OnDisk::NewFileNotConfirmed:
+        return QStringLiteral("新しいファイルに置き換えましたが、ディスクに書き込まれたかどうかはわかりません。");
+    }
+    return QString();
+}
+
+} // namespace
+
+QString saveFailedMessage(const QString &displayPath, const QString &hostPath, const QString &reason,
+                          datafile::SaveResult::OnDisk onDisk)
+{
+    return QStringLiteral("データファイルを保存できませんでした。\n\n%1\n理由: %2\n\n%3"
+                          "記録はすべて画面に残っているので、"
                           "ディスクを確かめてから、もう一度［終了］を押してください。")
-        .arg(fileLines(displayPath, hostPath), reason);
+        .arg(fileLines(displayPath, hostPath), reason, whatIsOnTheDisk(onDisk));
 }
 
 namespace {
@@ -74,6 +95,14 @@ QString unsavableCharactersNotice(const QStringList &characters)
                           "記録は入力したとおりに登録しました。残したくない場合は、"
                           "別の文字に直してからもう一度［登録］を押してください。")
         .arg(list);
+}
+
+QString recordsBeyondTableNotice(qint64 count)
+{
+    return QStringLiteral("データファイルには、この画面で扱える 100 件より %1 件多い記録があります。\n\n"
+                          "101 件目からの %1 件は表示できませんが、ファイルの中にそのまま残ります。"
+                          "［終了］で保存するときも、変えずに 100 件目の後ろへ書き戻します。")
+        .arg(count);
 }
 
 QString alreadyOpenMessage(const QString &displayPath, const QString &hostPath)

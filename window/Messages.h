@@ -1,5 +1,6 @@
 #pragma once
 
+#include "datafile/DataFileWriter.h"
 #include "datafile/FileStamp.h"
 
 #include <QMessageBox>
@@ -17,7 +18,9 @@ QString applicationTitle();
 QString savingNotice(const QString &displayPath);
 
 QString readFailedMessage(const QString &displayPath, const QString &hostPath, const QString &reason);
-QString saveFailedMessage(const QString &displayPath, const QString &hostPath, const QString &reason);
+// Also says what the failed save left on the disk.
+QString saveFailedMessage(const QString &displayPath, const QString &hostPath, const QString &reason,
+                          datafile::SaveResult::OnDisk onDisk);
 
 // Registering a text with characters the data file cannot hold: which ones will be
 // saved as "?". The record itself keeps them as typed.
@@ -32,6 +35,9 @@ QString fileChangedQuestion(const QString &displayPath, const QString &hostPath,
 // A modal question with はい and いいえ; いいえ is the default and Esc's answer.
 // True for はい.
 bool askYesNo(QWidget *parent, const QString &text);
+
+// Start-up read a file of more records than the window holds.
+QString recordsBeyondTableNotice(qint64 count);
 
 // A modal box with an OK button only; returns when the user dismisses it.
 void showMessage(QWidget *parent, const QString &text, QMessageBox::Icon icon);
