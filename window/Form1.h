@@ -2,15 +2,22 @@
 
 #include "datafile/DataFileWriter.h"
 #include "datafile/RecordsBeyondTable.h"
+#include "datafile/FileStamp.h"
 #include "records/RecordTable.h"
 
 #include <QWidget>
+
+#include <memory>
 
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+
+namespace datafile {
+class InstanceLock;
+}
 
 namespace window {
 
@@ -31,9 +38,11 @@ class Form1 : public QWidget {
     Q_OBJECT
 public:
     explicit Form1(QWidget *parent = nullptr);
+    ~Form1() override;
 
     // Start-up, before the window is first shown. False when the data file exists but
-    // cannot be read: the user has been told, and the program must end untouched.
+    // cannot be read, or another copy has it open: the user has been told, and the
+    // program must end untouched.
     bool Form1_Load();
 
     // The card file.
@@ -86,8 +95,14 @@ private:
     void connectHandlers();
     // After 登録: names the characters of the record that the file will keep as "?".
     void tellOfUnsavableCharacters();
+    // One copy per data file; false (and the user told) when another has it.
+    bool takeDataFileLock();
+    // At 終了: true unless another program changed the file and the user keeps it.
+    bool mayOverwriteDataFile();
 
     AltKeyGuard *m_altKeyGuard;
+    std::unique_ptr<datafile::InstanceLock> m_dataFileLock;
+    datafile::FileStamp m_dataFileSeen; // as read at start-up, or as a failed save left it
 };
 
 } // namespace window
