@@ -6,6 +6,7 @@
 #include "records/ChoiceLists.h"
 #include "records/FieldNumber.h"
 #include "records/PositionText.h"
+#include "window/Accessibility.h"
 #include "window/ChoiceListBox.h"
 #include "window/EraComboBox.h"
 #include "window/GrayableCheckBox.h"
@@ -36,7 +37,9 @@ int shownValue(const QString &text)
 Form1::Form1(QWidget *parent)
     : QWidget(parent)
 {
+    installAccessibility(); // before the controls exist, or Qt's interfaces for them stick
     createControls();
+    prepareForScreenReaders();
     connectHandlers();
 }
 
@@ -121,6 +124,7 @@ void Form1::amdAdd_Click()
         ++RecCount;
         lblRec->setText(positionText(CurRec, RecCount));
     }
+    announcePosition();
 }
 
 void Form1::cmdRew_Click()
@@ -130,6 +134,7 @@ void Form1::cmdRew_Click()
     --CurRec;
     GetData();
     lblRec->setText(positionText(CurRec, RecCount));
+    describePosition();
     txtName->setFocus();
 }
 
@@ -146,6 +151,7 @@ void Form1::cmdFF_Click()
         GetData();
         lblRec->setText(positionText(CurRec, RecCount));
     }
+    describePosition();
     txtName->setFocus();
 }
 

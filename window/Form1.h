@@ -13,6 +13,7 @@ class QRadioButton;
 namespace window {
 
 class AltKeyGuard;
+class Announcer;
 class ChoiceListBox;
 class EraComboBox;
 class GrayableCheckBox;
@@ -67,8 +68,12 @@ private:
     void arrangeTabOrder();
     void keepOnlySelectedOptionInTabOrder();
     void connectHandlers();
+    void prepareForScreenReaders();
+    void announcePosition(); // read out at once, wherever the focus is
+    void describePosition(); // read out where the focus lands on txtName
 
     AltKeyGuard *m_altKeyGuard;
+    Announcer *m_announcer = nullptr;
 };
 
 } // namespace window
