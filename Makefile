@@ -1,12 +1,21 @@
 BUILD_DIR ?= build
 FUZZ_DIR ?= build-fuzz
+SANITIZE_DIR ?= build-sanitize
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps build run test package fuzz bench clean
+.PHONY: deps deps-package deps-test build run test package fuzz bench clean
 
+# What building and running need; deps-package adds what making the .deb needs, deps-test
+# adds that and what the tests, fuzzer and benchmarks need.
 deps:
-	@bash scripts/install-deps.sh
+	@bash scripts/install-deps.sh run
+
+deps-package:
+	@bash scripts/install-deps.sh package
+
+deps-test:
+	@bash scripts/install-deps.sh test
 
 $(BUILD_DIR)/build.ninja:
 	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -18,24 +27,31 @@ run: build
 	./$(BUILD_DIR)/bin/nadarimu
 
 # A short fuzzing run first, so that CTest's summary closes the output.
-test: build
+test: deps-test build
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=20
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
-fuzz: deps
+fuzz: deps-test
 	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNADARIMU_FUZZ=ON
 	cmake --build $(FUZZ_DIR) --target fuzz_reader
 	mkdir -p $(FUZZ_DIR)/corpus
 	$(FUZZ_DIR)/bin/fuzz_reader -max_total_time=$(FUZZ_SECONDS) -timeout=5 -max_len=16384 \
 	  -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/ $(FUZZ_DIR)/corpus tests/fuzz/seeds
 
-package: build
+package: deps-package build
 	cd $(BUILD_DIR) && cpack
 
-bench: deps
+bench: deps-test
 	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNADARIMU_BENCH=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	bash tests/bench/bench.sh $(BUILD_DIR)
 
+# The unit tests under AddressSanitizer and UndefinedBehaviorSanitizer; any finding fails.
+sanitize: deps
+	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNADARIMU_SANITIZE=ON
+	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest -L unit --output-on-failure -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(FUZZ_DIR) $(SANITIZE_DIR)

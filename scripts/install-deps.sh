@@ -1,13 +1,44 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need, when any is missing.
+# install-deps.sh run|package|test: installs the Debian packages that are missing.
+#   run      what building and running the program needs
+#   package  that, and what making the .deb needs
+#   test     all of that, and what the tests, the fuzzer, the benchmarks and the package checks add
 set -euo pipefail
 
-packages=(
-  build-essential cmake ninja-build pkg-config clang-14 libclang-rt-14-dev
-  libbenchmark-dev libxcb1-dev
+set_name=${1:-run}
+
+# Building and running.
+run_packages=(
+  build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-qpa-plugins qt6-translations-l10n fonts-ipafont-gothic fonts-noto-cjk
-  xvfb xauth xdotool x11-utils imagemagick strace util-linux
 )
+
+# Making the .deb: dpkg-shlibdeps finds the libraries' packages, and needs file.
+package_packages=(dpkg-dev file)
+
+# Testing adds these. Add a package that a test needs here, not above.
+test_packages=(
+  # fuzzing (libFuzzer and its sanitizer runtimes)
+  clang-14 libclang-rt-14-dev
+  # benchmarks
+  libbenchmark-dev libxcb1-dev
+  # the real program under Xvfb, fault tests
+  xvfb xauth xdotool x11-utils imagemagick strace util-linux
+  # the checks on what the .deb installs
+  lintian appstream desktop-file-utils
+  # the icons: the SVG drawn at each size against the PNGs
+  librsvg2-bin
+  # the screen reader session: Orca on a private AT-SPI bus; Qt's accessibility switched
+  # on without a screen reader in the unit tests
+  orca at-spi2-core dbus python3-pyatspi qt6-base-private-dev
+)
+
+case $set_name in
+  run) packages=("${run_packages[@]}") ;;
+  package) packages=("${run_packages[@]}" "${package_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 run|package|test" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -18,6 +49,7 @@ done
 echo "Installing: ${missing[*]}"
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Other apt runs on this machine may hold the dpkg lock for a while: wait for it.
+apt=(apt-get -o DPkg::Lock::Timeout=600)
+"${sudo[@]}" "${apt[@]}" update -qq
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
