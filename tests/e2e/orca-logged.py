@@ -1,5 +1,6 @@
-# Runs the installed Orca unchanged, except that its debug log is flushed after every
-# line: a test can then wait for what Orca says instead of sleeping.
+# Runs the installed Orca with two changes for a test on its own buses and X server:
+# its debug log is flushed after every line, so that the test can wait for what Orca says,
+# and it neither refuses to start nor hides when the user runs another Orca elsewhere.
 import runpy
 import sys
 
@@ -15,5 +16,8 @@ def println(level, text="", timestamp=False):
 
 
 debug.println = println
-sys.argv[0] = "/usr/bin/orca"
-runpy.run_path("/usr/bin/orca", run_name="__main__")
+main = runpy.run_path("/usr/bin/orca", run_name="orca_launcher")["main"]
+main.__globals__["otherOrcas"] = lambda: []
+main.__globals__["setProcessName"] = lambda name: False
+sys.argv[0] = "orca"
+sys.exit(main())

@@ -7,7 +7,7 @@ APP=${1:?usage: orca-session.sh path/to/nadarimu}
 here=$(cd "$(dirname "$0")" && pwd)
 
 skip() { echo "SKIPPED: $*"; exit 77; }
-for tool in orca dbus-run-session python3 Xvfb xdotool; do
+for tool in orca dbus-daemon Xvfb xdotool; do
   command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
 [ -x /usr/libexec/at-spi-bus-launcher ] || skip "at-spi2-core is not installed"
@@ -15,12 +15,18 @@ done
 orca_python=$(sed -n '1s/^#! *//p' "$(command -v orca)")
 "$orca_python" -c 'import orca.debug, pyatspi' 2>/dev/null || skip "Orca's Python modules cannot be loaded"
 
-# A private session bus, so that the AT-SPI bus, Orca and the program meet only here.
-if [ -z "${NADARIMU_ORCA_BUS:-}" ]; then
-  NADARIMU_ORCA_BUS=1 exec dbus-run-session -- bash "$0" "$@"
-fi
-
 . "$here/xsession.sh"
+
+# A private session bus in this X server's environment: the AT-SPI bus that it starts for
+# Orca and the program is then theirs alone, and several of these tests can run at once.
+exec 4>"$work/bus-address"
+dbus-daemon --session --nofork --nopidfile --print-address=4 >"$work/dbus.log" 2>&1 &
+bus_pid=$!
+exec 4>&-
+bus_said_address() { [ -s "$work/bus-address" ]; }
+wait_until bus_said_address || skip "no D-Bus session bus: $(cat "$work/dbus.log")"
+DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus-address")
+export DBUS_SESSION_BUS_ADDRESS
 export QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 unset GTK_MODULES NO_AT_BRIDGE
 LOG="$work/orca.log"
@@ -35,14 +41,14 @@ stop_orca() {
   kill "$orca_pid" 2>/dev/null || true; wait "$orca_pid" 2>/dev/null || true
   if [ -n "${KEEP_ORCA_LOG:-}" ]; then cp "$LOG" "$KEEP_ORCA_LOG"; fi
 }
-trap 'stop_orca; cleanup' EXIT
+# The AT-SPI bus launcher and registry end with the session bus.
+trap 'stop_orca; kill "$bus_pid" 2>/dev/null; cleanup' EXIT
 
-for _ in $(seq 300); do
-  grep -aq 'ORCA: Startup complete' "$LOG" && break
+orca_ready() {
   kill -0 "$orca_pid" 2>/dev/null || skip "Orca did not start: $(tail -n 3 "$work/orca.out" | tr '\n' ' ')"
-  sleep 0.1
-done
-grep -aq 'ORCA: Startup complete' "$LOG" || skip "Orca did not finish starting in 30 s"
+  grep -aq 'ORCA: Startup complete' "$LOG"
+}
+wait_until orca_ready || skip "Orca did not finish starting in $WAIT_SECONDS s"
 
 # What Orca said after byte $1 of its log, one utterance a line, typed keys left out.
 said_since() {
