@@ -24,6 +24,8 @@ test_packages=(
   libbenchmark-dev libxcb1-dev
   # the real program under Xvfb, fault tests
   xvfb xauth xdotool x11-utils imagemagick strace util-linux
+  # pasting into the real window
+  xclip
   # the checks on what the .deb installs
   lintian appstream desktop-file-utils
   # the icons: the SVG drawn at each size against the PNGs
