@@ -1,5 +1,6 @@
 BUILD_DIR ?= build
 FUZZ_DIR ?= build-fuzz
+SANITIZE_DIR ?= build-sanitize
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
@@ -45,5 +46,15 @@ bench: deps-test
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	bash tests/bench/bench.sh $(BUILD_DIR)
 
+# The unit tests under AddressSanitizer and UndefinedBehaviorSanitizer; any finding fails.
+# The save fault tests preload their system-call shim ahead of the sanitizer's runtime, which
+# is sound (the shim hands every call it does not fail on to the next library), so the runtime
+# is told not to insist on coming first.
+sanitize: deps
+	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNADARIMU_SANITIZE=ON
+	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:verify_asan_link_order=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest -L unit --output-on-failure -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(FUZZ_DIR) $(SANITIZE_DIR)
