@@ -236,6 +236,8 @@ pixels() { import -window "$WID" -crop "$3x$4+$1+$2" +repage rgb:- 2>/dev/null |
 japanese_on() {
   case $framework in
     ibus)
+      # Keys that come before mozc's server listens go through untouched.
+      wait_for 20 mozc_listening || im_fail "mozc's server did not start"
       local tries
       for tries in $(seq 50); do
         keys Zenkaku_Hankaku
@@ -273,12 +275,15 @@ fcitx_japanese_on() {
     xdotool key ctrl
     if wait_for 2 fcitx_answered_since "$((before + 2))"; then
       sent=$(fcitx_answered)
+      wait_for 20 mozc_listening || im_fail "mozc's server did not start"
       return 0
     fi
   done
   im_fail "fcitx5 never answered a key from the program"
 }
 fcitx_answered_since() { [ "$(fcitx_answered)" -ge "$1" ]; }
+
+mozc_listening() { [ -s "$H/config/mozc/.session.ipc" ]; }
 
 click() { xdotool mousemove --window "$WID" "$1" "$2" click 1; }
 
