@@ -136,7 +136,7 @@ trap 'end_session; eval "$previous_exit_trap"' EXIT
 im_fail() {
   echo "FAIL [$framework, case $case_name]: $*" >&2
   if [ -n "$H" ]; then
-    for f in app.log im.log im-failed; do
+    for f in session.log app.log im.log im-failed; do
       [ -s "$H/$f" ] && tail -n 40 "$H/$f" | sed "s/^/  $f: /" >&2
     done
   fi
@@ -296,6 +296,7 @@ at_forward() { click 360 192; in_box=1; } # >> puts the focus in the name box
 
 # Alt+X, then OK on the message; waits until the program has ended.
 exit_program() {
+  shot before-exit
   keys alt+x
   wait_for 20 message_box_shown || im_fail "no message box after Alt+X"
   shot exit-message
@@ -390,6 +391,15 @@ case_forward_new() { # record 1 registered; にがつ open in the birth-date box
   expect_file "$(rec "$YAMADA_SJIS" "")$(rec "" "")"
 }
 
+case_era() { # 平成 in conversion in the era box (over the selected 昭和); click into the name box
+  alt_chord b
+  type_text heisei; keys space
+  at_name
+  alt_chord u
+  exit_program
+  expect_file '"",3,"",12,1,0,0\r\n'
+}
+
 case_e() { # 〜 and − through mozc, committed, registered
   type_text '~'; keys Return
   type_text '-'; keys F9 Return
@@ -409,7 +419,7 @@ alt_chord() {
   key_events 1
 }
 
-cases=(a b c d box_to_box forward_new e)
+cases=(a b c d box_to_box forward_new era e)
 [ -z "${IM_CASES:-}" ] || read -r -a cases <<<"$IM_CASES"
 
 for framework in "${frameworks[@]}"; do
