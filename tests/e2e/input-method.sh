@@ -114,8 +114,10 @@ rm -rf "$probe_home"
 
 # The unprivileged user must reach its home and the program inside the private work folder.
 chmod 711 "$work"
+# The program and this script are copied there: the source tree may be closed to that user.
 cp "$APP" "$work/nadarimu-under-test"
-chmod 755 "$work/nadarimu-under-test"
+cp "$script" "$work/input-method-session.sh"
+chmod 755 "$work/nadarimu-under-test" "$work/input-method-session.sh"
 
 session_pid=
 H=
@@ -185,7 +187,7 @@ start_session() {
     XDG_RUNTIME_DIR="$H/run" XDG_DATA_HOME="$H/data" XDG_CONFIG_HOME="$H/config" XDG_CACHE_HOME="$H/cache" \
     DISPLAY="$DISPLAY" LANG=C.UTF-8 APP="$work/nadarimu-under-test" ${QDBUS_DEBUG:+QDBUS_DEBUG=$QDBUS_DEBUG} ${IM_FCITX_VERBOSE:+IM_FCITX_VERBOSE=$IM_FCITX_VERBOSE} \
     QT_IM_MODULE="$im_module" QT_LOGGING_RULES="qt.qpa.input.methods=true${IM_LOG_RULES:+;$IM_LOG_RULES}" \
-    dbus-run-session -- bash "$script" --session "$framework" >"$H/session.log" 2>&1 &
+    dbus-run-session -- bash "$work/input-method-session.sh" --session "$framework" >"$H/session.log" 2>&1 &
   session_pid=$!
   wait_for 60 test -e "$H/im-ready" -o -e "$H/im-failed" || im_fail "the input method did not start"
   # The framework itself not starting says nothing about the program.
