@@ -30,6 +30,9 @@ test_packages=(
   lintian appstream desktop-file-utils
   # the icons: the SVG drawn at each size against the PNGs
   librsvg2-bin
+  # the screen reader session: Orca on a private AT-SPI bus; Qt's accessibility switched
+  # on without a screen reader in the unit tests
+  orca at-spi2-core dbus python3-pyatspi qt6-base-private-dev
 )
 
 case $set_name in

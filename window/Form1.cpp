@@ -8,6 +8,7 @@
 #include "records/ChoiceLists.h"
 #include "records/FieldNumber.h"
 #include "records/PositionText.h"
+#include "window/Accessibility.h"
 #include "window/ChoiceListBox.h"
 #include "window/EraComboBox.h"
 #include "window/GrayableCheckBox.h"
@@ -39,7 +40,9 @@ int shownValue(const QString &text)
 Form1::Form1(QWidget *parent)
     : QWidget(parent)
 {
+    installAccessibility(); // before the controls exist, or Qt's interfaces for them stick
     createControls();
+    prepareForScreenReaders();
     connectHandlers();
 }
 
@@ -157,6 +160,7 @@ void Form1::amdAdd_Click()
         lblRec->setText(positionText(CurRec, RecCount));
     }
     tellOfUnsavableCharacters();
+    announcePosition();
 }
 
 void Form1::tellOfUnsavableCharacters()
@@ -175,6 +179,7 @@ void Form1::cmdRew_Click()
     --CurRec;
     GetData();
     lblRec->setText(positionText(CurRec, RecCount));
+    describePosition();
     txtName->setFocus();
 }
 
@@ -191,6 +196,7 @@ void Form1::cmdFF_Click()
         GetData();
         lblRec->setText(positionText(CurRec, RecCount));
     }
+    describePosition();
     txtName->setFocus();
 }
 

@@ -22,6 +22,7 @@ class InstanceLock;
 namespace window {
 
 class AltKeyGuard;
+class Announcer;
 class ChoiceListBox;
 class EraComboBox;
 class GrayableCheckBox;
@@ -93,6 +94,9 @@ private:
     void arrangeTabOrder();
     void keepOnlySelectedOptionInTabOrder();
     void connectHandlers();
+    void prepareForScreenReaders();
+    void announcePosition(); // read out at once, wherever the focus is
+    void describePosition(); // read out where the focus lands on txtName
     // After 登録: names the characters of the record that the file will keep as "?".
     void tellOfUnsavableCharacters();
     // One copy per data file; false (and the user told) when another has it.
@@ -101,6 +105,7 @@ private:
     bool mayOverwriteDataFile();
 
     AltKeyGuard *m_altKeyGuard;
+    Announcer *m_announcer = nullptr;
     std::unique_ptr<datafile::InstanceLock> m_dataFileLock;
     datafile::FileStamp m_dataFileSeen; // as read at start-up, or as a failed save left it
 };
