@@ -1,5 +1,6 @@
 BUILD_DIR ?= build
 FUZZ_DIR ?= build-fuzz
+BENCH_DIR ?= build-bench
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
@@ -32,10 +33,11 @@ fuzz: deps
 package: build
 	cd $(BUILD_DIR) && cpack
 
+# A build tree of its own, so that build/ keeps no benchmark option.
 bench: deps
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNADARIMU_BENCH=ON
-	cmake --build $(BUILD_DIR) -j $(JOBS)
-	bash tests/bench/bench.sh $(BUILD_DIR)
+	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNADARIMU_BENCH=ON -DBUILD_TESTING=OFF
+	cmake --build $(BENCH_DIR) -j $(JOBS)
+	bash tests/bench/bench.sh $(BENCH_DIR)
 
 clean:
-	rm -rf $(BUILD_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(FUZZ_DIR) $(BENCH_DIR)
