@@ -1,5 +1,7 @@
 #include "app/ApplicationSetup.h"
 
+#include "window/WindowFont.h"
+
 #include <QApplication>
 #include <QIcon>
 #include <QLibraryInfo>
@@ -25,6 +27,10 @@ void setUpApplication(QApplication &application)
     auto *translator = new QTranslator(&application);
     if (translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         application.installTranslator(translator);
+
+    // Text laid out before it reaches the window (a new text box lays out its empty text at
+    // once) would load a second font; Qt's dialogs use this one too.
+    application.setFont(window::windowFont());
 
     QIcon icon;
     icon.addFile(QStringLiteral(":/nadarimu/icon-16.png"), QSize(16, 16));

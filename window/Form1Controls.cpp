@@ -7,6 +7,7 @@
 #include "window/GrayableCheckBox.h"
 #include "window/Messages.h"
 #include "window/Twips.h"
+#include "window/WindowFont.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -37,16 +38,6 @@ QLineEdit *textBox(QWidget *parent, const char *name, const QRect &place)
     auto *box = control<QLineEdit>(parent, name, place);
     box->setMaxLength(std::numeric_limits<int>::max()); // no length limit
     return box;
-}
-
-QFont windowFont()
-{
-    // IPA P Gothic's line height fits the classic 18-pixel text boxes; Noto's does not.
-    QFont font;
-    font.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(12);
-    return font;
 }
 
 } // namespace
