@@ -4,10 +4,14 @@ BENCH_DIR ?= build-bench
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps build run test package fuzz bench clean
+.PHONY: deps deps-test build run test package fuzz bench clean
 
+# What building and running need; deps-test adds what the tests, fuzzer, benchmarks and package need.
 deps:
-	@bash scripts/install-deps.sh
+	@bash scripts/install-deps.sh run
+
+deps-test:
+	@bash scripts/install-deps.sh test
 
 $(BUILD_DIR)/build.ninja:
 	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -19,22 +23,22 @@ run: build
 	./$(BUILD_DIR)/bin/nadarimu
 
 # A short fuzzing run first, so that CTest's summary closes the output.
-test: build
+test: deps-test build
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=20
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
-fuzz: deps
+fuzz: deps-test
 	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNADARIMU_FUZZ=ON
 	cmake --build $(FUZZ_DIR) --target fuzz_reader
 	mkdir -p $(FUZZ_DIR)/corpus
 	$(FUZZ_DIR)/bin/fuzz_reader -max_total_time=$(FUZZ_SECONDS) -timeout=5 -max_len=16384 \
 	  -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/ $(FUZZ_DIR)/corpus tests/fuzz/seeds
 
-package: build
+package: deps-test build
 	cd $(BUILD_DIR) && cpack
 
 # A build tree of its own, so that build/ keeps no benchmark option.
-bench: deps
+bench: deps-test
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNADARIMU_BENCH=ON -DBUILD_TESTING=OFF
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	bash tests/bench/bench.sh $(BENCH_DIR)

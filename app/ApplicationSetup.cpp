@@ -1,5 +1,6 @@
 #include "app/ApplicationSetup.h"
 
+#include "window/Messages.h"
 #include "window/WindowFont.h"
 
 #include <QApplication>
@@ -12,11 +13,20 @@ static void initResources() { Q_INIT_RESOURCE(app); }
 
 namespace app {
 
+namespace {
+char fallbackName[] = "nadarimu";
+}
+
+ProgramNameOnly::ProgramNameOnly(int argc, char *argv[])
+    : argv{argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr}
+{
+}
+
 void setUpApplication(QApplication &application)
 {
     initResources();
     application.setApplicationName(QStringLiteral("nadarimu"));
-    application.setApplicationDisplayName(QStringLiteral("ナダリム")); // keeps the window title bare
+    application.setApplicationDisplayName(window::applicationTitle()); // keeps the window title bare
     application.setDesktopFileName(QStringLiteral("nadarimu"));
 
     // Fusion draws a group box's title above its frame, which the fixed layout has no room for.

@@ -5,7 +5,8 @@
 
 int main(int argc, char *argv[])
 {
-    QApplication application(argc, argv);
+    app::ProgramNameOnly qtArguments(argc, argv); // Qt takes no options from the command line
+    QApplication application(qtArguments.argc, qtArguments.argv);
     app::setUpApplication(application);
 
     window::Form1 form;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "datafile/FileResult.h"
+
 #include <QString>
 
 namespace datafile {
@@ -12,8 +14,15 @@ QString displayPath();
 // ($XDG_DATA_HOME, by default ~/.local/share); a real floppy can be linked there.
 QString dataFilePath();
 
-// True when path names a regular file (links followed); a directory does not count,
-// nor, on Windows, a hidden or system file.
-bool dataFileExists(const QString &path);
+// Whether a data file is there. ok is false when the test itself failed (no permission
+// on a folder, a drive that is not ready, an I/O error, something that is not a file):
+// then nobody knows whether records are there, and errorString says why.
+struct [[nodiscard]] ExistsResult : FileResult {
+    bool exists = false;
+};
+
+// Present is a regular file (links followed). Absent is nothing at path, a directory
+// there, a folder on the way that is a file, or, on Windows, a hidden or system file.
+ExistsResult dataFileExists(const QString &path);
 
 } // namespace datafile

@@ -2,14 +2,15 @@
 
 #include "datafile/Cp932Codec.h"
 #include "datafile/FieldScanner.h"
+#include "datafile/SystemReason.h"
 
 #include <QFile>
 
+#include <cerrno>
+
 namespace datafile {
 
-namespace {
-
-ReadResult failed(const QString &reason)
+ReadResult ReadResult::failure(const QString &reason)
 {
     ReadResult result;
     result.ok = false;
@@ -17,13 +18,11 @@ ReadResult failed(const QString &reason)
     return result;
 }
 
-} // namespace
-
 ReadResult readRecords(QIODevice &device, records::RecordTable &table)
 {
     const Cp932Codec codec;
     if (!codec.isValid())
-        return failed(Cp932Codec::unavailableReason());
+        return ReadResult::failure(Cp932Codec::unavailableReason());
 
     FieldScanner scanner(device);
     ReadResult result;
@@ -35,7 +34,8 @@ ReadResult readRecords(QIODevice &device, records::RecordTable &table)
     if (result.recCount == records::MaxRecords)
         result.moreThanTable = !scanner.atEndBeforeRecord();
     if (scanner.failed()) {
-        return failed(QStringLiteral("読み込み中にエラーが起きました（%1）。").arg(device.errorString()));
+        const QString reason = systemReason(scanner.systemError(), device.errorString());
+        return ReadResult::failure(QStringLiteral("読み込み中にエラーが起きました（%1）。").arg(reason));
     }
     return result;
 }
@@ -43,8 +43,11 @@ ReadResult readRecords(QIODevice &device, records::RecordTable &table)
 ReadResult readDataFile(const QString &path, records::RecordTable &table)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return failed(QStringLiteral("ファイルを開けません（%1）。").arg(file.errorString()));
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly)) {
+        const QString reason = systemReason(errno, file.errorString());
+        return ReadResult::failure(QStringLiteral("ファイルを開けません（%1）。").arg(reason));
+    }
     return readRecords(file, table);
 }
 

@@ -7,10 +7,12 @@ class QIODevice;
 
 namespace datafile {
 
-struct ReadResult : FileResult {
+struct [[nodiscard]] ReadResult : FileResult {
     qint16 recCount = 0;
     // The file went on after the last record the table can hold; the rest was not read.
     bool moreThanTable = false;
+
+    static ReadResult failure(const QString &reason);
 };
 
 // Reads records 1, 2, ... into table by fields, until the end of the device or the

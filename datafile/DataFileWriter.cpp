@@ -1,37 +1,88 @@
 #include "datafile/DataFileWriter.h"
 
 #include "datafile/Cp932Codec.h"
+#include "datafile/DiskSync.h"
 #include "datafile/RecordLine.h"
+#include "datafile/SaveLeftovers.h"
+#include "datafile/SystemReason.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
 #endif
 
 namespace datafile {
 
 namespace {
 
-// The new content must be on the disk before it takes the old file's place; some file
-// systems report a full disk only here. Returns the reason it failed, or nothing.
-QString syncToDisk(QSaveFile &file)
+using OnDisk = SaveResult::OnDisk;
+
+// The file a save really replaces: QSaveFile writes through links to their target.
+QString finalPath(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
+}
+
+// The old file, to tell a temporary file from the old file opened in its place.
+struct OldFile {
+    bool exists = false;
+#ifdef Q_OS_UNIX
+    dev_t device = 0;
+    ino_t inode = 0;
+#endif
+};
+
+OldFile oldFileAt(const QString &path)
+{
+    OldFile old;
+#ifdef Q_OS_UNIX
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode)) {
+        old.exists = true;
+        old.device = status.st_dev;
+        old.inode = status.st_ino;
+    }
+#else
+    old.exists = QFileInfo(path).isFile();
+#endif
+    return old;
+}
+
+bool opensOldFile(QSaveFile &file, const OldFile &old)
 {
 #ifdef Q_OS_UNIX
-    if (::fsync(file.handle()) != 0)
-        return QString::fromLocal8Bit(std::strerror(errno));
+    struct stat status;
+    return old.exists && ::fstat(file.handle(), &status) == 0 && status.st_dev == old.device
+        && status.st_ino == old.inode;
 #else
     Q_UNUSED(file);
+    Q_UNUSED(old);
+    return false;
 #endif
-    return QString();
+}
+
+// errno after a call that failed, or the device's text when the call set none.
+QString reasonAfter(int error, const QFileDevice &file)
+{
+    return systemReason(error, file.errorString());
 }
 
 } // namespace
+
+SaveResult SaveResult::failure(OnDisk onDisk, const QString &reason)
+{
+    SaveResult result;
+    result.ok = false;
+    result.errorString = reason;
+    result.onDisk = onDisk;
+    return result;
+}
 
 FileResult encodeRecords(const records::RecordTable &table, qint16 recCount, QByteArray &bytes)
 {
@@ -44,39 +95,71 @@ FileResult encodeRecords(const records::RecordTable &table, qint16 recCount, QBy
     return FileResult::success();
 }
 
-FileResult commitBytes(QSaveFile &file, const QByteArray &bytes)
+SaveResult commitBytes(QSaveFile &file, const QByteArray &bytes)
 {
+    const QString target = finalPath(file.fileName());
+    const OldFile old = oldFileAt(target);
+    const OnDisk untouched = old.exists ? OnDisk::OldFileWhole : OnDisk::NoFileBefore;
+
     // Unbuffered, so that a full disk fails the write itself: a failed flush inside
-    // commit() is not always reported, and the file would be replaced by an empty one.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return FileResult::failure(QStringLiteral("ファイルを書き込み用に開けません（%1）。").arg(file.errorString()));
+    // commit() is not always reported, and the file would be replaced by a torn one.
+    file.setDirectWriteFallback(true);
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        const QString reason = reasonAfter(errno, file);
+        return SaveResult::failure(untouched, QStringLiteral("ファイルを書き込み用に開けません（%1）。").arg(reason));
+    }
+    const bool inPlace = opensOldFile(file, old);
+    const OnDisk left = inPlace ? OnDisk::FileMayBeIncomplete : untouched;
+
+    int error = inPlace ? 0 : keepGroup(file, target);
     QString reason;
-    if (file.write(bytes) != bytes.size())
-        reason = file.errorString();
-    else
-        reason = syncToDisk(file);
+    if (error != 0) {
+        reason = systemReason(error);
+    } else {
+        errno = 0;
+        if (file.write(bytes) != bytes.size())
+            reason = reasonAfter(errno, file);
+        else if ((error = syncFile(file)) != 0)
+            reason = systemReason(error);
+    }
     if (!reason.isEmpty()) {
         file.cancelWriting(); // the temporary file is dropped, the old file stays
-        return FileResult::failure(QStringLiteral("書き込み中にエラーが起きました（%1）。").arg(reason));
+        return SaveResult::failure(left, QStringLiteral("書き込み中にエラーが起きました（%1）。").arg(reason));
     }
-    if (!file.commit())
-        return FileResult::failure(QStringLiteral("ファイルを保存できません（%1）。").arg(file.errorString()));
-    return FileResult::success();
+    errno = 0;
+    if (!file.commit()) {
+        const QString why = reasonAfter(errno, file);
+        return SaveResult::failure(left, QStringLiteral("ファイルを保存できません（%1）。").arg(why));
+    }
+    if ((error = syncFolder(QFileInfo(target).absolutePath())) != 0) {
+        return SaveResult::failure(OnDisk::NewFileNotConfirmed,
+                                   QStringLiteral("ディスクへの書き込みを確かめられません（%1）。").arg(systemReason(error)));
+    }
+    return SaveResult();
 }
 
-FileResult saveDataFile(const QString &path, const records::RecordTable &table, qint16 recCount)
+SaveResult saveDataFile(const QString &path, const records::RecordTable &table, qint16 recCount)
 {
     QByteArray bytes;
     const FileResult encoded = encodeRecords(table, recCount, bytes);
+    const OnDisk untouched = QFileInfo(path).isFile() ? OnDisk::OldFileWhole : OnDisk::NoFileBefore;
     if (!encoded.ok)
-        return encoded;
+        return SaveResult::failure(untouched, encoded.errorString);
 
     const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
-        return FileResult::failure(QStringLiteral("フォルダ %1 を作れません。").arg(QDir::toNativeSeparators(folder)));
+    errno = 0;
+    if (!QDir().mkpath(folder)) {
+        const QString reason = systemReason(errno, QStringLiteral("フォルダを作れません"));
+        return SaveResult::failure(untouched, QStringLiteral("フォルダ %1 を作れません（%2）。")
+                                                  .arg(QDir::toNativeSeparators(folder), reason));
+    }
 
     QSaveFile file(path);
-    return commitBytes(file, bytes);
+    const SaveResult saved = commitBytes(file, bytes);
+    if (saved.ok)
+        removeSaveLeftovers(finalPath(path));
+    return saved;
 }
 
 } // namespace datafile

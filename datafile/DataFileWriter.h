@@ -9,15 +9,31 @@ class QSaveFile;
 
 namespace datafile {
 
+// The outcome of a save; when it failed, also what it left on the disk.
+struct [[nodiscard]] SaveResult : FileResult {
+    enum class OnDisk {
+        OldFileWhole,        // the file that was there before, untouched
+        NoFileBefore,        // there was no file, and there is none
+        FileMayBeIncomplete, // written in place (the folder allowed no new file), and that failed
+        NewFileNotConfirmed, // the new file took the old one's place, but the disk did not confirm it
+    };
+    OnDisk onDisk = OnDisk::OldFileWhole;
+
+    static SaveResult failure(OnDisk onDisk, const QString &reason);
+};
+
 // The whole data file for records 1..recCount; empty when recCount is 0.
 // ok is false only when no CP932 converter is at hand.
 FileResult encodeRecords(const records::RecordTable &table, qint16 recCount, QByteArray &bytes);
 
-// Writes bytes through file (already named, not yet open) and commits it. Any failure
-// discards the new content and leaves the file that was there before untouched.
-FileResult commitBytes(QSaveFile &file, const QByteArray &bytes);
+// Writes bytes through file (already named, not yet open) and commits it: a new file takes
+// the old one's place, with its mode and group, and the folder is synced. Where the folder
+// lets no new file be made but the old file may be written, the file is written in place.
+// Any other failure discards the new content and leaves the old file untouched.
+SaveResult commitBytes(QSaveFile &file, const QByteArray &bytes);
 
-// Writes records 1..recCount to the data file at path, creating its folder if needed.
-FileResult saveDataFile(const QString &path, const records::RecordTable &table, qint16 recCount);
+// Writes records 1..recCount to the data file at path, creating its folder if needed, and
+// then removes what killed saves left beside it.
+SaveResult saveDataFile(const QString &path, const records::RecordTable &table, qint16 recCount);
 
 } // namespace datafile

@@ -3,6 +3,7 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace datafile {
 
@@ -23,10 +24,13 @@ bool FieldScanner::fill()
     if (m_atEnd || m_failed)
         return false;
     m_buffer.resize(ChunkSize);
+    errno = 0;
     const qint64 got = m_device.read(m_buffer.data(), ChunkSize);
     m_pos = 0;
-    if (got < 0)
+    if (got < 0) {
         m_failed = true;
+        m_systemError = errno;
+    }
     if (got <= 0) {
         m_buffer.clear();
         m_atEnd = true;

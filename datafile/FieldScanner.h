@@ -25,6 +25,8 @@ public:
 
     // True once reading the device failed; the fields read until then are kept.
     bool failed() const { return m_failed; }
+    // The errno of that failure when the device set one, else 0.
+    int systemError() const { return m_systemError; }
 
 private:
     bool fill();                 // false at the end of the file or on failure
@@ -40,6 +42,7 @@ private:
     QByteArray m_buffer;
     qsizetype m_pos = 0;
     bool m_failed = false;
+    int m_systemError = 0;
     bool m_atEnd = false;
 };
 

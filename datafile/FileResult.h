@@ -6,7 +6,7 @@
 namespace datafile {
 
 // The outcome of a pass over the data file. errorString is Japanese, ready for the user.
-struct FileResult {
+struct [[nodiscard]] FileResult {
     bool ok = true;
     QString errorString;
 

@@ -2,6 +2,7 @@
 
 #include "datafile/Cp932Codec.h"
 #include "records/FieldNumber.h"
+#include "records/OneLineText.h"
 
 namespace datafile {
 
@@ -10,6 +11,7 @@ namespace {
 QByteArray textItem(const QString &text, const Cp932Codec &codec)
 {
     QString safe = text;
+    records::replaceLineBreaks(safe); // a line break inside the quotes would split the record
     safe.replace(u'"', u'\u201D');
     return '"' + codec.encode(safe) + '"';
 }

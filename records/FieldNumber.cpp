@@ -1,7 +1,5 @@
 #include "records/FieldNumber.h"
 
-#include <charconv>
-#include <cmath>
 #include <limits>
 #include <string>
 
@@ -16,63 +14,49 @@ namespace {
 
 bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
-// Exponents are clamped here: anything this large already over- or underflows a double.
+// Exponents are clamped here: far beyond any digit count a field text can have.
 constexpr long long ExponentLimit = 1000000000;
+// 10^19 is above every 64-bit magnitude, and 19 digits still fit an unsigned 64-bit value.
+constexpr long long MaxIntegerDigits = 19;
 
-qint64 saturatingRound(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    const double rounded = std::nearbyint(value); // default rounding: half to even
-    // 2^63 is exactly representable; anything at or above it does not fit.
-    if (rounded >= 9223372036854775808.0)
-        return std::numeric_limits<qint64>::max();
-    if (rounded < -9223372036854775808.0)
-        return std::numeric_limits<qint64>::min();
-    return static_cast<qint64>(rounded);
-}
+// A decimal number as its significant digits (no leading zeros) times 10^exponent.
+struct Decimal {
+    bool negative = false;
+    std::string digits;
+    long long exponent = 0;
+};
 
-} // namespace
-
-qint64 integerValue(QStringView text)
+// Parses the number a text starts with; false when it starts with none.
+bool parseDecimal(QStringView text, Decimal &number)
 {
     qsizetype i = 0;
     const qsizetype n = text.size();
     while (i < n && (text[i] == u' ' || text[i] == u'\t'))
         ++i;
-
-    // Collect the number as plain ASCII so the parse cannot depend on the locale.
-    std::string number;
     if (i < n && (text[i] == u'-' || text[i] == u'+')) {
-        if (text[i] == u'-')
-            number += '-';
+        number.negative = text[i] == u'-';
         ++i;
     }
-    // Decimal places of the first non-zero digit: positive left of the point, so that the
-    // sign of (magnitude + exponent) tells overflow from underflow.
-    long long magnitude = 0;
     bool anyDigit = false;
-    bool nonZeroSeen = false;
-    for (; i < n && isAsciiDigit(text[i]); ++i) {
-        number += char(text[i].unicode());
+    const auto takeDigit = [&](QChar c) {
         anyDigit = true;
-        nonZeroSeen = nonZeroSeen || text[i] != u'0';
-        if (nonZeroSeen && magnitude < ExponentLimit)
-            ++magnitude;
-    }
+        if (!number.digits.empty() || c != u'0')
+            number.digits += char(c.unicode());
+    };
+    for (; i < n && isAsciiDigit(text[i]); ++i)
+        takeDigit(text[i]);
     if (i < n && text[i] == u'.') {
-        number += '.';
         for (++i; i < n && isAsciiDigit(text[i]); ++i) {
-            number += char(text[i].unicode());
-            anyDigit = true;
-            if (!nonZeroSeen && text[i] == u'0' && magnitude > -ExponentLimit)
-                --magnitude;
-            nonZeroSeen = nonZeroSeen || text[i] != u'0';
+            // A zero right of the point before any other digit only moves the point.
+            if (number.digits.empty() && text[i] == u'0')
+                anyDigit = true;
+            else
+                takeDigit(text[i]);
+            --number.exponent;
         }
     }
     if (!anyDigit)
-        return 0;
-    long long exponent = 0;
+        return false;
 
     if (i < n && (text[i] == u'e' || text[i] == u'E')) {
         qsizetype j = i + 1;
@@ -81,29 +65,53 @@ qint64 integerValue(QStringView text)
             negative = text[j] == u'-';
             ++j;
         }
-        if (j < n && isAsciiDigit(text[j])) {
-            for (; j < n && isAsciiDigit(text[j]); ++j)
-                exponent = std::min<long long>(exponent * 10 + (text[j].unicode() - u'0'), ExponentLimit);
-            if (negative)
-                exponent = -exponent;
-            number += 'e';
-            number += std::to_string(exponent);
-        }
+        long long exponent = 0;
+        for (; j < n && isAsciiDigit(text[j]); ++j)
+            exponent = std::min<long long>(exponent * 10 + (text[j].unicode() - u'0'), ExponentLimit);
+        number.exponent += negative ? -exponent : exponent;
     }
+    return true;
+}
 
-    double value = 0.0;
-    const char *first = number.data();
-    const char *last = first + number.size();
-    const auto [end, error] = std::from_chars(first, last, value);
-    Q_UNUSED(end);
-    if (error == std::errc::result_out_of_range) {
-        // from_chars leaves value alone on overflow and underflow; tell them apart by magnitude.
-        if (magnitude + exponent <= 0)
-            return 0;
-        return number.front() == '-' ? std::numeric_limits<qint64>::min()
-                                     : std::numeric_limits<qint64>::max();
+// Rounds half to even on the digits themselves; saturates beyond the 64-bit range.
+qint64 roundToInteger(const Decimal &number)
+{
+    const qint64 max = std::numeric_limits<qint64>::max();
+    const qint64 min = std::numeric_limits<qint64>::min();
+    if (number.digits.empty())
+        return 0;
+    const long long length = static_cast<long long>(number.digits.size());
+    const long long integerDigits = length + number.exponent;
+    if (integerDigits > MaxIntegerDigits)
+        return number.negative ? min : max;
+
+    quint64 magnitude = 0;
+    for (long long k = 0; k < integerDigits; ++k)
+        magnitude = magnitude * 10 + (k < length ? quint64(number.digits[size_t(k)] - '0') : 0);
+
+    // The first dropped digit decides, unless it is a 5 with nothing after it: then even wins.
+    bool up = false;
+    if (integerDigits >= 0 && integerDigits < length) {
+        const char first = number.digits[size_t(integerDigits)];
+        const bool restNonZero = number.digits.find_first_not_of('0', size_t(integerDigits + 1)) != std::string::npos;
+        up = first > '5' || (first == '5' && (restNonZero || (magnitude & 1)));
     }
-    return saturatingRound(value);
+    if (up)
+        ++magnitude;
+
+    if (number.negative)
+        return magnitude > quint64(max) + 1 ? min : qint64(0 - magnitude);
+    return magnitude > quint64(max) ? max : qint64(magnitude);
+}
+
+} // namespace
+
+qint64 integerValue(QStringView text)
+{
+    Decimal number;
+    if (!parseDecimal(text, number))
+        return 0;
+    return roundToInteger(number);
 }
 
 } // namespace records

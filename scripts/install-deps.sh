@@ -1,13 +1,36 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need, when any is missing.
+# install-deps.sh run|test: installs the Debian packages that are missing.
+#   run   what building and running the program needs
+#   test  that, and what the tests, the fuzzer, the benchmarks and the package checks add
 set -euo pipefail
 
-packages=(
-  build-essential cmake ninja-build pkg-config clang-14 libclang-rt-14-dev
-  libbenchmark-dev libxcb1-dev libxcb-damage0-dev
+set_name=${1:-run}
+
+# Building and running.
+run_packages=(
+  build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-qpa-plugins qt6-translations-l10n fonts-ipafont-gothic fonts-noto-cjk
-  xvfb xauth xdotool x11-utils imagemagick strace util-linux
 )
+
+# Testing adds these. Add a package that a test needs here, not above.
+test_packages=(
+  # fuzzing (libFuzzer and its sanitizer runtimes)
+  clang-14 libclang-rt-14-dev
+  # benchmarks
+  libbenchmark-dev libxcb1-dev libxcb-damage0-dev
+  # the real program under Xvfb, fault tests
+  xvfb xauth xdotool x11-utils imagemagick strace util-linux
+  # the .deb (dpkg-shlibdeps needs file) and the checks on what it installs
+  dpkg-dev file lintian appstream desktop-file-utils
+  # the icons: the SVG drawn at each size against the PNGs
+  librsvg2-bin
+)
+
+case $set_name in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -18,6 +41,7 @@ done
 echo "Installing: ${missing[*]}"
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Other apt runs on this machine may hold the dpkg lock for a while: wait for it.
+apt=(apt-get -o DPkg::Lock::Timeout=600)
+"${sudo[@]}" "${apt[@]}" update -qq
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"

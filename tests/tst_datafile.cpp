@@ -1,6 +1,7 @@
 #include "datafile/DataFileLocation.h"
 #include "datafile/DataFileReader.h"
 #include "datafile/DataFileWriter.h"
+#include "datafile/SystemReason.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -8,6 +9,12 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "Fixture.h"
 
@@ -30,35 +37,6 @@ QByteArray encode(const RecordTable &table, qint16 count)
     if (!result.ok)
         qFatal("encode failed");
     return bytes;
-}
-
-QStringList recordFields(const RecordTable &table, int rec)
-{
-    QStringList fields;
-    for (int f = 1; f <= records::FieldCount; ++f)
-        fields << table.field(rec, f);
-    return fields;
-}
-
-QByteArray numberedLines(int count)
-{
-    QByteArray bytes;
-    for (int i = 1; i <= count; ++i)
-        bytes += "\"No." + QByteArray::number(i) + "\",2,\"\",12,1,0,0\r\n";
-    return bytes;
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 // A save file whose disk fills up after a number of bytes.
@@ -108,6 +86,37 @@ private:
     qint64 m_pos = 0;
 };
 
+// A device that hands out one byte per read, so that every field and every line end
+// is split across reads.
+class OneByteDevice : public QIODevice {
+public:
+    explicit OneByteDevice(QByteArray bytes) : m_bytes(std::move(bytes)) {}
+    int reads = 0;
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        ++reads;
+        if (m_pos >= m_bytes.size() || maxSize < 1)
+            return 0;
+        *data = m_bytes[m_pos++];
+        return 1;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qsizetype m_pos = 0;
+};
+
+// The reader reads 64 KiB at a time; this many bytes of name put the next byte at its end.
+constexpr int NameToChunkEnd = 64 * 1024 - 1 - 1; // after the opening quote
+
+QByteArray lineWithName(const QByteArray &name)
+{
+    return "\"" + name + "\",2,\"\",12,1,0,0\r\n";
+}
+
 } // namespace
 
 class DataFileTest : public QObject {
@@ -119,6 +128,8 @@ private slots:
     void fullTableRoundTrips();
     void rewritingIsStable_data();
     void rewritingIsStable();
+    void readsAcrossReadBoundaries_data();
+    void readsAcrossReadBoundaries();
     void stopsAtTheLastRecordOfTheTable();
     void fieldRulesOnContentWritingNeverMakes_data();
     void fieldRulesOnContentWritingNeverMakes();
@@ -129,8 +140,13 @@ private slots:
     void saveCreatesTheDriveFolder();
     void saveFailsOnADirectoryInTheWay();
     void readFailuresAreReported();
+    void existenceTest_data();
     void existenceTest();
     void fileLivesUnderTheDataHome();
+    void reasonsAreJapanese_data();
+    void reasonsAreJapanese();
+    void saveKeepsModeAndGroup();
+    void failuresSayWhetherThereWasAFile();
 };
 
 void DataFileTest::readsFieldsAsWritten()
@@ -167,7 +183,7 @@ void DataFileTest::roundTripsByteForByte()
 
 void DataFileTest::fullTableRoundTrips()
 {
-    const QByteArray bytes = numberedLines(100);
+    const QByteArray bytes = recordLines(100);
     RecordTable table;
     const auto result = readBytes(bytes, table);
     QCOMPARE(result.recCount, qint16(100));
@@ -181,7 +197,7 @@ void DataFileTest::fullTableRoundTrips()
 void DataFileTest::rewritingIsStable_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    const QDir seeds(QStringLiteral(FUZZ_SEEDS_DIR));
+    const QDir seeds = fixtureDir();
     const QStringList names = seeds.entryList(QDir::Files);
     QVERIFY(names.contains(QStringLiteral("regress-lead-byte-before-quote.txt")));
     for (const QString &name : names) {
@@ -204,21 +220,77 @@ void DataFileTest::rewritingIsStable()
     const QByteArray rewritten = encode(second, read.recCount);
     QCOMPARE(rewritten, written);
     RecordTable third;
-    readBytes(rewritten, third);
+    QVERIFY(readBytes(rewritten, third).ok);
     QVERIFY(third == second);
+}
+
+void DataFileTest::readsAcrossReadBoundaries_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("recCount");
+    QTest::addColumn<QString>("firstName"); // empty: not checked
+    QTest::addColumn<QByteArray>("aroundChunkEnd"); // the last byte of the first read and the next
+    const QByteArray second = "\"b\",3,\"x\",0,0,1,1\r\n";
+    const QByteArray pad(NameToChunkEnd, 'a');
+    QTest::newRow("three records") << fixture("three-records.txt") << 3 << QString() << QByteArray();
+    QTest::newRow("invalid bytes") << fixture("invalid-bytes.txt") << 0 << QString() << QByteArray();
+    QTest::newRow("file ends inside a record") << fixture("truncated.txt") << 2 << QString() << QByteArray();
+    QTest::newRow("closing quote is the last byte of a read")
+        << lineWithName(pad) + second << 2 << QString::fromLatin1(pad) << QByteArray("\",");
+    QTest::newRow("closing quote is the first byte of a read")
+        << lineWithName(pad + 'a') + second << 2 << QString::fromLatin1(pad + 'a') << QByteArray("a\"");
+    QTest::newRow("a two-byte character split between reads")
+        << lineWithName(pad + "\x82\xA0") + second << 2 << QString::fromLatin1(pad) + QStringLiteral("あ")
+        << QByteArray("\x82\xA0");
+    const int toCr = NameToChunkEnd - 15; // the 15 bytes after the name before CR: ",2,"",12,1,0,0
+    QTest::newRow("CR ends one read, LF begins the next")
+        << lineWithName(QByteArray(toCr, 'c')) + second << 2 << QString(toCr, u'c') << QByteArray("\r\n");
+    QTest::newRow("a comma ends one read")
+        << lineWithName(QByteArray(NameToChunkEnd - 1, 'd')) + second << 2 << QString(NameToChunkEnd - 1, u'd')
+        << QByteArray(",2");
+}
+
+void DataFileTest::readsAcrossReadBoundaries()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, recCount);
+    QFETCH(QString, firstName);
+    QFETCH(QByteArray, aroundChunkEnd);
+    if (!aroundChunkEnd.isEmpty())
+        QCOMPARE(bytes.mid(NameToChunkEnd + 1, 2), aroundChunkEnd);
+    RecordTable whole;
+    const auto read = readBytes(bytes, whole);
+    QVERIFY(read.ok);
+    if (recCount > 0)
+        QCOMPARE(read.recCount, qint16(recCount));
+    if (!firstName.isEmpty()) {
+        QCOMPARE(whole.field(1, records::Name), firstName);
+        QCOMPARE(recordFields(whole, 2), (QStringList{QStringLiteral("b"), QStringLiteral("3"), QStringLiteral("x"),
+                                                      QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"),
+                                                      QStringLiteral("1")}));
+    }
+
+    OneByteDevice device(bytes);
+    QVERIFY(device.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    RecordTable byBytes;
+    const auto slow = datafile::readRecords(device, byBytes);
+    QVERIFY(slow.ok);
+    QVERIFY2(device.reads > bytes.size() / 2, "the device was not read a byte at a time");
+    QCOMPARE(slow.recCount, read.recCount);
+    QVERIFY(byBytes == whole);
 }
 
 void DataFileTest::stopsAtTheLastRecordOfTheTable()
 {
     RecordTable table;
-    const auto result = readBytes(numberedLines(105), table);
+    const auto result = readBytes(recordLines(105), table);
     QVERIFY(result.ok);
     QCOMPARE(result.recCount, qint16(100));
     QVERIFY(result.moreThanTable);
     QCOMPARE(table.field(100, records::Name), QStringLiteral("No.100"));
 
     // Empty lines after the last record are no more records.
-    const auto padded = readBytes(numberedLines(100) + "\r\n\r\n", table);
+    const auto padded = readBytes(recordLines(100) + "\r\n\r\n", table);
     QCOMPARE(padded.recCount, qint16(100));
     QVERIFY(!padded.moreThanTable);
 }
@@ -364,7 +436,7 @@ void DataFileTest::readFailuresAreReported()
     QVERIFY(!missing.ok);
     QVERIFY(missing.errorString.contains(QStringLiteral("開けません")));
 
-    const QByteArray bytes = numberedLines(3);
+    const QByteArray bytes = recordLines(3);
     FailingDevice device(bytes, 20);
     device.open(QIODevice::ReadOnly);
     const auto broken = datafile::readRecords(device, table);
@@ -377,18 +449,54 @@ void DataFileTest::readFailuresAreReported()
     QVERIFY(!datafile::readRecords(lastRead, table).ok);
 }
 
+// What is at the data file's path, made in a fresh folder, and what the test must answer.
+enum class Made { File, Folder, Nothing, LinkToFile, DanglingLink, FileOnTheWay, LinkLoop, Pipe, LongName };
+Q_DECLARE_METATYPE(Made)
+
+void DataFileTest::existenceTest_data()
+{
+    QTest::addColumn<Made>("made");
+    QTest::addColumn<bool>("testWorks");
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("a file") << Made::File << true << true;
+    QTest::newRow("a link to a file") << Made::LinkToFile << true << true;
+    QTest::newRow("nothing") << Made::Nothing << true << false;
+    QTest::newRow("a directory") << Made::Folder << true << false;
+    QTest::newRow("a dangling link") << Made::DanglingLink << true << false;
+    QTest::newRow("a file where the folder should be") << Made::FileOnTheWay << true << false;
+    QTest::newRow("links in a loop") << Made::LinkLoop << false << false;
+    QTest::newRow("a named pipe, which reading would wait on") << Made::Pipe << false << false;
+    QTest::newRow("a name too long for the file system") << Made::LongName << false << false;
+}
+
 void DataFileTest::existenceTest()
 {
+    QFETCH(Made, made);
+    QFETCH(bool, testWorks);
+    QFETCH(bool, exists);
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("f.txt"));
-    writeFile(file, "");
-    QVERIFY(datafile::dataFileExists(file));
-    QVERIFY(!datafile::dataFileExists(dir.path()));
-    QVERIFY(!datafile::dataFileExists(dir.filePath(QStringLiteral("missing.txt"))));
-    QVERIFY(QFile::link(file, dir.filePath(QStringLiteral("link.txt"))));
-    QVERIFY(datafile::dataFileExists(dir.filePath(QStringLiteral("link.txt"))));
-    QVERIFY(QFile::link(dir.filePath(QStringLiteral("gone")), dir.filePath(QStringLiteral("dangling.txt"))));
-    QVERIFY(!datafile::dataFileExists(dir.filePath(QStringLiteral("dangling.txt"))));
+    QString path = dir.filePath(QStringLiteral("カロメス.txt"));
+    const QString other = dir.filePath(QStringLiteral("other.txt"));
+    switch (made) {
+    case Made::File: writeFile(path, ""); break;
+    case Made::Folder: QVERIFY(QDir().mkpath(path)); break;
+    case Made::Nothing: break;
+    case Made::LinkToFile: writeFile(other, "x"); QVERIFY(QFile::link(other, path)); break;
+    case Made::DanglingLink: QVERIFY(QFile::link(other, path)); break;
+    case Made::FileOnTheWay: writeFile(other, "x"); path = other + QStringLiteral("/カロメス.txt"); break;
+    case Made::LinkLoop: QVERIFY(QFile::link(other, path)); QVERIFY(QFile::link(path, other)); break;
+    case Made::Pipe: QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); break;
+    case Made::LongName: path = dir.filePath(QString(300, u'a')); break;
+    }
+    const datafile::ExistsResult result = datafile::dataFileExists(path);
+    QCOMPARE(result.ok, testWorks);
+    if (testWorks) {
+        QCOMPARE(result.exists, exists);
+        QVERIFY(result.errorString.isEmpty());
+    } else {
+        QVERIFY2(result.errorString.startsWith(QStringLiteral("ファイルがあるかどうかを確かめられません（")),
+                 qPrintable(result.errorString));
+    }
 }
 
 void DataFileTest::fileLivesUnderTheDataHome()
@@ -397,6 +505,76 @@ void DataFileTest::fileLivesUnderTheDataHome()
     qputenv("XDG_DATA_HOME", dir.path().toLocal8Bit());
     QCOMPARE(datafile::dataFilePath(), dir.path() + QStringLiteral("/nadarimu/A/カロメス.txt"));
     QCOMPARE(datafile::displayPath(), QStringLiteral("A:\\カロメス.txt"));
+}
+
+void DataFileTest::reasonsAreJapanese_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("EROFS") << EROFS << QStringLiteral("ディスクが書き込み禁止か、読み取り専用です");
+    QTest::newRow("ENOSPC") << ENOSPC << QStringLiteral("ディスクの空きがありません");
+    QTest::newRow("EDQUOT") << EDQUOT << QStringLiteral("ディスクの使用できる容量の上限に達しました");
+    QTest::newRow("EACCES") << EACCES << QStringLiteral("アクセスする権限がありません");
+    QTest::newRow("EPERM") << EPERM << QStringLiteral("アクセスする権限がありません");
+    QTest::newRow("ENOENT") << ENOENT << QStringLiteral("ファイルまたはフォルダが見つかりません");
+    QTest::newRow("EIO") << EIO << QStringLiteral("ディスクの読み書き中にエラーが起きました");
+    QTest::newRow("ENXIO") << ENXIO << QStringLiteral("ドライブの準備ができていません");
+    QTest::newRow("ENODEV") << ENODEV << QStringLiteral("ドライブの準備ができていません");
+    QTest::newRow("ENOMEDIUM") << ENOMEDIUM << QStringLiteral("ドライブの準備ができていません");
+    QTest::newRow("EFBIG") << EFBIG << QStringLiteral("ファイルが大きすぎます");
+    // The rest keep the system's words, which are all the program knows of them.
+    QTest::newRow("ELOOP") << ELOOP << QString::fromLocal8Bit(std::strerror(ELOOP));
+    QTest::newRow("unknown") << 0 << QStringLiteral("原因がわかりません");
+}
+
+void DataFileTest::reasonsAreJapanese()
+{
+    QFETCH(int, error);
+    QFETCH(QString, reason);
+    QCOMPARE(datafile::systemReason(error), reason);
+    if (error == ELOOP || error == 0)
+        QCOMPARE(datafile::systemReason(error, QStringLiteral("device text")), QStringLiteral("device text"));
+    else
+        QCOMPARE(datafile::systemReason(error, QStringLiteral("device text")), reason);
+}
+
+// A save replaces the file: the new one is given the old one's mode and group.
+void DataFileTest::saveKeepsModeAndGroup()
+{
+    if (::geteuid() != 0)
+        QSKIP("giving a file another group needs root here");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("カロメス.txt"));
+    writeFile(path, fixture("three-records.txt"));
+    const gid_t group = 8; // any group root is not in by default
+    QCOMPARE(::chown(QFile::encodeName(path).constData(), 0, group), 0);
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    RecordTable table;
+    table.setField(1, records::Name, QStringLiteral("新"));
+    QVERIFY(datafile::saveDataFile(path, table, 1).ok);
+    struct stat status;
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
+    QCOMPARE(status.st_gid, group);
+    QCOMPARE(status.st_mode & 07777, mode_t(0640));
+    QCOMPARE(readFile(path), encode(table, 1));
+}
+
+void DataFileTest::failuresSayWhetherThereWasAFile()
+{
+    using OnDisk = datafile::SaveResult::OnDisk;
+    QTemporaryDir dir;
+    // A link to a folder that is not there, as a drive with no disk in it.
+    const QString drive = dir.filePath(QStringLiteral("A"));
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("gone")), drive));
+    const auto none = datafile::saveDataFile(drive + QStringLiteral("/カロメス.txt"), RecordTable(), 0);
+    QVERIFY(!none.ok);
+    QCOMPARE(none.onDisk, OnDisk::NoFileBefore);
+
+    const QString path = dir.filePath(QStringLiteral("カロメス.txt"));
+    QVERIFY(QDir().mkpath(path)); // a directory is no file either
+    const auto folder = datafile::saveDataFile(path, RecordTable(), 0);
+    QVERIFY(!folder.ok);
+    QCOMPARE(folder.onDisk, OnDisk::NoFileBefore);
 }
 
 QTEST_GUILESS_MAIN(DataFileTest)

@@ -7,6 +7,7 @@
 #include "window/EraComboBox.h"
 #include "window/GrayableCheckBox.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QGroupBox>
 #include <QInputMethodEvent>
@@ -17,6 +18,10 @@
 #include <QTest>
 
 using window::Form1;
+
+// What an access key does beyond moving the focus to its control.
+enum class AccessKeyEffect { Focuses, Selects, Toggles };
+Q_DECLARE_METATYPE(AccessKeyEffect)
 
 namespace {
 
@@ -117,38 +122,52 @@ void KeyboardTest::tabOrder()
 void KeyboardTest::accessKeys_data()
 {
     QTest::addColumn<int>("key");
-    QTest::addColumn<QString>("target");
-    QTest::newRow("Alt+B to the era box") << int(Qt::Key_B) << QStringLiteral("cboReki");
-    QTest::newRow("Alt+A to the prefectures") << int(Qt::Key_A) << QStringLiteral("lstKen");
-    QTest::newRow("Alt+F selects female") << int(Qt::Key_F) << QStringLiteral("optFemale");
-    QTest::newRow("Alt+C toggles the PC box") << int(Qt::Key_C) << QStringLiteral("chkPC");
-    QTest::newRow("Alt+P toggles the phone box") << int(Qt::Key_P) << QStringLiteral("chkPhone");
+    QTest::addColumn<QString>("target");     // where the focus lands
+    QTest::addColumn<AccessKeyEffect>("effect");
+    QTest::newRow("Alt+B to the era box") << int(Qt::Key_B) << QStringLiteral("cboReki") << AccessKeyEffect::Focuses;
+    QTest::newRow("Alt+A to the prefectures") << int(Qt::Key_A) << QStringLiteral("lstKen") << AccessKeyEffect::Focuses;
+    QTest::newRow("Alt+F selects female") << int(Qt::Key_F) << QStringLiteral("optFemale") << AccessKeyEffect::Selects;
+    QTest::newRow("Alt+M selects male") << int(Qt::Key_M) << QStringLiteral("optMale") << AccessKeyEffect::Selects;
+    QTest::newRow("Alt+C toggles the PC box") << int(Qt::Key_C) << QStringLiteral("chkPC") << AccessKeyEffect::Toggles;
+    QTest::newRow("Alt+P toggles the phone box") << int(Qt::Key_P) << QStringLiteral("chkPhone") << AccessKeyEffect::Toggles;
 }
 
 void KeyboardTest::accessKeys()
 {
     QFETCH(int, key);
     QFETCH(QString, target);
+    QFETCH(AccessKeyEffect, effect);
     Form1 &f = *m_form;
-    press(key, Qt::AltModifier);
-    QWidget *widget = f.findChild<QWidget *>(target);
+    auto *widget = f.findChild<QWidget *>(target);
     QVERIFY(widget);
-    QWidget *expectedFocus = widget;
-    if (auto *combo = qobject_cast<QComboBox *>(widget); combo && focused() == combo->lineEdit())
-        expectedFocus = combo->lineEdit();
-    QCOMPARE(focused(), expectedFocus);
-    QCOMPARE(f.txtName->text(), QString());
-    if (target == QLatin1String("optFemale")) {
-        QTRY_VERIFY(f.optFemale->isChecked());
-        press(Qt::Key_M, Qt::AltModifier);
-        QTRY_VERIFY(f.optMale->isChecked());
-        QCOMPARE(focused(), f.optMale);
-    }
-    if (auto *box = qobject_cast<window::GrayableCheckBox *>(widget)) {
-        QTRY_COMPARE(box->value(), 1);
+    auto *button = qobject_cast<QAbstractButton *>(widget);
+    QCOMPARE(button != nullptr, effect != AccessKeyEffect::Focuses);
+    if (effect == AccessKeyEffect::Selects) // start from the other option
+        for (auto *option : f.Frame1->findChildren<QRadioButton *>())
+            option->setChecked(option != widget);
+    const QStringList before = shownControls(f);
+    // An editable combo box hands its focus on to its line edit.
+    QWidget *focusTarget = widget->focusProxy() ? widget->focusProxy() : widget;
+
+    press(key, Qt::AltModifier);
+    QTRY_COMPARE(focused(), focusTarget);
+    switch (effect) {
+    case AccessKeyEffect::Focuses:
+        QCOMPARE(shownControls(f), before);
+        break;
+    case AccessKeyEffect::Selects: // and stays selected
+        QTRY_VERIFY(button->isChecked());
         press(key, Qt::AltModifier);
-        QTRY_COMPARE(box->value(), 0);
+        QTRY_VERIFY(button->isChecked());
+        break;
+    case AccessKeyEffect::Toggles: // on, and off again
+        QTRY_VERIFY(button->isChecked());
+        press(key, Qt::AltModifier);
+        QTRY_COMPARE(shownControls(f), before);
+        break;
     }
+    QCOMPARE(focused(), focusTarget);
+    QCOMPARE(f.txtName->text(), QString());
 }
 
 void KeyboardTest::accessKeysRegisterAndExit()

@@ -24,6 +24,10 @@ using window::Form1;
 namespace {
 const QString SavingNotice = QStringLiteral("[ A:\\カロメス.txt ] で保存します。");
 
+// What a start-up row finds in the data file's place besides bytes.
+const QByteArray NoFile("<missing>"); // as DataHome::dataFileBytes() reports it
+const QByteArray ADirectory("<directory>");
+
 } // namespace
 
 class StartExitTest : public QObject {
@@ -31,9 +35,8 @@ class StartExitTest : public QObject {
 private slots:
     void initTestCase();
     void windowAsDrawn();
-    void startsWithoutADataFile();
-    void startsFromADataFile();
-    void aDirectoryIsNoDataFile();
+    void startUp_data();
+    void startUp();
     void exitTellsThenWrites();
     void exitWithNoRecordsLeavesAnEmptyFile();
     void failedSaveKeepsEverythingAndRetries();
@@ -83,55 +86,65 @@ void StartExitTest::windowAsDrawn()
     QVERIFY(metrics.horizontalAdvance(QStringLiteral("100/新規")) <= form.lblRec->width());
 }
 
-void StartExitTest::startsWithoutADataFile()
+// Start-up from each kind of data file; none of them is written to.
+void StartExitTest::startUp_data()
 {
+    QTest::addColumn<QByteArray>("file");     // NoFile, ADirectory or the file's bytes
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("curRec");
+    QTest::addColumn<int>("recCount");
+    QTest::addColumn<QStringList>("shown");   // shownControls(), the name first
+    QTest::addColumn<QString>("record100");   // the last record's name
+    QTest::addColumn<QString>("focus");
+    const QString e;
+    const QString txtName = QStringLiteral("txtName");
+    const QStringList defaults = {e, QStringLiteral("昭和"), e, QStringLiteral("東京都"), QStringLiteral("男性"),
+                                  QStringLiteral("0"), QStringLiteral("0")};
+
+    QTest::newRow("no data file") << NoFile << QStringLiteral("1/新規") << 1 << 0 << defaults << e << txtName;
+    QTest::newRow("a directory in its place") << ADirectory << QStringLiteral("1/新規") << 1 << 0 << defaults << e << txtName;
+    QTest::newRow("0 bytes: the never filled record") << QByteArray() << QStringLiteral("1/0") << 1 << 0
+        << QStringList{e, QStringLiteral("明治"), e, QStringLiteral("北海道"), QStringLiteral("女性"), QStringLiteral("0"), QStringLiteral("0")}
+        << e << txtName;
+    QTest::newRow("three records") << fixture("three-records.txt") << QStringLiteral("1/3") << 1 << 3
+        << QStringList{QStringLiteral("山田 太郎"), QStringLiteral("昭和"), QStringLiteral("40年5月6日"), QStringLiteral("東京都"),
+                       QStringLiteral("男性"), QStringLiteral("1"), QStringLiteral("0")}
+        << e << txtName;
+    QTest::newRow("120 records: the first hundred") << recordLines(120) << QStringLiteral("1/100") << 1 << 100
+        << QStringList{QStringLiteral("No.1"), QStringLiteral("大正"), QStringLiteral("1"), QStringLiteral("山形県"),
+                       QStringLiteral("女性"), QStringLiteral("1"), QStringLiteral("2")}
+        << QStringLiteral("No.100") << txtName;
+}
+
+void StartExitTest::startUp()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, label);
+    QFETCH(int, curRec);
+    QFETCH(int, recCount);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, record100);
+    QFETCH(QString, focus);
+
     DataHome home;
+    if (file == ADirectory)
+        QVERIFY(QDir().mkpath(home.dataFile()));
+    else if (file != NoFile)
+        home.writeDataFile(file);
     Form1 form;
     QVERIFY(form.Form1_Load());
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    QCOMPARE(form.lblRec->text(), QStringLiteral("1/新規"));
-    QCOMPARE(form.CurRec, qint16(1));
-    QCOMPARE(form.RecCount, qint16(0));
-    QCOMPARE(form.txtName->text(), QString());
-    QCOMPARE(form.cboReki->currentText(), QStringLiteral("昭和"));
-    QCOMPARE(form.lstKen->currentItem()->text(), QStringLiteral("東京都"));
-    QVERIFY(form.optMale->isChecked());
-    QCOMPARE(form.chkPC->value(), 0);
-    QCOMPARE(form.chkPhone->value(), 0);
-    QCOMPARE(QApplication::focusWidget(), form.txtName);
-    QCOMPARE(home.dataFileBytes(), QByteArray("<missing>"));
-}
-
-void StartExitTest::startsFromADataFile()
-{
-    DataHome home;
-    home.writeDataFile(fixture("three-records.txt"));
-    Form1 form;
-    QVERIFY(form.Form1_Load());
-    QCOMPARE(form.lblRec->text(), QStringLiteral("1/3"));
-    QCOMPARE(form.txtName->text(), QStringLiteral("山田 太郎"));
-    QCOMPARE(form.cboReki->currentText(), QStringLiteral("昭和"));
-    QCOMPARE(form.txtBirthday->text(), QStringLiteral("40年5月6日"));
-    QCOMPARE(form.lstKen->currentItem()->text(), QStringLiteral("東京都"));
-    QVERIFY(form.optMale->isChecked());
-    QCOMPARE(form.chkPC->value(), 1);
-
-    // A hundred records and more: the first hundred are there.
-    home.writeDataFile(recordLines(120));
-    Form1 full;
-    QVERIFY(full.Form1_Load());
-    QCOMPARE(full.lblRec->text(), QStringLiteral("1/100"));
-    QCOMPARE(full.Records.field(100, records::Name), QStringLiteral("No.100"));
-}
-
-void StartExitTest::aDirectoryIsNoDataFile()
-{
-    DataHome home;
-    QVERIFY(QDir().mkpath(home.dataFile()));
-    Form1 form;
-    QVERIFY(form.Form1_Load());
-    QCOMPARE(form.lblRec->text(), QStringLiteral("1/新規"));
+    QCOMPARE(form.lblRec->text(), label);
+    QCOMPARE(form.CurRec, qint16(curRec));
+    QCOMPARE(form.RecCount, qint16(recCount));
+    QCOMPARE(shownControls(form), shown);
+    QCOMPARE(form.Records.field(records::MaxRecords, records::Name), record100);
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    if (file == ADirectory)
+        QVERIFY(QFileInfo(home.dataFile()).isDir());
+    else
+        QCOMPARE(home.dataFileBytes(), file);
 }
 
 void StartExitTest::exitTellsThenWrites()

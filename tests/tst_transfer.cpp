@@ -7,7 +7,9 @@
 #include "window/GrayableCheckBox.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
@@ -35,6 +37,8 @@ private slots:
     void setDataAfterGetDataKeepsTheTexts();
     void newDataThenSetDataStoresTheDefaults();
     void proceduresLeaveTheCountersAlone();
+    void pastedLineBreakBecomesASpace_data();
+    void pastedLineBreakBecomesASpace();
 
 private:
     std::unique_ptr<DataHome> m_home;
@@ -128,6 +132,9 @@ void TransferTest::setDataAfterGetDataKeepsTheTexts_data()
     QString longName(40000, u'長');
     QTest::newRow("a name beyond 32767 characters") << QStringList{longName, QStringLiteral("0"), e, QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0")}
                                                     << QStringList{longName, QStringLiteral("0"), e, QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0")};
+    // A hand-edited file can hold a line break inside the quotes; the boxes show one line.
+    QTest::newRow("line breaks from a file") << QStringList{QStringLiteral("上\r\n下"), QStringLiteral("2"), QStringLiteral("元年\u2028"), QStringLiteral("12"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0")}
+                                              << QStringList{QStringLiteral("上  下"), QStringLiteral("2"), QStringLiteral("元年 "), QStringLiteral("12"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0")};
 }
 
 void TransferTest::setDataAfterGetDataKeepsTheTexts()
@@ -138,7 +145,7 @@ void TransferTest::setDataAfterGetDataKeepsTheTexts()
     fillRecord(form, 1, record);
     form.GetData();
     form.SetData();
-    QCOMPARE(recordTexts(form, 1), stored);
+    QCOMPARE(recordFields(form.Records, 1), stored);
 }
 
 void TransferTest::newDataThenSetDataStoresTheDefaults()
@@ -148,7 +155,7 @@ void TransferTest::newDataThenSetDataStoresTheDefaults()
     form.GetData();
     form.NewData();
     form.SetData();
-    QCOMPARE(recordTexts(form, 1), (QStringList{QString(), QStringLiteral("2"), QString(), QStringLiteral("12"),
+    QCOMPARE(recordFields(form.Records, 1), (QStringList{QString(), QStringLiteral("2"), QString(), QStringLiteral("12"),
                                                 QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0")}));
 }
 
@@ -164,6 +171,44 @@ void TransferTest::proceduresLeaveTheCountersAlone()
     QCOMPARE(form.RecCount, qint16(6));
     QVERIFY(form.Records.field(6, records::Reki).isEmpty());
     QCOMPARE(form.Records.field(7, records::Reki), QStringLiteral("2"));
+}
+
+void TransferTest::pastedLineBreakBecomesASpace_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("typed");    // already in the box, the cursor at its end
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("expected"); // what the box holds and the record stores
+    const int name = records::Name, birthday = records::Birthday;
+    QTest::newRow("CR LF") << name << QStringLiteral("山田") << QStringLiteral("太郎\r\n花子") << QStringLiteral("山田太郎  花子");
+    QTest::newRow("LF") << name << QString() << QStringLiteral("a\nb") << QStringLiteral("a b");
+    QTest::newRow("CR") << birthday << QString() << QStringLiteral("40年\r5月") << QStringLiteral("40年 5月");
+    QTest::newRow("line separator") << name << QString() << QStringLiteral("x\u2028y") << QStringLiteral("x y");
+    QTest::newRow("paragraph separator") << birthday << QString() << QStringLiteral("x\u2029y") << QStringLiteral("x y");
+    QTest::newRow("NEL, VT, FF") << name << QString() << QStringLiteral("1\u00852\u000B3\u000C4") << QStringLiteral("1 2 3 4");
+    QTest::newRow("at both ends") << birthday << QStringLiteral("-") << QStringLiteral("\n昭和\r\n") << QStringLiteral("- 昭和  ");
+    QTest::newRow("a tab stays") << name << QString() << QStringLiteral("a\tb") << QStringLiteral("a\tb");
+}
+
+void TransferTest::pastedLineBreakBecomesASpace()
+{
+    QFETCH(int, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, pasted);
+    QFETCH(QString, expected);
+    Form1 &form = *m_form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QLineEdit *box = field == records::Name ? form.txtName : form.txtBirthday;
+    box->setFocus();
+    box->insert(typed); // as an input method commits it
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keySequence(box, QKeySequence::Paste);
+    QCOMPARE(box->text(), expected);
+    QCOMPARE(box->displayText(), expected); // what the user sees is what it holds
+    QCOMPARE(box->cursorPosition(), int(expected.size())); // after the pasted text, as ever
+    form.amdAdd->click();
+    QCOMPARE(form.Records.field(1, field), expected);
 }
 
 QTEST_MAIN(TransferTest)

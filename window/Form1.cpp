@@ -3,6 +3,7 @@
 #include "datafile/DataFileLocation.h"
 #include "datafile/DataFileReader.h"
 #include "datafile/DataFileWriter.h"
+#include "datafile/SavableText.h"
 #include "records/ChoiceLists.h"
 #include "records/FieldNumber.h"
 #include "records/PositionText.h"
@@ -57,7 +58,10 @@ bool Form1::Form1_Load()
     txtName->setFocus();
 
     const QString path = datafile::dataFilePath();
-    if (!datafile::dataFileExists(path)) {
+    const datafile::ExistsResult found = datafile::dataFileExists(path);
+    if (!found.ok)
+        return refuseUnreadableFile(found.errorString);
+    if (!found.exists) {
         NewData();
         CurRec = 1;
         RecCount = 0;
@@ -66,16 +70,20 @@ bool Form1::Form1_Load()
     }
 
     const datafile::ReadResult read = datafile::readDataFile(path, Records);
-    if (!read.ok) {
-        // Starting with an empty list would overwrite the user's records at exit.
-        showMessage(this, readFailedMessage(datafile::displayPath(), path, read.errorString), QMessageBox::Critical);
-        return false;
-    }
+    if (!read.ok)
+        return refuseUnreadableFile(read.errorString);
     RecCount = read.recCount;
     CurRec = 1;
     GetData();
     lblRec->setText(positionText(CurRec, RecCount));
     return true;
+}
+
+bool Form1::refuseUnreadableFile(const QString &reason)
+{
+    // Starting with an empty list would overwrite the user's records at exit.
+    showMessage(this, readFailedMessage(datafile::displayPath(), datafile::dataFilePath(), reason), QMessageBox::Critical);
+    return false;
 }
 
 void Form1::SetData()
@@ -121,6 +129,16 @@ void Form1::amdAdd_Click()
         ++RecCount;
         lblRec->setText(positionText(CurRec, RecCount));
     }
+    tellOfUnsavableCharacters();
+}
+
+void Form1::tellOfUnsavableCharacters()
+{
+    const QStringList lost = datafile::unsavableCharacters({Records.field(CurRec, Name), Records.field(CurRec, Birthday)});
+    if (lost.isEmpty())
+        return;
+    showMessage(this, unsavableCharactersNotice(lost), QMessageBox::Information);
+    activateWindow(); // the focus goes back where it was, with or without a window manager
 }
 
 void Form1::cmdRew_Click()
@@ -153,10 +171,11 @@ void Form1::cmdExit_Click()
 {
     showMessage(this, savingNotice(datafile::displayPath()), QMessageBox::NoIcon);
     const QString path = datafile::dataFilePath();
-    const datafile::FileResult saved = datafile::saveDataFile(path, Records, RecCount);
+    const datafile::SaveResult saved = datafile::saveDataFile(path, Records, RecCount);
     if (!saved.ok) {
         // Nothing is lost yet: the records stay in the window and 終了 can be pressed again.
-        showMessage(this, saveFailedMessage(datafile::displayPath(), path, saved.errorString), QMessageBox::Warning);
+        showMessage(this, saveFailedMessage(datafile::displayPath(), path, saved.errorString, saved.onDisk),
+                    QMessageBox::Warning);
         activateWindow(); // back to the records, even where no window manager hands focus back
         return;
     }

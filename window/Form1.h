@@ -19,6 +19,12 @@ class GrayableCheckBox;
 
 // The one window: the controls of one record, the position label, the four buttons,
 // and the card file itself. Each handler runs to its end before the next event.
+//
+// The names are fixed by the program's design and must not be tidied: Form1, CurRec,
+// RecCount, SetData/GetData/NewData, the _Click handlers, and the controls with their
+// type prefixes (txt text box, cbo combo box, lst list box, opt option button, chk check
+// box, cmd button, lbl label). amdAdd is spelt so on purpose. Label1 and Frame1 are
+// never addressed: they are only drawn, a caption and the frame around the options.
 class Form1 : public QWidget {
     Q_OBJECT
 public:
@@ -62,11 +68,16 @@ public:
     QPushButton *cmdFF;
 
 private:
+    // Tells the user why the data file cannot be read; the program must then end untouched.
+    bool refuseUnreadableFile(const QString &reason);
+
     void createControls();
     void nameForScreenReaders();
     void arrangeTabOrder();
     void keepOnlySelectedOptionInTabOrder();
     void connectHandlers();
+    // After 登録: names the characters of the record that the file will keep as "?".
+    void tellOfUnsavableCharacters();
 
     AltKeyGuard *m_altKeyGuard;
 };

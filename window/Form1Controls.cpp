@@ -5,6 +5,7 @@
 #include "window/ChoiceListBox.h"
 #include "window/EraComboBox.h"
 #include "window/GrayableCheckBox.h"
+#include "window/LineBreakAsSpace.h"
 #include "window/Messages.h"
 #include "window/Twips.h"
 #include "window/WindowFont.h"
@@ -37,6 +38,7 @@ QLineEdit *textBox(QWidget *parent, const char *name, const QRect &place)
 {
     auto *box = control<QLineEdit>(parent, name, place);
     box->setMaxLength(std::numeric_limits<int>::max()); // no length limit
+    box->setValidator(new LineBreakAsSpace(box));
     return box;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "datafile/DataFileWriter.h"
+
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -14,7 +17,13 @@ QString applicationTitle();
 QString savingNotice(const QString &displayPath);
 
 QString readFailedMessage(const QString &displayPath, const QString &hostPath, const QString &reason);
-QString saveFailedMessage(const QString &displayPath, const QString &hostPath, const QString &reason);
+// Also says what the failed save left on the disk.
+QString saveFailedMessage(const QString &displayPath, const QString &hostPath, const QString &reason,
+                          datafile::SaveResult::OnDisk onDisk);
+
+// Registering a text with characters the data file cannot hold: which ones will be
+// saved as "?". The record itself keeps them as typed.
+QString unsavableCharactersNotice(const QStringList &characters);
 
 // A modal box with an OK button only; returns when the user dismisses it.
 void showMessage(QWidget *parent, const QString &text, QMessageBox::Icon icon);

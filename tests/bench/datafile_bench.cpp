@@ -60,7 +60,8 @@ records::RecordTable loadedTable()
 {
     QTemporaryDir dir;
     records::RecordTable table;
-    datafile::readDataFile(writeFixture(dir, "full.txt", fullTable()), table);
+    if (!datafile::readDataFile(writeFixture(dir, "full.txt", fullTable()), table).ok)
+        qFatal("cannot read the full table");
     return table;
 }
 
@@ -69,7 +70,8 @@ void BM_Encode100Records(benchmark::State &state)
     const records::RecordTable table = loadedTable();
     QByteArray bytes;
     for (auto _ : state) {
-        datafile::encodeRecords(table, 100, bytes);
+        if (!datafile::encodeRecords(table, 100, bytes).ok)
+            state.SkipWithError("encoding failed");
         benchmark::DoNotOptimize(bytes);
     }
 }

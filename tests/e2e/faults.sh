@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Failing disks against the real program under X. For each fault: nothing is lost, the user
 # is told (a second message box after the exit notice), and once the fault is mended,
-# pressing 終了 again saves every record. Needs root for mounting; says so and skips otherwise.
+# pressing 終了 again saves every record. Needs root for mounting and ptrace (strace) for the
+# killed save; says so and skips otherwise.
 set -euo pipefail
 APP=${1:?usage: faults.sh path/to/nadarimu}
 . "$(dirname "$0")/xsession.sh"
@@ -12,6 +13,11 @@ if ! mount -t tmpfs -o size=64k tmpfs "$probe" 2>"$work/mount.err"; then
   echo "SKIPPED: mounting is not allowed here: $(cat "$work/mount.err")"; exit 77
 fi
 umount "$probe"
+# Without ptrace the other faults still run; the test then ends as skipped, with the reason.
+ptrace_refused=
+if ! strace -f -qq -o /dev/null true 2>"$work/strace.err"; then
+  ptrace_refused="strace cannot trace here: $(head -n1 "$work/strace.err")"
+fi
 
 drive="$XDG_DATA_HOME/nadarimu/A"
 mounted=()
@@ -35,35 +41,29 @@ fresh_drive() { # fresh_drive [tmpfs options]: an empty drive A:, mounted when o
 }
 
 # Registers one new record named $1: forward to the new record, type, Alt+U.
-register_new() { click_at 360 192; type_text "$1"; keys alt+u; }
+register_new() { click_on cmdFF; type_text "$1"; keys_changing_label alt+u; }
 
 # Presses 終了 and dismisses the notice. Returns 0 when the program ended (saved), or 1 when a
 # second message told of a failure, which is dismissed too, and the window is still there.
 press_exit() {
   keys alt+x
-  wait_message_box >/dev/null || fail "no notice at exit"
-  keys Return
-  for _ in $(seq 50); do
-    kill -0 "$app_pid" 2>/dev/null || { wait "$app_pid" || true; app_pid=; return 0; }
-    if wait_message_box_quick; then
-      import -window root "$work/failure.png" 2>/dev/null || true
-      keys Return
-      sleep 0.3
-      xdotool search --onlyvisible --name '^ナダリム$' | grep -qx "$WID" || fail "the window went away after a failed save"
-      return 1
-    fi
-    sleep 0.1
-  done
-  fail "neither saved nor told"
+  local box
+  box=$(wait_message_box) || fail "no notice at exit"
+  dismiss_message_box "$box"
+  wait_until saved_or_told || fail "neither saved nor told"
+  if app_ended; then wait "$app_pid" || true; app_pid=; return 0; fi
+  box=$(focused_message_box)
+  import -window root "$work/failure.png" 2>/dev/null || true
+  dismiss_message_box "$box"
+  wait_until window_focused "$WID" || fail "the window went away or kept no focus after a failed save"
+  return 1
 }
-wait_message_box_quick() {
-  xdotool search --onlyvisible --name '^ナダリム$' 2>/dev/null | grep -vqx "$WID"
-}
+saved_or_told() { app_ended || focused_message_box >/dev/null; }
 
 # Starts on the old file, registers two more records, and expects the first exit to fail.
 session_that_fails() { # session_that_fails WHAT
   start_app
-  click_at 360 192   # record 2
+  click_on cmdFF   # record 2
   register_new "Third"
   register_new "Fourth"
   if press_exit; then fail "$1: the save was reported as done"; fi
@@ -98,7 +98,7 @@ fresh_drive
 rm -rf "$XDG_DATA_HOME/nadarimu"
 start_app
 type_text "First"
-keys alt+u
+keys_changing_label alt+u
 press_exit || fail "no drive folder: the save failed"
 printf '"First",2,"",12,1,0,0\r\n' | expect_file "no drive folder"
 echo "ok: no drive folder yet"
@@ -108,7 +108,7 @@ fresh_drive
 mkdir "$DATA_FILE"
 start_app
 type_text "First"
-keys alt+u
+keys_changing_label alt+u
 if press_exit; then fail "directory in the way: reported as saved"; fi
 [ -d "$DATA_FILE" ] || fail "directory in the way: the directory was touched"
 rmdir "$DATA_FILE"
@@ -128,16 +128,17 @@ setpriv --reuid=nobody --regid=nogroup --clear-groups \
 app_pid=$!
 box=$(wait_message_box) || fail "unreadable file: nobody was told"
 import -window root "$work/unreadable.png" 2>/dev/null || true
-keys Return
+dismiss_message_box "$box"
 rc=0; wait_app_exit || rc=$?
 [ "$rc" -ne 0 ] || fail "unreadable file: the program went on as if all was well"
-xdotool search --onlyvisible --name '^ナダリム$' >/dev/null 2>&1 && fail "unreadable file: a window is still open"
+[ -z "$(program_windows)" ] || fail "unreadable file: a window is still open"
 [ "$(stat -c %Y.%s "$DATA_FILE")" = "$mtime" ] || fail "unreadable file: the file was touched"
 old_bytes | expect_file "unreadable file"
 echo "ok: a data file the user may not read"
 
 # 6. Killed in the middle of saving, just before the new file takes the old one's place:
 #    the old file is still whole. Saving again then gives the whole new file.
+if [ -n "$ptrace_refused" ]; then echo "SKIPPED: the killed save: $ptrace_refused"; exit 77; fi
 fresh_drive
 old_bytes >"$DATA_FILE"
 real_app=$APP
@@ -145,18 +146,18 @@ APP="$work/kill-at-rename"
 printf '#!/bin/sh\nexec strace -f -qq -o /dev/null -e trace=rename,renameat,renameat2 -e inject=rename,renameat,renameat2:signal=SIGKILL "%s"\n' "$real_app" >"$APP"
 chmod +x "$APP"
 start_app
-click_at 360 192
+click_on cmdFF
 register_new "Third"
 register_new "Fourth"
 keys alt+x
-wait_message_box >/dev/null || fail "killed save: no notice"
-keys Return
+box=$(wait_message_box) || fail "killed save: no notice"
+dismiss_message_box "$box"
 wait_app_exit || true
 old_bytes | expect_file "killed before the rename"
 echo "ok: killed while saving leaves the old file ($(ls "$drive" | grep -vcx 'カロメス.txt') temporary file(s) left beside it)"
 APP=$real_app
 start_app
-click_at 360 192
+click_on cmdFF
 register_new "Third"
 register_new "Fourth"
 saved_everything "saving again after the kill"

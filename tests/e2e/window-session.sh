@@ -12,23 +12,25 @@ start_app
 type_text "Yamada Taro"
 keys Tab Tab
 type_text "40-5-6"
-keys alt+a Home alt+f alt+c alt+u
+keys alt+a Home alt+f alt+c
+keys_changing_label alt+u
 # Record 2 through the forward button: the defaults, plus a phone.
-click_at 360 192
+click_on cmdFF
 type_text "Sato"
-keys alt+p alt+u
+keys alt+p
+keys_changing_label alt+u
 # Record 3 is typed but never registered; record 1 is edited but not registered again.
-click_at 360 192
+click_on cmdFF
 type_text "Never saved"
-click_at 320 192
-click_at 320 192
+click_on cmdRew
+click_on cmdRew
 keys alt+n
 type_text "Changed"
 
 keys alt+x
 box=$(wait_message_box) || fail "no message box at exit"
 [ -e "$DATA_FILE" ] && fail "the file was written before the message was dismissed"
-keys Return
+dismiss_message_box "$box"
 wait_app_exit || fail "the program ended with an error"
 
 expected=$(printf '"Yamada Taro",2,"40-5-6",0,0,1,0\r\n"Sato",2,"",12,1,0,1\r\n' | od -An -tx1)
@@ -40,8 +42,10 @@ actual:  $actual"
 # Ending the program any other way than 終了 (here a SIGTERM, as at logout) writes nothing.
 before=$(od -An -tx1 "$DATA_FILE")
 start_app
+click_on cmdFF
+click_on cmdFF
 type_text "zzz"
-keys alt+u
+keys_changing_label alt+u
 kill "$app_pid"; wait_app_exit || true
 [ "$before" = "$(od -An -tx1 "$DATA_FILE")" ] || fail "closing without 終了 changed the file"
 echo "window session: ok"

@@ -1,12 +1,16 @@
 #include "FormFixture.h"
 
 #include "datafile/DataFileLocation.h"
+#include "window/ChoiceListBox.h"
+#include "window/EraComboBox.h"
+#include "window/GrayableCheckBox.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QTimer>
 
 DataHome::DataHome()
@@ -22,15 +26,12 @@ QString DataHome::dataFile() const
 void DataHome::writeDataFile(const QByteArray &bytes) const
 {
     QDir().mkpath(QFileInfo(dataFile()).absolutePath());
-    QFile file(dataFile());
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write the data file");
+    writeFile(dataFile(), bytes);
 }
 
 QByteArray DataHome::dataFileBytes() const
 {
-    QFile file(dataFile());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    return readFile(dataFile());
 }
 
 struct MessageWatcher::Poller {
@@ -56,18 +57,12 @@ MessageWatcher::MessageWatcher(const DataHome &home)
 
 MessageWatcher::~MessageWatcher() = default;
 
-QByteArray recordLines(int count)
+QStringList shownControls(const window::Form1 &form)
 {
-    QByteArray bytes;
-    for (int i = 1; i <= count; ++i)
-        bytes += "\"No." + QByteArray::number(i) + "\",1,\"" + QByteArray::number(i) + "\",5,0,1,0\r\n";
-    return bytes;
-}
-
-QStringList recordTexts(const window::Form1 &form, int rec)
-{
-    QStringList texts;
-    for (int f = 1; f <= records::FieldCount; ++f)
-        texts << form.Records.field(rec, f);
-    return texts;
+    const int ken = form.lstKen->selectedIndex();
+    const QString sex = form.optMale->isChecked() ? QStringLiteral("男性")
+                        : form.optFemale->isChecked() ? QStringLiteral("女性") : QString();
+    return {form.txtName->text(), form.cboReki->currentText(), form.txtBirthday->text(),
+            ken >= 0 ? form.lstKen->item(ken)->text() : QString(), sex,
+            QString::number(form.chkPC->value()), QString::number(form.chkPhone->value())};
 }

@@ -3,6 +3,8 @@
 // Helpers for driving Form1 in tests: a private data home, message boxes that the test
 // dismisses and records, and typed keys that travel the same road as real ones.
 
+#include "Fixture.h"
+
 #include "window/Form1.h"
 
 #include <QByteArray>
@@ -46,5 +48,6 @@ private:
     std::unique_ptr<Poller> m_poller;
 };
 
-QByteArray recordLines(int count);
-QStringList recordTexts(const window::Form1 &form, int rec);
+// What the record controls show, in file order: name, era, birth date, prefecture,
+// 男性/女性, and the two check boxes' values (0 clear, 1 checked, 2 grayed).
+QStringList shownControls(const window::Form1 &form);

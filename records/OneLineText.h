@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+namespace records {
+
+// A record's text is one line: the data file keeps one record per line.
+// True for the characters that end a line: CR, LF, VT, FF, NEL, U+2028, U+2029.
+bool isLineBreak(QChar c);
+
+// Replaces each line-break character by one space, in place, keeping the length:
+// a text box shows them so, and a cursor position stays valid.
+void replaceLineBreaks(QString &text);
+
+} // namespace records

@@ -1,0 +1,45 @@
+#include "Fixture.h"
+
+#include <QFile>
+
+QDir fixtureDir()
+{
+    return QDir(QStringLiteral(FIXTURES_DIR));
+}
+
+QByteArray fixture(const char *name)
+{
+    QFile file(fixtureDir().filePath(QString::fromUtf8(name)));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", name);
+    return file.readAll();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QByteArray recordLines(int count)
+{
+    QByteArray bytes;
+    for (int i = 1; i <= count; ++i)
+        bytes += "\"No." + QByteArray::number(i) + "\",1,\"" + QByteArray::number(i) + "\",5,0,1,2\r\n";
+    return bytes;
+}
+
+QStringList recordFields(const records::RecordTable &table, int rec)
+{
+    QStringList fields;
+    for (int f = 1; f <= records::FieldCount; ++f)
+        fields << table.field(rec, f);
+    return fields;
+}

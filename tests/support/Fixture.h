@@ -1,0 +1,27 @@
+#pragma once
+
+// Bytes and files the tests start from, and the records they compare. QtCore only, so
+// the data file's tests can use it without the window.
+
+#include "records/RecordTable.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QString>
+#include <QStringList>
+
+// The one folder of sample files: the fuzzer's seeds, which the tests read too.
+QDir fixtureDir();
+
+// The bytes of a file in fixtureDir(); a missing fixture ends the test run.
+QByteArray fixture(const char *name);
+
+void writeFile(const QString &path, const QByteArray &bytes); // ends the test run on failure
+QByteArray readFile(const QString &path); // "<missing>" when the file cannot be read
+
+// count records named No.1, No.2, ... whose other fields all differ from a new
+// record's defaults, so that a value carried over from the wrong record shows.
+QByteArray recordLines(int count);
+
+// The seven texts of one record, in file order.
+QStringList recordFields(const records::RecordTable &table, int rec);

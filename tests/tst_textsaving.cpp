@@ -1,0 +1,75 @@
+// What the data file keeps of a record's texts: one line each, and '?' for what it cannot hold.
+#include "datafile/Cp932Codec.h"
+#include "datafile/RecordLine.h"
+#include "datafile/SavableText.h"
+#include "records/RecordTable.h"
+
+#include <QTest>
+
+class TextSavingTest : public QObject {
+    Q_OBJECT
+private slots:
+    void lineBreaksAreWrittenAsSpaces_data();
+    void lineBreaksAreWrittenAsSpaces();
+    void unsavableCharacters_data();
+    void unsavableCharacters();
+};
+
+void TextSavingTest::lineBreaksAreWrittenAsSpaces_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("birthday");
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("CR LF in the name") << QStringLiteral("a\r\nb") << QString() << QByteArray("\"a  b\",2,\"\",12,1,0,0\r\n");
+    QTest::newRow("LF and CR in the birth date") << QString() << QStringLiteral("\n40\r") << QByteArray("\"\",2,\" 40 \",12,1,0,0\r\n");
+    QTest::newRow("separators, NEL, VT, FF") << QStringLiteral("\u2028\u2029\u0085\v\f") << QString() << QByteArray("\"     \",2,\"\",12,1,0,0\r\n");
+    QTest::newRow("next to a quote") << QStringLiteral("\"\n\"") << QString() << QByteArray("\"\x81\x68 \x81\x68\",2,\"\",12,1,0,0\r\n");
+    QTest::newRow("Japanese around it") << QStringLiteral("山\n田") << QString() << QByteArray("\"\x8e\x52 \x93\x63\",2,\"\",12,1,0,0\r\n");
+}
+
+void TextSavingTest::lineBreaksAreWrittenAsSpaces()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, birthday);
+    QFETCH(QByteArray, line);
+    records::RecordTable table;
+    const QStringList fields = {name, QStringLiteral("2"), birthday, QStringLiteral("12"), QStringLiteral("1"),
+                                QStringLiteral("0"), QStringLiteral("0")};
+    for (int f = 1; f <= records::FieldCount; ++f)
+        table.setField(1, f, fields[f - 1]);
+    const datafile::Cp932Codec codec;
+    QVERIFY(codec.isValid());
+    const QByteArray written = datafile::recordLine(table, 1, codec);
+    QCOMPARE(written, line);
+    QCOMPARE(written.count('\r'), 1); // the record is one line
+    QCOMPARE(written.count('\n'), 1);
+}
+
+void TextSavingTest::unsavableCharacters_data()
+{
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QStringList>("unsavable");
+    const QString yoshi = QStringLiteral("\U00020BB7"); // 𠮷, outside the basic plane
+    QTest::newRow("everything savable") << QStringList{QStringLiteral("山田 太郎, ｶﾅ ①"), QStringLiteral("昭和40年〜")} << QStringList{};
+    QTest::newRow("empty texts") << QStringList{QString(), QString()} << QStringList{};
+    QTest::newRow("a question mark is no loss") << QStringList{QStringLiteral("?？")} << QStringList{};
+    QTest::newRow("a surrogate pair is one character") << QStringList{yoshi + QStringLiteral("田")} << QStringList{yoshi};
+    QTest::newRow("emoji, euro, umlaut in order") << QStringList{QStringLiteral("ü€"), QStringLiteral("x\U0001F600")}
+                                                  << QStringList{QStringLiteral("ü"), QStringLiteral("€"), QStringLiteral("\U0001F600")};
+    QTest::newRow("each once across both texts") << QStringList{QStringLiteral("€a€"), QStringLiteral("€") + yoshi + yoshi}
+                                                 << QStringList{QStringLiteral("€"), yoshi};
+    QTest::newRow("a combining mark on its own") << QStringList{QStringLiteral("u\u0308")} << QStringList{QStringLiteral("\u0308")};
+    QTest::newRow("a broken surrogate") << QStringList{QString(QChar(0xD842)) + QStringLiteral("a")} << QStringList{QString(QChar(0xD842))};
+    // A byte kept from the file it was read from goes back as it came.
+    QTest::newRow("an invalid byte read from the file") << QStringList{QString(QChar(0xDC80))} << QStringList{};
+}
+
+void TextSavingTest::unsavableCharacters()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(QStringList, unsavable);
+    QCOMPARE(datafile::unsavableCharacters(texts), unsavable);
+}
+
+QTEST_GUILESS_MAIN(TextSavingTest)
+#include "tst_textsaving.moc"
