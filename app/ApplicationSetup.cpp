@@ -1,15 +1,13 @@
 #include "app/ApplicationSetup.h"
+#include "app/WindowIcon.h"
 
 #include "window/Messages.h"
 #include "window/WindowFont.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QLibraryInfo>
 #include <QStyleFactory>
 #include <QTranslator>
-
-static void initResources() { Q_INIT_RESOURCE(app); }
 
 namespace app {
 
@@ -24,7 +22,6 @@ ProgramNameOnly::ProgramNameOnly(int argc, char *argv[])
 
 void setUpApplication(QApplication &application)
 {
-    initResources();
     application.setApplicationName(QStringLiteral("nadarimu"));
     application.setApplicationDisplayName(window::applicationTitle()); // keeps the window title bare
     application.setDesktopFileName(QStringLiteral("nadarimu"));
@@ -42,10 +39,7 @@ void setUpApplication(QApplication &application)
     // once) would load a second font; Qt's dialogs use this one too.
     application.setFont(window::windowFont());
 
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/nadarimu/icon-16.png"), QSize(16, 16));
-    icon.addFile(QStringLiteral(":/nadarimu/icon-32.png"), QSize(32, 32));
-    application.setWindowIcon(icon);
+    application.setWindowIcon(windowIcon());
 }
 
 } // namespace app
