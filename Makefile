@@ -1,14 +1,19 @@
 BUILD_DIR ?= build
 FUZZ_DIR ?= build-fuzz
 BENCH_DIR ?= build-bench
+SANITIZE_DIR ?= build-sanitize
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps deps-test build run test package fuzz bench clean
+.PHONY: deps deps-package deps-test build run test package fuzz bench clean
 
-# What building and running need; deps-test adds what the tests, fuzzer, benchmarks and package need.
+# What building and running need; deps-package adds what making the .deb needs, deps-test
+# adds that and what the tests, fuzzer and benchmarks need.
 deps:
 	@bash scripts/install-deps.sh run
+
+deps-package:
+	@bash scripts/install-deps.sh package
 
 deps-test:
 	@bash scripts/install-deps.sh test
@@ -34,7 +39,7 @@ fuzz: deps-test
 	$(FUZZ_DIR)/bin/fuzz_reader -max_total_time=$(FUZZ_SECONDS) -timeout=5 -max_len=16384 \
 	  -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/ $(FUZZ_DIR)/corpus tests/fuzz/seeds
 
-package: deps-test build
+package: deps-package build
 	cd $(BUILD_DIR) && cpack
 
 # A build tree of its own, so that build/ keeps no benchmark option.
@@ -43,5 +48,12 @@ bench: deps-test
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	bash tests/bench/bench.sh $(BENCH_DIR)
 
+# The unit tests under AddressSanitizer and UndefinedBehaviorSanitizer; any finding fails.
+sanitize: deps
+	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNADARIMU_SANITIZE=ON
+	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest -L unit --output-on-failure -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD_DIR) $(FUZZ_DIR) $(BENCH_DIR)
+	rm -rf $(BUILD_DIR) $(FUZZ_DIR) $(SANITIZE_DIR) $(BENCH_DIR)

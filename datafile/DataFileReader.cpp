@@ -2,8 +2,10 @@
 
 #include "datafile/Cp932Codec.h"
 #include "datafile/FieldScanner.h"
+#include "datafile/RecordsBeyondTableAccess.h"
 #include "datafile/SystemReason.h"
 
+#include <QBuffer>
 #include <QFile>
 
 #include <cerrno>
@@ -17,6 +19,33 @@ ReadResult ReadResult::failure(const QString &reason)
     result.errorString = reason;
     return result;
 }
+
+namespace {
+
+qint64 countRecords(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    FieldScanner scanner(buffer);
+    qint64 count = 0;
+    while (!scanner.atEndBeforeRecord()) {
+        ++count;
+        for (int field = 1; field <= records::FieldCount; ++field)
+            scanner.skipField();
+    }
+    return count;
+}
+
+RecordsBeyondTable keepRecordsBeyondTable(QByteArray rest)
+{
+    const qint64 count = countRecords(rest);
+    if (count == 0)
+        return RecordsBeyondTable();
+    return RecordsBeyondTableAccess::make(std::move(rest), count);
+}
+
+} // namespace
 
 ReadResult readRecords(QIODevice &device, records::RecordTable &table)
 {
@@ -32,7 +61,8 @@ ReadResult readRecords(QIODevice &device, records::RecordTable &table)
             table.setField(result.recCount, field, codec.decode(scanner.nextField()));
     }
     if (result.recCount == records::MaxRecords)
-        result.moreThanTable = !scanner.atEndBeforeRecord();
+        result.beyondTable = keepRecordsBeyondTable(scanner.takeRest());
+    result.moreThanTable = !result.beyondTable.isEmpty();
     if (scanner.failed()) {
         const QString reason = systemReason(scanner.systemError(), device.errorString());
         return ReadResult::failure(QStringLiteral("読み込み中にエラーが起きました（%1）。").arg(reason));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "datafile/FileResult.h"
+#include "datafile/RecordsBeyondTable.h"
 #include "records/RecordTable.h"
 
 class QIODevice;
@@ -9,14 +10,17 @@ namespace datafile {
 
 struct [[nodiscard]] ReadResult : FileResult {
     qint16 recCount = 0;
-    // The file went on after the last record the table can hold; the rest was not read.
+    // The file went on after the last record the table can hold: those records, unread.
     bool moreThanTable = false;
+    RecordsBeyondTable beyondTable;
 
     static ReadResult failure(const QString &reason);
 };
 
 // Reads records 1, 2, ... into table by fields, until the end of the device or the
-// table's last record. Records above the returned count are left untouched.
+// table's last record; what follows that record is kept in beyondTable as it stands
+// (nothing when it holds no record, only empty lines). Records above the returned count
+// are left untouched.
 ReadResult readRecords(QIODevice &device, records::RecordTable &table);
 
 // Opens the data file at path and reads it with readRecords.

@@ -3,6 +3,7 @@
 #include "datafile/Cp932Codec.h"
 #include "datafile/DiskSync.h"
 #include "datafile/RecordLine.h"
+#include "datafile/RecordsBeyondTableAccess.h"
 #include "datafile/SaveLeftovers.h"
 #include "datafile/SystemReason.h"
 
@@ -124,7 +125,10 @@ SaveResult commitBytes(QSaveFile &file, const QByteArray &bytes)
             reason = systemReason(error);
     }
     if (!reason.isEmpty()) {
-        file.cancelWriting(); // the temporary file is dropped, the old file stays
+        if (inPlace)
+            static_cast<void>(file.commit()); // closes it: left open, QSaveFile would delete the file
+        else
+            file.cancelWriting(); // the temporary file is dropped, the old file stays
         return SaveResult::failure(left, QStringLiteral("書き込み中にエラーが起きました（%1）。").arg(reason));
     }
     errno = 0;
@@ -139,13 +143,15 @@ SaveResult commitBytes(QSaveFile &file, const QByteArray &bytes)
     return SaveResult();
 }
 
-SaveResult saveDataFile(const QString &path, const records::RecordTable &table, qint16 recCount)
+SaveResult saveDataFile(const QString &path, const records::RecordTable &table, qint16 recCount,
+                        const RecordsBeyondTable &beyondTable)
 {
     QByteArray bytes;
     const FileResult encoded = encodeRecords(table, recCount, bytes);
     const OnDisk untouched = QFileInfo(path).isFile() ? OnDisk::OldFileWhole : OnDisk::NoFileBefore;
     if (!encoded.ok)
         return SaveResult::failure(untouched, encoded.errorString);
+    bytes += RecordsBeyondTableAccess::bytes(beyondTable);
 
     const QString folder = QFileInfo(path).absolutePath();
     errno = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "datafile/FileResult.h"
+#include "datafile/RecordsBeyondTable.h"
 #include "records/RecordTable.h"
 
 #include <QByteArray>
@@ -32,8 +33,10 @@ FileResult encodeRecords(const records::RecordTable &table, qint16 recCount, QBy
 // Any other failure discards the new content and leaves the old file untouched.
 SaveResult commitBytes(QSaveFile &file, const QByteArray &bytes);
 
-// Writes records 1..recCount to the data file at path, creating its folder if needed, and
-// then removes what killed saves left beside it.
-SaveResult saveDataFile(const QString &path, const records::RecordTable &table, qint16 recCount);
+// Writes records 1..recCount to the data file at path, then the records the file held
+// beyond the table, byte for byte; creates the folder if needed, and then removes what
+// killed saves left beside the file.
+SaveResult saveDataFile(const QString &path, const records::RecordTable &table, qint16 recCount,
+                        const RecordsBeyondTable &beyondTable = RecordsBeyondTable());
 
 } // namespace datafile

@@ -52,6 +52,16 @@ void FieldScanner::consumeLineEnd(char first)
         skip();
 }
 
+QByteArray FieldScanner::takeRest()
+{
+    QByteArray rest;
+    while (fill()) {
+        rest.append(m_buffer.constData() + m_pos, m_buffer.size() - m_pos);
+        m_pos = m_buffer.size();
+    }
+    return rest;
+}
+
 bool FieldScanner::atEndBeforeRecord()
 {
     int byte;
@@ -78,25 +88,30 @@ int FieldScanner::takeUntil(QByteArray *into, Stop stop)
 
 QByteArray FieldScanner::nextField()
 {
+    QByteArray field;
+    scanField(&field);
+    return field;
+}
+
+void FieldScanner::scanField(QByteArray *into)
+{
     const auto isQuote = [](int byte) { return byte == '"'; };
     const auto endsField = [](int byte) { return byte == ',' || isLineEnd(byte); };
 
-    QByteArray field;
     int byte;
     if (peek() == '"') {
         skip();
-        if (takeUntil(&field, isQuote) == '"')
+        if (takeUntil(into, isQuote) == '"')
             skip();
         // Text after the closing quote is not part of the field.
         byte = takeUntil(nullptr, endsField);
     } else {
-        byte = takeUntil(&field, endsField);
+        byte = takeUntil(into, endsField);
     }
     if (byte == ',')
         skip();
     else if (byte != -1)
         consumeLineEnd(char(byte));
-    return field;
 }
 
 } // namespace datafile

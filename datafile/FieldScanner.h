@@ -22,6 +22,11 @@ public:
 
     // The next field's bytes; empty at the end of the file.
     QByteArray nextField();
+    // Moves past the next field as nextField() does, keeping nothing.
+    void skipField() { scanField(nullptr); }
+
+    // Everything not yet scanned, exactly as the device holds it, to its end.
+    QByteArray takeRest();
 
     // True once reading the device failed; the fields read until then are kept.
     bool failed() const { return m_failed; }
@@ -33,6 +38,7 @@ private:
     int peek();                  // next byte, or -1 at the end
     void skip() { ++m_pos; }
     void consumeLineEnd(char first);
+    void scanField(QByteArray *into);
     // Moves past the bytes before the first one that stop() accepts, appending them to into
     // when given; returns that byte, or -1 at the end.
     template <typename Stop>

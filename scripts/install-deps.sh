@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# install-deps.sh run|test: installs the Debian packages that are missing.
-#   run   what building and running the program needs
-#   test  that, and what the tests, the fuzzer, the benchmarks and the package checks add
+# install-deps.sh run|package|test: installs the Debian packages that are missing.
+#   run      what building and running the program needs
+#   package  that, and what making the .deb needs
+#   test     all of that, and what the tests, the fuzzer, the benchmarks and the package checks add
 set -euo pipefail
 
 set_name=${1:-run}
@@ -12,6 +13,9 @@ run_packages=(
   qt6-base-dev qt6-qpa-plugins qt6-translations-l10n fonts-ipafont-gothic fonts-noto-cjk
 )
 
+# Making the .deb: dpkg-shlibdeps finds the libraries' packages, and needs file.
+package_packages=(dpkg-dev file)
+
 # Testing adds these. Add a package that a test needs here, not above.
 test_packages=(
   # fuzzing (libFuzzer and its sanitizer runtimes)
@@ -20,16 +24,17 @@ test_packages=(
   libbenchmark-dev libxcb1-dev libxcb-damage0-dev
   # the real program under Xvfb, fault tests
   xvfb xauth xdotool x11-utils imagemagick strace util-linux
-  # the .deb (dpkg-shlibdeps needs file) and the checks on what it installs
-  dpkg-dev file lintian appstream desktop-file-utils
+  # the checks on what the .deb installs
+  lintian appstream desktop-file-utils
   # the icons: the SVG drawn at each size against the PNGs
   librsvg2-bin
 )
 
 case $set_name in
   run) packages=("${run_packages[@]}") ;;
-  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+  package) packages=("${run_packages[@]}" "${package_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 run|package|test" >&2; exit 2 ;;
 esac
 
 missing=()

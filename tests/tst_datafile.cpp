@@ -1,6 +1,7 @@
 #include "datafile/DataFileLocation.h"
 #include "datafile/DataFileReader.h"
 #include "datafile/DataFileWriter.h"
+#include "datafile/SaveLeftovers.h"
 #include "datafile/SystemReason.h"
 
 #include <QBuffer>
@@ -131,6 +132,8 @@ private slots:
     void readsAcrossReadBoundaries_data();
     void readsAcrossReadBoundaries();
     void stopsAtTheLastRecordOfTheTable();
+    void keepsTheRecordsBeyondTheTable_data();
+    void keepsTheRecordsBeyondTheTable();
     void fieldRulesOnContentWritingNeverMakes_data();
     void fieldRulesOnContentWritingNeverMakes();
     void writesTextsTheFormatCannotCarrySafely();
@@ -143,6 +146,9 @@ private slots:
     void existenceTest_data();
     void existenceTest();
     void fileLivesUnderTheDataHome();
+    void saveLeftoverNames_data();
+    void saveLeftoverNames();
+    void saveRemovesOnlyItsOwnLeftovers();
     void reasonsAreJapanese_data();
     void reasonsAreJapanese();
     void saveKeepsModeAndGroup();
@@ -293,6 +299,54 @@ void DataFileTest::stopsAtTheLastRecordOfTheTable()
     const auto padded = readBytes(recordLines(100) + "\r\n\r\n", table);
     QCOMPARE(padded.recCount, qint16(100));
     QVERIFY(!padded.moreThanTable);
+}
+
+void DataFileTest::keepsTheRecordsBeyondTheTable_data()
+{
+    QTest::addColumn<QByteArray>("tail"); // what follows record 100 in the file
+    QTest::addColumn<qint64>("count");
+    const QByteArray all = recordLines(105);
+    QTest::newRow("five more records") << all.mid(recordLines(100).size()) << qint64(5);
+    QTest::newRow("no final line end, invalid bytes")
+        << QByteArray("\"\xFF\xFE\x81\",1,\"\x82\",0,0\r\n\"\x80 last") << qint64(1); // by fields: one record
+    QTest::newRow("empty lines, then a record") << QByteArray("\r\n\n\"x\",1,\"\",0,0,0,0\r\n") << qint64(1);
+    QTest::newRow("only empty lines") << QByteArray("\r\n\r\n\n") << qint64(0);
+    QTest::newRow("NUL bytes and a lone CR") << QByteArray("\"a\0b\",1\r", 8) << qint64(1);
+    QByteArray many;
+    for (int i = 0; i < 3000; ++i)
+        many += "\"" + QByteArray(30, char('a' + i % 26)) + "\",1,\"\",0,0,0,0\r\n";
+    QTest::newRow("more than one read's worth") << many << qint64(3000);
+}
+
+// Records after the 100th are not read into the table but written back byte for byte
+// after record 100, whatever they hold; empty lines alone are no records and are dropped.
+void DataFileTest::keepsTheRecordsBeyondTheTable()
+{
+    QFETCH(QByteArray, tail);
+    QFETCH(qint64, count);
+    const QByteArray first100 = recordLines(100);
+    RecordTable table;
+    const auto read = readBytes(first100 + tail, table);
+    QVERIFY(read.ok);
+    QCOMPARE(read.recCount, qint16(100));
+    QCOMPARE(read.beyondTable.count(), count);
+    QCOMPARE(read.moreThanTable, count > 0);
+    QCOMPARE(table.field(100, records::Name), QStringLiteral("No.100"));
+
+    table.setField(1, records::Name, QStringLiteral("直した名前"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("カロメス.txt"));
+    QVERIFY(datafile::saveDataFile(path, table, 100, read.beyondTable).ok);
+    const QByteArray saved = readFile(path);
+    const QByteArray edited = encode(table, 100);
+    QVERIFY(edited.startsWith("\"\x92\xBC\x82\xB5\x82\xBD\x96\xBC\x91\x4F\","));
+    QCOMPARE(saved, count > 0 ? edited + tail : edited);
+
+    // And the next start finds the same records beyond the table.
+    RecordTable again;
+    const auto reread = datafile::readDataFile(path, again);
+    QVERIFY(reread.ok);
+    QCOMPARE(reread.beyondTable.count(), count);
 }
 
 void DataFileTest::fieldRulesOnContentWritingNeverMakes_data()
@@ -505,6 +559,65 @@ void DataFileTest::fileLivesUnderTheDataHome()
     qputenv("XDG_DATA_HOME", dir.path().toLocal8Bit());
     QCOMPARE(datafile::dataFilePath(), dir.path() + QStringLiteral("/nadarimu/A/カロメス.txt"));
     QCOMPARE(datafile::displayPath(), QStringLiteral("A:\\カロメス.txt"));
+}
+
+void DataFileTest::saveLeftoverNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("leftover");
+    QTest::newRow("six random letters") << QStringLiteral("カロメス.txt.qXbTfR") << true;
+    QTest::newRow("capitals after the first") << QStringLiteral("カロメス.txt.aBCDEF") << true;
+    QTest::newRow("the data file") << QStringLiteral("カロメス.txt") << false;
+    QTest::newRow("a word in small letters") << QStringLiteral("カロメス.txt.backup") << false;
+    QTest::newRow("a word in capitals") << QStringLiteral("カロメス.txt.BACKUP") << false;
+    QTest::newRow("a capitalised word") << QStringLiteral("カロメス.txt.Backup") << false;
+    QTest::newRow("five letters") << QStringLiteral("カロメス.txt.qXbTf") << false;
+    QTest::newRow("seven letters") << QStringLiteral("カロメス.txt.qXbTfRz") << false;
+    QTest::newRow("a digit") << QStringLiteral("カロメス.txt.qXbT1R") << false;
+    QTest::newRow("another file's") << QStringLiteral("メモ.txt.qXbTfR") << false;
+    QTest::newRow("no dot") << QStringLiteral("カロメス.txtqXbTfRz") << false;
+    QTest::newRow("full-width letters") << QStringLiteral("カロメス.txt.ｑＸｂＴｆＲ") << false;
+}
+
+void DataFileTest::saveLeftoverNames()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, leftover);
+    QCOMPARE(datafile::isSaveLeftoverName(name, QStringLiteral("カロメス.txt")), leftover);
+}
+
+// What killed saves left goes with the next save; nothing else in the folder is touched.
+void DataFileTest::saveRemovesOnlyItsOwnLeftovers()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("カロメス.txt"));
+    writeFile(path, fixture("three-records.txt"));
+    const QStringList leftovers = {QStringLiteral("カロメス.txt.qXbTfR"), QStringLiteral("カロメス.txt.ZzyAbc")};
+    for (const QString &name : leftovers)
+        writeFile(dir.filePath(name), "\"half\",2,");
+    const QStringList kept = {QStringLiteral("カロメス.txt.backup"), QStringLiteral("カロメス.txt.qXbTf"),
+                              QStringLiteral("メモ.txt.qXbTfR"), QStringLiteral("カロメス.txt.LinkAb"),
+                              QStringLiteral("カロメス.txt.DirAbc")};
+    writeFile(dir.filePath(kept[0]), "mine");
+    writeFile(dir.filePath(kept[1]), "mine");
+    writeFile(dir.filePath(kept[2]), "mine");
+    QVERIFY(QFile::link(dir.filePath(kept[0]), dir.filePath(kept[3]))); // a link is never ours
+    QVERIFY(QDir(dir.path()).mkdir(kept[4]));
+
+    // A failed save removes nothing.
+    const QString blocked = dir.filePath(QStringLiteral("blocked"));
+    QVERIFY(QDir().mkpath(blocked + QStringLiteral("/カロメス.txt")));
+    writeFile(blocked + QStringLiteral("/カロメス.txt.qXbTfR"), "x");
+    QVERIFY(!datafile::saveDataFile(blocked + QStringLiteral("/カロメス.txt"), RecordTable(), 0).ok);
+    QVERIFY(QFile::exists(blocked + QStringLiteral("/カロメス.txt.qXbTfR")));
+
+    QVERIFY(datafile::saveDataFile(path, RecordTable(), 0).ok);
+    QStringList expected = kept + QStringList{QStringLiteral("blocked"), QStringLiteral("カロメス.txt")};
+    expected.sort();
+    QStringList entries = QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    entries.sort();
+    QCOMPARE(entries, expected);
+    QCOMPARE(readFile(dir.filePath(kept[0])), QByteArray("mine"));
 }
 
 void DataFileTest::reasonsAreJapanese_data()

@@ -132,8 +132,11 @@ void StartExitTest::startUp()
     else if (file != NoFile)
         home.writeDataFile(file);
     Form1 form;
+    MessageWatcher watcher(home); // more than 100 records bring a notice
     QVERIFY(form.Form1_Load());
     form.show();
+    QTRY_COMPARE(watcher.seen.size(), file.count('\n') > records::MaxRecords ? 1 : 0);
+    QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QCOMPARE(form.lblRec->text(), label);
     QCOMPARE(form.CurRec, qint16(curRec));

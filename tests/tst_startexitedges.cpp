@@ -27,6 +27,8 @@ private slots:
     void saveFailureSaysWhatIsOnTheDisk_data();
     void saveFailureSaysWhatIsOnTheDisk();
     void failedSaveWithNoFileBeforeSaysSo();
+    void recordsBeyondTheWindowAreKept();
+    void emptyLinesAfterRecord100AreNoRecords();
 };
 
 void StartExitEdgesTest::initTestCase()
@@ -100,6 +102,52 @@ void StartExitEdgesTest::failedSaveWithNoFileBeforeSaysSo()
     QVERIFY(!text.contains(QStringLiteral("前のファイル")));
     QVERIFY(form.isVisible());
     QCOMPARE(form.RecCount, qint16(1));
+}
+
+void StartExitEdgesTest::recordsBeyondTheWindowAreKept()
+{
+    DataHome home;
+    const QByteArray file = recordLines(105);
+    const QByteArray lastFive = file.mid(recordLines(100).size());
+    home.writeDataFile(file);
+    Form1 form;
+    MessageWatcher watcher(home);
+    QVERIFY(form.Form1_Load());
+    form.show();
+    QCOMPARE(form.lblRec->text(), QStringLiteral("1/100"));
+    // The notice comes once the window is up, not before.
+    QTRY_COMPARE(watcher.seen.size(), 1);
+    const SeenMessage &notice = watcher.seen.first();
+    QCOMPARE(notice.icon, QMessageBox::Information);
+    QCOMPARE(notice.title, QStringLiteral("ナダリム"));
+    QVERIFY2(notice.text.contains(QStringLiteral("100 件より 5 件多い記録")), qPrintable(notice.text));
+    QVERIFY(notice.text.contains(QStringLiteral("そのまま残ります")));
+
+    form.txtName->setText(QStringLiteral("直した"));
+    form.amdAdd->click();
+    form.cmdExit->click();
+    QCOMPARE(watcher.seen.size(), 2);
+    const QList<QByteArray> lines = home.dataFileBytes().split('\n');
+    QCOMPARE(lines.size(), 106); // 105 lines and nothing after the last line end
+    QCOMPARE(lines[0], QByteArray("\"\x92\xBC\x82\xB5\x82\xBD\",1,\"1\",5,0,1,2\r"));
+    QVERIFY(home.dataFileBytes().endsWith(recordLines(100).mid(recordLines(1).size()) + lastFive));
+}
+
+void StartExitEdgesTest::emptyLinesAfterRecord100AreNoRecords()
+{
+    DataHome home;
+    home.writeDataFile(recordLines(100) + "\r\n\r\n\r\n");
+    Form1 form;
+    MessageWatcher watcher(home);
+    QVERIFY(form.Form1_Load());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form)); // a notice would have come by now
+    QCoreApplication::processEvents();
+    QCOMPARE(watcher.seen.size(), 0);
+    QCOMPARE(form.lblRec->text(), QStringLiteral("1/100"));
+    form.cmdExit->click();
+    QCOMPARE(watcher.seen.size(), 1);
+    QCOMPARE(home.dataFileBytes(), recordLines(100));
 }
 
 QTEST_MAIN(StartExitEdgesTest)

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 namespace window {
 
@@ -76,7 +77,16 @@ bool Form1::Form1_Load()
     CurRec = 1;
     GetData();
     lblRec->setText(positionText(CurRec, RecCount));
+    m_recordsBeyondTable = read.beyondTable;
+    if (!m_recordsBeyondTable.isEmpty())
+        QTimer::singleShot(0, this, &Form1::tellOfRecordsBeyondTable);
     return true;
+}
+
+void Form1::tellOfRecordsBeyondTable()
+{
+    showMessage(this, recordsBeyondTableNotice(m_recordsBeyondTable.count()), QMessageBox::Information);
+    activateWindow(); // back to the records, even where no window manager hands focus back
 }
 
 bool Form1::refuseUnreadableFile(const QString &reason)
@@ -170,17 +180,20 @@ void Form1::cmdFF_Click()
 void Form1::cmdExit_Click()
 {
     showMessage(this, savingNotice(datafile::displayPath()), QMessageBox::NoIcon);
-    const QString path = datafile::dataFilePath();
-    const datafile::SaveResult saved = datafile::saveDataFile(path, Records, RecCount);
-    if (!saved.ok) {
-        // Nothing is lost yet: the records stay in the window and 終了 can be pressed again.
-        showMessage(this, saveFailedMessage(datafile::displayPath(), path, saved.errorString, saved.onDisk),
-                    QMessageBox::Warning);
-        activateWindow(); // back to the records, even where no window manager hands focus back
-        return;
-    }
+    const datafile::SaveResult saved =
+        datafile::saveDataFile(datafile::dataFilePath(), Records, RecCount, m_recordsBeyondTable);
+    if (!saved.ok)
+        return tellSaveFailed(saved);
     close();
     QCoreApplication::quit(); // leaves the event loop at once; a no-op when none runs
+}
+
+void Form1::tellSaveFailed(const datafile::SaveResult &saved)
+{
+    // Nothing is lost yet: the records stay in the window and 終了 can be pressed again.
+    showMessage(this, saveFailedMessage(datafile::displayPath(), datafile::dataFilePath(), saved.errorString, saved.onDisk),
+                QMessageBox::Warning);
+    activateWindow(); // back to the records, even where no window manager hands focus back
 }
 
 } // namespace window

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "datafile/DataFileWriter.h"
+#include "datafile/RecordsBeyondTable.h"
 #include "records/RecordTable.h"
 
 #include <QWidget>
@@ -70,6 +72,12 @@ public:
 private:
     // Tells the user why the data file cannot be read; the program must then end untouched.
     bool refuseUnreadableFile(const QString &reason);
+    // Once the window shows, tells the user of the records the window cannot hold.
+    void tellOfRecordsBeyondTable();
+    void tellSaveFailed(const datafile::SaveResult &saved);
+
+    // The records the data file holds after record 100, handed back to the save unchanged.
+    datafile::RecordsBeyondTable m_recordsBeyondTable;
 
     void createControls();
     void nameForScreenReaders();

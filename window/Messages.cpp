@@ -96,6 +96,14 @@ QString unsavableCharactersNotice(const QStringList &characters)
         .arg(list);
 }
 
+QString recordsBeyondTableNotice(qint64 count)
+{
+    return QStringLiteral("データファイルには、この画面で扱える 100 件より %1 件多い記録があります。\n\n"
+                          "101 件目からの %1 件は表示できませんが、ファイルの中にそのまま残ります。"
+                          "［終了］で保存するときも、変えずに 100 件目の後ろへ書き戻します。")
+        .arg(count);
+}
+
 void showMessage(QWidget *parent, const QString &text, QMessageBox::Icon icon)
 {
     QMessageBox box(icon, applicationTitle(), text, QMessageBox::Ok, parent);

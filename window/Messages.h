@@ -25,6 +25,9 @@ QString saveFailedMessage(const QString &displayPath, const QString &hostPath, c
 // saved as "?". The record itself keeps them as typed.
 QString unsavableCharactersNotice(const QStringList &characters);
 
+// Start-up read a file of more records than the window holds.
+QString recordsBeyondTableNotice(qint64 count);
+
 // A modal box with an OK button only; returns when the user dismisses it.
 void showMessage(QWidget *parent, const QString &text, QMessageBox::Icon icon);
 
