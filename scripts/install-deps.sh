@@ -24,10 +24,17 @@ test_packages=(
   libbenchmark-dev libxcb1-dev libxcb-damage0-dev
   # the real program under Xvfb, fault tests
   xvfb xauth xdotool x11-utils imagemagick strace util-linux
+  # Japanese input through real input methods, run as an unprivileged user with its own D-Bus
+  ibus ibus-mozc mozc-server mozc-data fcitx5 fcitx5-mozc fcitx5-frontend-qt6 dbus-daemon dbus-bin
+  # pasting into the real window
+  xclip
   # the checks on what the .deb installs
   lintian appstream desktop-file-utils
   # the icons: the SVG drawn at each size against the PNGs
   librsvg2-bin
+  # the screen reader session: Orca on a private AT-SPI bus; Qt's accessibility switched
+  # on without a screen reader in the unit tests
+  orca at-spi2-core dbus python3-pyatspi qt6-base-private-dev
 )
 
 case $set_name in

@@ -5,6 +5,7 @@
 #include "window/ChoiceListBox.h"
 #include "window/EraComboBox.h"
 #include "window/GrayableCheckBox.h"
+#include "window/InputMethodGuard.h"
 #include "window/LineBreakAsSpace.h"
 #include "window/Messages.h"
 #include "window/Twips.h"
@@ -93,6 +94,7 @@ void Form1::createControls()
     m_altKeyGuard = new AltKeyGuard(this);
     for (QWidget *w : std::initializer_list<QWidget *>{txtName, cboReki, txtBirthday, lstKen})
         m_altKeyGuard->guard(w);
+    new InputMethodGuard(this, {txtName, cboReki, txtBirthday}, {amdAdd, cmdExit, cmdRew, cmdFF});
 
     arrangeTabOrder();
     keepOnlySelectedOptionInTabOrder();
@@ -103,7 +105,8 @@ void Form1::nameForScreenReaders()
 {
     // The boxes take the names of their labels; buttons and check boxes read their captions.
     txtName->setAccessibleName(QStringLiteral("氏名"));
-    cboReki->setAccessibleName(QStringLiteral("生年月日の元号"));
+    cboReki->setAccessibleName(QStringLiteral("生年月日 元号"));
+    cboReki->lineEdit()->setAccessibleName(QStringLiteral("生年月日 元号"));
     txtBirthday->setAccessibleName(QStringLiteral("生年月日"));
     lstKen->setAccessibleName(QStringLiteral("出身地"));
     cmdRew->setAccessibleName(QStringLiteral("前の記録へ"));

@@ -34,6 +34,8 @@ grep -q '^Comment\[ja\]=.' "$desktop" || fail "desktop entry has no Japanese com
 version=$(dpkg-deb -f "$deb" Version)
 head=$(zcat "$root/usr/share/doc/nadarimu/changelog.gz" | head -1)
 [[ $head == "nadarimu ($version) "* ]] || fail "the changelog starts with '$head', not version $version"
+release=$(grep -o -m1 '<release version="[^"]*"' "$root/usr/share/metainfo/org.example.nadarimu.metainfo.xml")
+[ "$release" = "<release version=\"$version\"" ] || fail "the metainfo's newest release is $release, not version $version"
 
 grep -qx 'License: Expat' "$root/usr/share/doc/nadarimu/copyright" || fail "the copyright file names no licence"
 
