@@ -92,6 +92,7 @@ private slots:
     void focusEventsOnlyFromTheFocusedControl_data();
     void focusEventsOnlyFromTheFocusedControl();
     void enteringTheListLandsOnItsEntry();
+    void menuEntriesKeepTheirFocusEvents();
     void registerAnnouncesThePosition_data();
     void registerAnnouncesThePosition();
     void qtsOwnTextsAreJapanese();
@@ -328,6 +329,23 @@ void AccessibilityTest::enteringTheListLandsOnItsEntry()
     QCOMPARE(focusEvents.first().object.data(), shown.form->lstKen);
     QCOMPARE(focusEvents.first().child, 12);
     QCOMPARE(focusEvents.first().name, QStringLiteral("東京都"));
+}
+
+// A context menu's entries are focused while the focus stays in the text box.
+void AccessibilityTest::menuEntriesKeepTheirFocusEvents()
+{
+    ShownForm shown(0);
+    QVERIFY(shown.active);
+    shown.focusAndForget(QStringLiteral("txtName"));
+    std::unique_ptr<QMenu> menu(shown.form->txtName->createStandardContextMenu());
+    menu->popup(shown.form->txtName->mapToGlobal(QPoint(10, 10)));
+    QVERIFY(QTest::qWaitForWindowExposed(menu.get()));
+    QAction *entry = menu->actions().constLast();
+    menu->setActiveAction(entry);
+    bool seen = false;
+    for (const SeenEvent &e : seenEvents)
+        seen = seen || (e.type == QAccessible::Focus && e.object == menu.get());
+    QVERIFY2(seen, qPrintable(describe(seenEvents)));
 }
 
 // 登録 does not move the focus; the position is announced wherever the focus is, and only
