@@ -31,6 +31,10 @@ struct SeenEvent {
     QString name;
 };
 QList<SeenEvent> seenEvents;
+bool recording = false;
+#define REQUIRE_RECORDING() \
+    if (!recording) \
+        QSKIP("this Qt platform has no accessibility to switch on")
 
 void recordEvent(QAccessibleEvent *event)
 {
@@ -103,11 +107,11 @@ void AccessibilityTest::initTestCase()
     app::setUpApplication(*qApp);
     // Stands in for a screen reader: Qt sends events only while one is active. The recorder
     // goes in before the first form, so the program's filter hands its events on to it.
-    QPlatformAccessibility *platform = QGuiApplicationPrivate::platformIntegration()->accessibility();
-    if (!platform)
-        QSKIP("this Qt platform has no accessibility");
-    platform->setActive(true);
-    QAccessible::installUpdateHandler(&recordEvent);
+    if (QPlatformAccessibility *platform = QGuiApplicationPrivate::platformIntegration()->accessibility()) {
+        platform->setActive(true);
+        QAccessible::installUpdateHandler(&recordEvent);
+        recording = true;
+    }
 }
 
 void AccessibilityTest::namesAsRead_data()
@@ -278,6 +282,7 @@ void AccessibilityTest::focusEventsOnlyFromTheFocusedControl_data()
 
 void AccessibilityTest::focusEventsOnlyFromTheFocusedControl()
 {
+    REQUIRE_RECORDING();
     QFETCH(int, records);
     QFETCH(QString, focusBefore);
     QFETCH(QString, command);
@@ -317,6 +322,7 @@ void AccessibilityTest::focusEventsOnlyFromTheFocusedControl()
 // Entering the list reads the selected prefecture, as it reads for a sighted user.
 void AccessibilityTest::enteringTheListLandsOnItsEntry()
 {
+    REQUIRE_RECORDING();
     ShownForm shown(0);
     QVERIFY(shown.active);
     shown.focusAndForget(QStringLiteral("txtBirthday"));
@@ -334,6 +340,7 @@ void AccessibilityTest::enteringTheListLandsOnItsEntry()
 // A context menu's entries are focused while the focus stays in the text box.
 void AccessibilityTest::menuEntriesKeepTheirFocusEvents()
 {
+    REQUIRE_RECORDING();
     ShownForm shown(0);
     QVERIFY(shown.active);
     shown.focusAndForget(QStringLiteral("txtName"));
@@ -365,6 +372,7 @@ void AccessibilityTest::registerAnnouncesThePosition_data()
 
 void AccessibilityTest::registerAnnouncesThePosition()
 {
+    REQUIRE_RECORDING();
     QFETCH(int, records);
     QFETCH(QString, focus);
     QFETCH(QString, button);
