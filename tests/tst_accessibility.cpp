@@ -15,9 +15,11 @@
 #include <QMenu>
 #include <QTest>
 
+#ifdef NADARIMU_QT_PRIVATE_GUI
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
 #include <private/qguiapplication_p.h>
+#endif
 
 using window::Form1;
 
@@ -34,9 +36,9 @@ QList<SeenEvent> seenEvents;
 bool recording = false;
 #define REQUIRE_RECORDING() \
     if (!recording) \
-        QSKIP("this Qt platform has no accessibility to switch on")
+        QSKIP("Qt's accessibility cannot be switched on here (no qt6-base-private-dev, or the platform has none)")
 
-void recordEvent(QAccessibleEvent *event)
+[[maybe_unused]] void recordEvent(QAccessibleEvent *event)
 {
     QAccessibleInterface *iface = event->accessibleInterface();
     seenEvents.append({event->type(), event->object(), event->child(), iface ? iface->text(QAccessible::Name) : QString()});
@@ -107,11 +109,13 @@ void AccessibilityTest::initTestCase()
     app::setUpApplication(*qApp);
     // Stands in for a screen reader: Qt sends events only while one is active. The recorder
     // goes in before the first form, so the program's filter hands its events on to it.
+#ifdef NADARIMU_QT_PRIVATE_GUI
     if (QPlatformAccessibility *platform = QGuiApplicationPrivate::platformIntegration()->accessibility()) {
         platform->setActive(true);
         QAccessible::installUpdateHandler(&recordEvent);
         recording = true;
     }
+#endif
 }
 
 void AccessibilityTest::namesAsRead_data()
