@@ -24,10 +24,15 @@ test_packages=(
   libbenchmark-dev libxcb1-dev
   # the real program under Xvfb, fault tests
   xvfb xauth xdotool x11-utils imagemagick strace util-linux
+  # pasting into the real window
+  xclip
   # the checks on what the .deb installs
   lintian appstream desktop-file-utils
   # the icons: the SVG drawn at each size against the PNGs
   librsvg2-bin
+  # the screen reader session: Orca on a private AT-SPI bus; Qt's accessibility switched
+  # on without a screen reader in the unit tests
+  orca at-spi2-core dbus python3-pyatspi qt6-base-private-dev
 )
 
 case $set_name in

@@ -3,15 +3,79 @@
 
 #include "app/ApplicationSetup.h"
 
+#include "window/ChoiceListBox.h"
+#include "window/EraComboBox.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QMenu>
 #include <QTest>
 
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+#include <private/qguiapplication_p.h>
+
 using window::Form1;
+
+namespace {
+
+// What reached the screen reader's side of Qt, after the program's own filter.
+struct SeenEvent {
+    QAccessible::Event type;
+    QPointer<QObject> object;
+    int child;
+    QString name;
+};
+QList<SeenEvent> seenEvents;
+
+void recordEvent(QAccessibleEvent *event)
+{
+    QAccessibleInterface *iface = event->accessibleInterface();
+    seenEvents.append({event->type(), event->object(), event->child(), iface ? iface->text(QAccessible::Name) : QString()});
+}
+
+bool isTextEvent(QAccessible::Event type)
+{
+    return type == QAccessible::TextInserted || type == QAccessible::TextRemoved || type == QAccessible::TextUpdated
+        || type == QAccessible::TextCaretMoved || type == QAccessible::TextSelectionChanged;
+}
+
+QString describe(const QList<SeenEvent> &events)
+{
+    QStringList lines;
+    for (const SeenEvent &e : events)
+        lines << QStringLiteral("%1 %2[%3] %4").arg(int(e.type), 0, 16).arg(e.object ? e.object->objectName() : QStringLiteral("?")).arg(e.child).arg(e.name);
+    return lines.join(u'\n');
+}
+
+// A form on screen with the focus in `focus`, its events recorded from here on.
+struct ShownForm {
+    explicit ShownForm(int records)
+    {
+        if (records > 0)
+            home.writeDataFile(recordLines(records));
+        form = std::make_unique<Form1>();
+        loaded = form->Form1_Load();
+        form->show();
+        form->activateWindow();
+        active = QTest::qWaitForWindowActive(form.get());
+    }
+    void focusAndForget(const QString &control)
+    {
+        form->findChild<QWidget *>(control)->setFocus();
+        seenEvents.clear();
+    }
+    DataHome home;
+    std::unique_ptr<Form1> form;
+    bool loaded = false;
+    bool active = false;
+};
+
+} // namespace
 
 class AccessibilityTest : public QObject {
     Q_OBJECT
@@ -19,14 +83,30 @@ private slots:
     void initTestCase();
     void namesAsRead_data();
     void namesAsRead();
-    void eraBoxIsLabelledByItsLabel();
+    void eraBoxSaysItsNameAndValue();
+    void textBoxesReadWhole_data();
+    void textBoxesReadWhole();
     void positionIsRead();
+    void positionGoesWithTheName_data();
+    void positionGoesWithTheName();
+    void focusEventsOnlyFromTheFocusedControl_data();
+    void focusEventsOnlyFromTheFocusedControl();
+    void enteringTheListLandsOnItsEntry();
+    void registerAnnouncesThePosition_data();
+    void registerAnnouncesThePosition();
     void qtsOwnTextsAreJapanese();
 };
 
 void AccessibilityTest::initTestCase()
 {
     app::setUpApplication(*qApp);
+    // Stands in for a screen reader: Qt sends events only while one is active. The recorder
+    // goes in before the first form, so the program's filter hands its events on to it.
+    QPlatformAccessibility *platform = QGuiApplicationPrivate::platformIntegration()->accessibility();
+    if (!platform)
+        QSKIP("this Qt platform has no accessibility");
+    platform->setActive(true);
+    QAccessible::installUpdateHandler(&recordEvent);
 }
 
 void AccessibilityTest::namesAsRead_data()
@@ -46,6 +126,8 @@ void AccessibilityTest::namesAsRead_data()
     QTest::newRow("cmdExit") << QStringLiteral("cmdExit") << QStringLiteral("終了(X)") << QAccessible::Button;
     QTest::newRow("cmdRew") << QStringLiteral("cmdRew") << QStringLiteral("前の記録へ") << QAccessible::Button;
     QTest::newRow("cmdFF") << QStringLiteral("cmdFF") << QStringLiteral("次の記録へ") << QAccessible::Button;
+    QTest::newRow("cboReki") << QStringLiteral("cboReki") << QStringLiteral("生年月日 元号") << QAccessible::ComboBox;
+    QTest::newRow("Form1 is a frame") << QString() << QStringLiteral("ナダリム") << QAccessible::Window;
 }
 
 void AccessibilityTest::namesAsRead()
@@ -57,7 +139,7 @@ void AccessibilityTest::namesAsRead()
     Form1 form;
     QVERIFY(form.Form1_Load());
     form.show();
-    QWidget *widget = form.findChild<QWidget *>(control);
+    QWidget *widget = control.isEmpty() ? &form : form.findChild<QWidget *>(control);
     QVERIFY(widget);
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
     QVERIFY(iface);
@@ -65,21 +147,73 @@ void AccessibilityTest::namesAsRead()
     QCOMPARE(iface->role(), role);
 }
 
-// On Linux Qt reads a combo box's text as its name and names it through the label relation.
-void AccessibilityTest::eraBoxIsLabelledByItsLabel()
+// Qt reads a combo box's text as its name and lets the label "生年月日(B)：", which also
+// stands for the date box, name it; the program's interface says what the box is.
+void AccessibilityTest::eraBoxSaysItsNameAndValue()
 {
     DataHome home;
     Form1 form;
     QVERIFY(form.Form1_Load());
     form.show();
-    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(form.findChild<QWidget *>(QStringLiteral("cboReki")));
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(form.cboReki);
     QVERIFY(iface);
     QCOMPARE(iface->role(), QAccessible::ComboBox);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("生年月日 元号"));
     QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("昭和"));
-    QStringList labels;
-    for (const auto &relation : iface->relations(QAccessible::Label))
-        labels << relation.first->text(QAccessible::Name);
-    QCOMPARE(labels, QStringList{QStringLiteral("生年月日(B)：")});
+    QVERIFY(iface->relations(QAccessible::Label).isEmpty());
+    form.cboReki->setSelectedIndex(3);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("生年月日 元号"));
+    QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("平成"));
+
+    // Its text field and its drop-down list are its children; the field has the same name.
+    QCOMPARE(iface->childCount(), 2);
+    QAccessibleInterface *field = iface->child(1);
+    QVERIFY(field);
+    QCOMPARE(field->object(), form.cboReki->lineEdit());
+    QCOMPARE(field->text(QAccessible::Name), QStringLiteral("生年月日 元号"));
+    QCOMPARE(iface->indexOfChild(field), 1);
+    QCOMPARE(field->parent()->object(), form.cboReki);
+}
+
+// A screen reader splits a text into attribute runs; a run that ends before the text
+// does loses the last character ("Yamada Tar").
+void AccessibilityTest::textBoxesReadWhole_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty name") << QStringLiteral("txtName") << QString();
+    QTest::newRow("one letter") << QStringLiteral("txtName") << QStringLiteral("Y");
+    QTest::newRow("latin name") << QStringLiteral("txtName") << QStringLiteral("Yamada Taro");
+    QTest::newRow("kanji name") << QStringLiteral("txtName") << QStringLiteral("既存 一郎");
+    QTest::newRow("surrogate pair") << QStringLiteral("txtName") << QStringLiteral("𠮷野家");
+    QTest::newRow("birth date") << QStringLiteral("txtBirthday") << QStringLiteral("40-5-6");
+}
+
+void AccessibilityTest::textBoxesReadWhole()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, text);
+    DataHome home;
+    Form1 form;
+    QVERIFY(form.Form1_Load());
+    auto *box = form.findChild<QLineEdit *>(control);
+    box->setText(text);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(box);
+    QAccessibleTextInterface *textIface = iface->textInterface();
+    QVERIFY(textIface);
+    QCOMPARE(textIface->characterCount(), int(text.size()));
+    QCOMPARE(textIface->text(0, textIface->characterCount()), text);
+    QCOMPARE(iface->text(QAccessible::Value), text);
+    for (int offset = 0; offset <= text.size(); ++offset) {
+        int start = -1;
+        int end = -1;
+        textIface->attributes(offset, &start, &end);
+        QCOMPARE(start, 0);
+        QCOMPARE(end, int(text.size()));
+    }
+    int start = -1;
+    int end = -1;
+    QCOMPARE(textIface->textAtOffset(0, QAccessible::LineBoundary, &start, &end), text);
 }
 
 void AccessibilityTest::positionIsRead()
@@ -96,6 +230,140 @@ void AccessibilityTest::positionIsRead()
     form.cmdFF->click();
     form.cmdFF->click();
     QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("4/新規"));
+}
+
+// Landing on the name box reads the position with the name: "氏名 No.2 2/3".
+void AccessibilityTest::positionGoesWithTheName_data()
+{
+    QTest::addColumn<int>("records");
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<QString>("position");
+    QTest::newRow("no data file") << 0 << QStringList{} << QStringLiteral("1/新規");
+    QTest::newRow("start on 3") << 3 << QStringList{} << QStringLiteral("1/3");
+    QTest::newRow("forward") << 3 << QStringList{QStringLiteral("cmdFF")} << QStringLiteral("2/3");
+    QTest::newRow("forward to new") << 1 << QStringList{QStringLiteral("cmdFF")} << QStringLiteral("2/新規");
+    QTest::newRow("register new") << 1 << QStringList{QStringLiteral("cmdFF"), QStringLiteral("amdAdd")} << QStringLiteral("2/2");
+    QTest::newRow("back") << 3 << QStringList{QStringLiteral("cmdFF"), QStringLiteral("cmdFF"), QStringLiteral("cmdRew")} << QStringLiteral("2/3");
+}
+
+void AccessibilityTest::positionGoesWithTheName()
+{
+    QFETCH(int, records);
+    QFETCH(QStringList, clicks);
+    QFETCH(QString, position);
+    ShownForm shown(records);
+    QVERIFY(shown.loaded);
+    for (const QString &button : clicks)
+        shown.form->findChild<QPushButton *>(button)->click();
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(shown.form->txtName);
+    QCOMPARE(iface->text(QAccessible::Description), position);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("氏名"));
+}
+
+// A screen reader takes an event from a control that has the focus by the time it reads
+// it as the focus move, and then says nothing when the focus really moves.
+void AccessibilityTest::focusEventsOnlyFromTheFocusedControl_data()
+{
+    QTest::addColumn<int>("records");
+    QTest::addColumn<QString>("focusBefore");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("focusAfter"); // the one control with a focus event; none when empty
+    QTest::newRow("NewData in the name box") << 1 << QStringLiteral("txtName") << QStringLiteral("NewData") << QString();
+    QTest::newRow("GetData in the name box") << 1 << QStringLiteral("txtName") << QStringLiteral("GetData") << QString();
+    QTest::newRow(">> to a new record") << 1 << QStringLiteral("cmdFF") << QStringLiteral("cmdFF") << QStringLiteral("txtName");
+    QTest::newRow(">> to the next record") << 2 << QStringLiteral("cmdFF") << QStringLiteral("cmdFF") << QStringLiteral("txtName");
+    QTest::newRow("<< from a new record") << 1 << QStringLiteral("cmdRew") << QStringLiteral("cmdFF,cmdRew") << QStringLiteral("txtName");
+}
+
+void AccessibilityTest::focusEventsOnlyFromTheFocusedControl()
+{
+    QFETCH(int, records);
+    QFETCH(QString, focusBefore);
+    QFETCH(QString, command);
+    QFETCH(QString, focusAfter);
+    ShownForm shown(records);
+    QVERIFY(shown.loaded);
+    QVERIFY(shown.active);
+    Form1 &form = *shown.form;
+    // Another era and prefecture than a new record's, so that resetting changes both.
+    form.lstKen->setSelectedIndex(0);
+    form.cboReki->setSelectedIndex(0);
+    const QStringList steps = command.split(u',');
+    for (const QString &step : steps.mid(0, steps.size() - 1))
+        form.findChild<QPushButton *>(step)->click();
+    shown.focusAndForget(focusBefore);
+
+    const QString last = steps.last();
+    if (last == QStringLiteral("NewData"))
+        form.NewData();
+    else if (last == QStringLiteral("GetData"))
+        form.GetData();
+    else
+        form.findChild<QPushButton *>(last)->click();
+
+    QList<QObject *> focused;
+    for (const SeenEvent &e : seenEvents) {
+        if (e.type == QAccessible::Focus)
+            focused << e.object.data();
+        // Text changes in a box the user is not in would come before the focus move.
+        if (isTextEvent(e.type) && focused.isEmpty() && e.object == form.txtName)
+            QVERIFY2(focusBefore == QStringLiteral("txtName"), qPrintable(describe(seenEvents)));
+    }
+    QObject *expected = focusAfter.isEmpty() ? nullptr : form.findChild<QObject *>(focusAfter);
+    QCOMPARE(focused, expected ? QList<QObject *>{expected} : QList<QObject *>{});
+}
+
+// Entering the list reads the selected prefecture, as it reads for a sighted user.
+void AccessibilityTest::enteringTheListLandsOnItsEntry()
+{
+    ShownForm shown(0);
+    QVERIFY(shown.active);
+    shown.focusAndForget(QStringLiteral("txtBirthday"));
+    shown.form->lstKen->setFocus();
+    QList<SeenEvent> focusEvents;
+    for (const SeenEvent &e : seenEvents)
+        if (e.type == QAccessible::Focus)
+            focusEvents << e;
+    QVERIFY2(focusEvents.size() == 1, qPrintable(describe(seenEvents)));
+    QCOMPARE(focusEvents.first().object.data(), shown.form->lstKen);
+    QCOMPARE(focusEvents.first().child, 12);
+    QCOMPARE(focusEvents.first().name, QStringLiteral("東京都"));
+}
+
+// 登録 does not move the focus; the position is announced wherever the focus is, and only
+// by 登録: << and >> read it where they put the focus.
+void AccessibilityTest::registerAnnouncesThePosition_data()
+{
+    QTest::addColumn<int>("records");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("announced"); // empty: nothing announced
+    QTest::newRow("new record, on the button") << 0 << QStringLiteral("amdAdd") << QStringLiteral("amdAdd") << QStringLiteral("1/1");
+    QTest::newRow("new record, Alt+U from the name") << 0 << QStringLiteral("txtName") << QStringLiteral("amdAdd") << QStringLiteral("1/1");
+    QTest::newRow("existing record, from the list") << 3 << QStringLiteral("lstKen") << QStringLiteral("amdAdd") << QStringLiteral("1/3");
+    QTest::newRow(">>") << 3 << QStringLiteral("cmdFF") << QStringLiteral("cmdFF") << QString();
+    QTest::newRow("<< on record 1") << 3 << QStringLiteral("cmdRew") << QStringLiteral("cmdRew") << QString();
+}
+
+void AccessibilityTest::registerAnnouncesThePosition()
+{
+    QFETCH(int, records);
+    QFETCH(QString, focus);
+    QFETCH(QString, button);
+    QFETCH(QString, announced);
+    ShownForm shown(records);
+    QVERIFY(shown.active);
+    shown.focusAndForget(focus);
+    shown.form->findChild<QPushButton *>(button)->click();
+    QStringList shownNotes;
+    for (const SeenEvent &e : seenEvents) {
+        if (e.type != QAccessible::ObjectShow || !e.object)
+            continue;
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(e.object);
+        if (iface->role() == QAccessible::Notification)
+            shownNotes << e.name;
+    }
+    QCOMPARE(shownNotes, announced.isEmpty() ? QStringList{} : QStringList{announced});
 }
 
 void AccessibilityTest::qtsOwnTextsAreJapanese()

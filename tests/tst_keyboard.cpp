@@ -294,7 +294,9 @@ void KeyboardTest::listSelectionCannotBeCleared()
     QVERIFY(list->selectedIndex() > 12);
 
     // A record's prefecture far down the list is scrolled into view.
-    m_home->writeDataFile("\"a\",2,\"\",46,1,0,0\r\n");
+    // (From a data file of its own: one copy per data file.)
+    DataHome otherHome;
+    otherHome.writeDataFile("\"a\",2,\"\",46,1,0,0\r\n");
     Form1 other;
     QVERIFY(other.Form1_Load());
     other.show();

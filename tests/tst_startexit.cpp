@@ -2,6 +2,7 @@
 #include "FormFixture.h"
 
 #include "app/ApplicationSetup.h"
+#include "datafile/FileStamp.h"
 #include "window/ChoiceListBox.h"
 #include "window/EraComboBox.h"
 #include "window/GrayableCheckBox.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QTest>
 
 #include "Fixture.h"
@@ -42,6 +44,9 @@ private slots:
     void failedSaveKeepsEverythingAndRetries();
     void unreadableFileEndsWithoutTouchingIt();
     void closingTheWindowWritesNothing();
+    void secondCopyEndsWithoutTouchingTheFile();
+    void exitAsksBeforeOverwritingAChangedFile_data();
+    void exitAsksBeforeOverwritingAChangedFile();
 };
 
 void StartExitTest::initTestCase()
@@ -259,6 +264,132 @@ void StartExitTest::closingTheWindowWritesNothing()
     form.amdAdd->click();
     QVERIFY(form.close());
     QCOMPARE(home.dataFileBytes(), old);
+}
+
+void StartExitTest::secondCopyEndsWithoutTouchingTheFile()
+{
+    DataHome home;
+    const QByteArray old = fixture("three-records.txt");
+    home.writeDataFile(old);
+    {
+        Form1 first;
+        QVERIFY(first.Form1_Load());
+        first.show();
+        first.txtName->setText(QStringLiteral("一つ目"));
+        first.amdAdd->click();
+
+        Form1 second;
+        MessageWatcher watcher(home);
+        QVERIFY(!second.Form1_Load());
+        QCOMPARE(watcher.seen.size(), 1);
+        const SeenMessage &message = watcher.seen.first();
+        QCOMPARE(message.title, QStringLiteral("ナダリム"));
+        QCOMPARE(message.icon, QMessageBox::Information);
+        QCOMPARE(message.buttons, QStringList{QStringLiteral("OK")});
+        QVERIFY2(message.text.contains(QStringLiteral("ナダリムは、このデータファイルですでに開いています。")), qPrintable(message.text));
+        QVERIFY(message.text.contains(QStringLiteral("A:\\カロメス.txt")));
+        QVERIFY(message.text.contains(QStringLiteral("何も変えずに終了します")));
+        QCOMPARE(second.RecCount, qint16(0)); // it did not even read the file
+        QCOMPARE(home.dataFileBytes(), old);
+
+        // The first copy goes on as if nothing had happened, and saves without a question.
+        first.cmdExit->click();
+        QCOMPARE(watcher.seen.size(), 2);
+        QCOMPARE(watcher.seen[1].text, SavingNotice);
+        QVERIFY(!first.isVisible());
+    }
+    QVERIFY(home.dataFileBytes() != old);
+
+    // Once the first copy has ended, the next one starts as usual, with what it saved.
+    Form1 next;
+    QVERIFY(next.Form1_Load());
+    QCOMPARE(next.RecCount, qint16(3));
+    QCOMPARE(next.txtName->text(), QStringLiteral("一つ目"));
+}
+
+namespace {
+const QByteArray Removed("<removed>");
+
+// Waits until a file written now would get a later time than the file at path has:
+// file times come from a clock that ticks only every few milliseconds.
+void waitForTheFileClockPast(const QString &path)
+{
+    const datafile::FileStamp stamp = datafile::FileStamp::of(path);
+    const QString probe = QFileInfo(path).absolutePath() + QStringLiteral("/clock-probe");
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QTRY_VERIFY_WITH_TIMEOUT((writeFile(probe, "x"), datafile::FileStamp::of(probe).changed > qMax(stamp.modified, stamp.changed)), 5000);
+    QFile::remove(probe);
+}
+} // namespace
+
+void StartExitTest::exitAsksBeforeOverwritingAChangedFile_data()
+{
+    QTest::addColumn<QByteArray>("atStart");   // NoFile or the file's bytes
+    QTest::addColumn<QByteArray>("meanwhile"); // what another program leaves: bytes, or Removed
+    QTest::addColumn<QString>("said");         // part of the question
+    const QByteArray old = fixture("three-records.txt");
+    const QByteArray edited = "\"Edited elsewhere\",2,\"\",12,1,0,0\r\n";
+    QTest::newRow("edited by another program") << old << edited << QStringLiteral("ほかのプログラムによって書き換えられています");
+    QTest::newRow("edited to the same size") << old << QByteArray(old).replace("40", "41") << QStringLiteral("書き換えられています");
+    QTest::newRow("created while there was none") << NoFile << edited << QStringLiteral("起動したときにはなかったデータファイル");
+    QTest::newRow("removed") << old << Removed << QStringLiteral("削除されたか別の場所へ移されています");
+}
+
+void StartExitTest::exitAsksBeforeOverwritingAChangedFile()
+{
+    QFETCH(QByteArray, atStart);
+    QFETCH(QByteArray, meanwhile);
+    QFETCH(QString, said);
+    DataHome home;
+    if (atStart != NoFile)
+        home.writeDataFile(atStart);
+    Form1 form;
+    QVERIFY(form.Form1_Load());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    const qint16 count = form.RecCount;
+    form.CurRec = count + 1;
+    form.NewData();
+    form.txtName->setText(QStringLiteral("新しい人"));
+    form.amdAdd->click();
+    const QStringList records = recordFields(form.Records, count + 1);
+
+    // Another program has been at the file, at a later tick of the file system's clock.
+    waitForTheFileClockPast(home.dataFile());
+    if (meanwhile == Removed)
+        QVERIFY(QFile::remove(home.dataFile()));
+    else
+        home.writeDataFile(meanwhile);
+    const QByteArray theirs = home.dataFileBytes();
+
+    // いいえ: as after a failed save, nothing written, everything kept.
+    MessageWatcher watcher(home);
+    watcher.answerToQuestions = QMessageBox::No;
+    form.cmdExit->click();
+    QCOMPARE(watcher.seen.size(), 2);
+    QCOMPARE(watcher.seen[0].text, SavingNotice);
+    const SeenMessage question = watcher.seen[1];
+    QCOMPARE(question.title, QStringLiteral("ナダリム"));
+    QCOMPARE(question.icon, QMessageBox::Warning);
+    QCOMPARE(QSet<QString>(question.buttons.begin(), question.buttons.end()),
+             (QSet<QString>{QStringLiteral("はい(&Y)"), QStringLiteral("いいえ(&N)")}));
+    QVERIFY2(question.text.contains(said), qPrintable(question.text));
+    QVERIFY(question.text.contains(QStringLiteral("A:\\カロメス.txt")));
+    QCOMPARE(question.fileWhileShown, theirs);
+    QCOMPARE(home.dataFileBytes(), theirs);
+    QVERIFY(form.isVisible());
+    QCOMPARE(form.RecCount, qint16(count + 1));
+    QCOMPARE(recordFields(form.Records, count + 1), records);
+    QCOMPARE(form.txtName->text(), QStringLiteral("新しい人"));
+
+    // 終了 again asks again; はい overwrites with the records in the window.
+    watcher.answerToQuestions = QMessageBox::Yes;
+    form.cmdExit->click();
+    QCOMPARE(watcher.seen.size(), 4);
+    QCOMPARE(watcher.seen[3].text, question.text);
+    QVERIFY(!form.isVisible());
+    const QByteArray ours = (atStart == NoFile ? QByteArray() : atStart) + QByteArray("\"\x90\x56\x82\xb5\x82\xa2\x90\x6c\",2,\"\",12,1,0,0\r\n");
+    QCOMPARE(home.dataFileBytes(), ours);
 }
 
 QTEST_MAIN(StartExitTest)

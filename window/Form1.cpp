@@ -3,10 +3,12 @@
 #include "datafile/DataFileLocation.h"
 #include "datafile/DataFileReader.h"
 #include "datafile/DataFileWriter.h"
+#include "datafile/InstanceLock.h"
 #include "datafile/SavableText.h"
 #include "records/ChoiceLists.h"
 #include "records/FieldNumber.h"
 #include "records/PositionText.h"
+#include "window/Accessibility.h"
 #include "window/ChoiceListBox.h"
 #include "window/EraComboBox.h"
 #include "window/GrayableCheckBox.h"
@@ -38,9 +40,13 @@ int shownValue(const QString &text)
 Form1::Form1(QWidget *parent)
     : QWidget(parent)
 {
+    installAccessibility(); // before the controls exist, or Qt's interfaces for them stick
     createControls();
+    prepareForScreenReaders();
     connectHandlers();
 }
+
+Form1::~Form1() = default;
 
 void Form1::connectHandlers()
 {
@@ -58,7 +64,10 @@ bool Form1::Form1_Load()
     lstKen->setSelectedIndex(DefaultPrefecture);
     txtName->setFocus();
 
+    if (!takeDataFileLock())
+        return false;
     const QString path = datafile::dataFilePath();
+    m_dataFileSeen = datafile::FileStamp::of(path); // before the read: a change during it counts
     const datafile::ExistsResult found = datafile::dataFileExists(path);
     if (!found.ok)
         return refuseUnreadableFile(found.errorString);
@@ -93,6 +102,17 @@ bool Form1::refuseUnreadableFile(const QString &reason)
 {
     // Starting with an empty list would overwrite the user's records at exit.
     showMessage(this, readFailedMessage(datafile::displayPath(), datafile::dataFilePath(), reason), QMessageBox::Critical);
+    return false;
+}
+
+bool Form1::takeDataFileLock()
+{
+    const QString path = datafile::dataFilePath();
+    m_dataFileLock = std::make_unique<datafile::InstanceLock>(path);
+    // Where no lock can be made at all, the check of the file at exit still guards it.
+    if (m_dataFileLock->tryTake() != datafile::InstanceLock::HeldByAnother)
+        return true;
+    showMessage(this, alreadyOpenMessage(datafile::displayPath(), path), QMessageBox::Information);
     return false;
 }
 
@@ -140,6 +160,7 @@ void Form1::amdAdd_Click()
         lblRec->setText(positionText(CurRec, RecCount));
     }
     tellOfUnsavableCharacters();
+    announcePosition();
 }
 
 void Form1::tellOfUnsavableCharacters()
@@ -158,6 +179,7 @@ void Form1::cmdRew_Click()
     --CurRec;
     GetData();
     lblRec->setText(positionText(CurRec, RecCount));
+    describePosition();
     txtName->setFocus();
 }
 
@@ -174,16 +196,23 @@ void Form1::cmdFF_Click()
         GetData();
         lblRec->setText(positionText(CurRec, RecCount));
     }
+    describePosition();
     txtName->setFocus();
 }
 
 void Form1::cmdExit_Click()
 {
     showMessage(this, savingNotice(datafile::displayPath()), QMessageBox::NoIcon);
+    if (!mayOverwriteDataFile()) {
+        activateWindow(); // as after a failed save: every record stays, 終了 can be pressed again
+        return;
+    }
     const datafile::SaveResult saved =
         datafile::saveDataFile(datafile::dataFilePath(), Records, RecCount, m_recordsBeyondTable);
-    if (!saved.ok)
+    if (!saved.ok) {
+        m_dataFileSeen = datafile::FileStamp::of(datafile::dataFilePath()); // what is there now, the user is told of
         return tellSaveFailed(saved);
+    }
     close();
     QCoreApplication::quit(); // leaves the event loop at once; a no-op when none runs
 }
@@ -194,6 +223,15 @@ void Form1::tellSaveFailed(const datafile::SaveResult &saved)
     showMessage(this, saveFailedMessage(datafile::displayPath(), datafile::dataFilePath(), saved.errorString, saved.onDisk),
                 QMessageBox::Warning);
     activateWindow(); // back to the records, even where no window manager hands focus back
+}
+
+bool Form1::mayOverwriteDataFile()
+{
+    const QString path = datafile::dataFilePath();
+    const datafile::FileChange change = datafile::changeSince(m_dataFileSeen, datafile::FileStamp::of(path));
+    if (change == datafile::FileChange::None)
+        return true;
+    return askYesNo(this, fileChangedQuestion(datafile::displayPath(), path, change));
 }
 
 } // namespace window

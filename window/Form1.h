@@ -2,9 +2,12 @@
 
 #include "datafile/DataFileWriter.h"
 #include "datafile/RecordsBeyondTable.h"
+#include "datafile/FileStamp.h"
 #include "records/RecordTable.h"
 
 #include <QWidget>
+
+#include <memory>
 
 class QGroupBox;
 class QLabel;
@@ -12,9 +15,14 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
+namespace datafile {
+class InstanceLock;
+}
+
 namespace window {
 
 class AltKeyGuard;
+class Announcer;
 class ChoiceListBox;
 class EraComboBox;
 class GrayableCheckBox;
@@ -31,9 +39,11 @@ class Form1 : public QWidget {
     Q_OBJECT
 public:
     explicit Form1(QWidget *parent = nullptr);
+    ~Form1() override;
 
     // Start-up, before the window is first shown. False when the data file exists but
-    // cannot be read: the user has been told, and the program must end untouched.
+    // cannot be read, or another copy has it open: the user has been told, and the
+    // program must end untouched.
     bool Form1_Load();
 
     // The card file.
@@ -84,10 +94,20 @@ private:
     void arrangeTabOrder();
     void keepOnlySelectedOptionInTabOrder();
     void connectHandlers();
+    void prepareForScreenReaders();
+    void announcePosition(); // read out at once, wherever the focus is
+    void describePosition(); // read out where the focus lands on txtName
     // After 登録: names the characters of the record that the file will keep as "?".
     void tellOfUnsavableCharacters();
+    // One copy per data file; false (and the user told) when another has it.
+    bool takeDataFileLock();
+    // At 終了: true unless another program changed the file and the user keeps it.
+    bool mayOverwriteDataFile();
 
     AltKeyGuard *m_altKeyGuard;
+    Announcer *m_announcer = nullptr;
+    std::unique_ptr<datafile::InstanceLock> m_dataFileLock;
+    datafile::FileStamp m_dataFileSeen; // as read at start-up, or as a failed save left it
 };
 
 } // namespace window

@@ -112,7 +112,8 @@ void Form1::nameForScreenReaders()
 {
     // The boxes take the names of their labels; buttons and check boxes read their captions.
     txtName->setAccessibleName(QStringLiteral("氏名"));
-    cboReki->setAccessibleName(QStringLiteral("生年月日の元号"));
+    cboReki->setAccessibleName(QStringLiteral("生年月日 元号"));
+    cboReki->lineEdit()->setAccessibleName(QStringLiteral("生年月日 元号"));
     txtBirthday->setAccessibleName(QStringLiteral("生年月日"));
     lstKen->setAccessibleName(QStringLiteral("出身地"));
     cmdRew->setAccessibleName(QStringLiteral("前の記録へ"));

@@ -1,5 +1,6 @@
 #include "window/Messages.h"
 
+#include <QAbstractButton>
 #include <QDir>
 
 namespace window {
@@ -102,6 +103,50 @@ QString recordsBeyondTableNotice(qint64 count)
                           "101 件目からの %1 件は表示できませんが、ファイルの中にそのまま残ります。"
                           "［終了］で保存するときも、変えずに 100 件目の後ろへ書き戻します。")
         .arg(count);
+}
+
+QString alreadyOpenMessage(const QString &displayPath, const QString &hostPath)
+{
+    return QStringLiteral("ナダリムは、このデータファイルですでに開いています。\n\n%1\n\n"
+                          "二つのナダリムで同じファイルを開くと、あとから終了した方が、"
+                          "先に保存された記録を消してしまいます。開いているナダリムの画面を使ってください。\n"
+                          "こちらは何も変えずに終了します。")
+        .arg(fileLines(displayPath, hostPath));
+}
+
+QString fileChangedQuestion(const QString &displayPath, const QString &hostPath, datafile::FileChange change)
+{
+    QString what;
+    QString consequence = QStringLiteral("上書きすると、そのファイルの中身は失われ、この画面の記録に置き換わります。\n"
+                                         "上書きして保存しますか？");
+    switch (change) {
+    case datafile::FileChange::Appeared:
+        what = QStringLiteral("ナダリムを起動したときにはなかったデータファイルが、ほかのプログラムによって作られています。");
+        break;
+    case datafile::FileChange::Removed:
+        what = QStringLiteral("データファイルは、ナダリムが起動したあとで、削除されたか別の場所へ移されています。");
+        consequence = QStringLiteral("保存すると、この画面の記録で新しく作ります。\n保存しますか？");
+        break;
+    case datafile::FileChange::Changed:
+    case datafile::FileChange::None:
+        what = QStringLiteral("データファイルは、ナダリムが起動時に読み込んだあとで、ほかのプログラムによって書き換えられています。");
+        break;
+    }
+    return QStringLiteral("%1\n\n%2\n\n%3\n\n"
+                          "［いいえ］を選ぶと、保存せずに画面に戻ります。記録はすべて画面に残っています。")
+        .arg(what, fileLines(displayPath, hostPath), consequence);
+}
+
+bool askYesNo(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::Warning, applicationTitle(), text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("はい(&Y)"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("いいえ(&N)"));
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    if (parent)
+        box.setFont(parent->font());
+    return box.exec() == QMessageBox::Yes;
 }
 
 void showMessage(QWidget *parent, const QString &text, QMessageBox::Icon icon)

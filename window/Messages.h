@@ -1,6 +1,7 @@
 #pragma once
 
 #include "datafile/DataFileWriter.h"
+#include "datafile/FileStamp.h"
 
 #include <QMessageBox>
 #include <QString>
@@ -24,6 +25,16 @@ QString saveFailedMessage(const QString &displayPath, const QString &hostPath, c
 // Registering a text with characters the data file cannot hold: which ones will be
 // saved as "?". The record itself keeps them as typed.
 QString unsavableCharactersNotice(const QStringList &characters);
+
+// A second copy started on the file that a running copy has open.
+QString alreadyOpenMessage(const QString &displayPath, const QString &hostPath);
+
+// At exit, when the file on disk is no longer the one read at start-up: overwrite it?
+QString fileChangedQuestion(const QString &displayPath, const QString &hostPath, datafile::FileChange change);
+
+// A modal question with はい and いいえ; いいえ is the default and Esc's answer.
+// True for はい.
+bool askYesNo(QWidget *parent, const QString &text);
 
 // Start-up read a file of more records than the window holds.
 QString recordsBeyondTableNotice(qint64 count);

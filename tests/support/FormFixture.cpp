@@ -50,7 +50,8 @@ MessageWatcher::MessageWatcher(const DataHome &home)
         for (QAbstractButton *button : box->buttons())
             message.buttons << button->text();
         seen << message;
-        box->button(QMessageBox::Ok)->click();
+        QAbstractButton *answer = box->button(QMessageBox::Ok);
+        (answer ? answer : box->button(answerToQuestions))->click();
     });
     m_poller->timer.start();
 }

@@ -36,12 +36,14 @@ struct SeenMessage {
     QByteArray fileWhileShown; // the data file's bytes while the box was up
 };
 
-// Answers every modal message box that comes up with OK, recording what it said.
+// Answers every modal message box that comes up with OK, recording what it said;
+// a question without OK gets answerToQuestions.
 class MessageWatcher {
 public:
     explicit MessageWatcher(const DataHome &home);
     ~MessageWatcher();
     QList<SeenMessage> seen;
+    QMessageBox::StandardButton answerToQuestions = QMessageBox::No;
 
 private:
     struct Poller;

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class QLockFile;
+
+namespace datafile {
+
+// Only one copy of the program works on a data file at a time: the second would read
+// the same records and, at exit, overwrite what the first one saved.
+//
+// The lock is a file in the user's runtime folder (on Windows the user's temporary
+// folder), named after the data file's real path. Not beside the data file: a
+// write-protected floppy or a shared folder where the user may change only the data
+// file could hold no lock, and a lock left there by a crash would be a stray file on the
+// user's disk. The lock records the owner's process; a lock whose process has ended
+// (a crash, a power cut) is taken over. It is held until the object is destroyed.
+class InstanceLock {
+public:
+    enum Outcome {
+        Taken,          // this copy has the file
+        HeldByAnother,  // a running copy has it; leave the file alone
+        Unavailable,    // no lock can be made here (runtime folder not writable)
+    };
+
+    explicit InstanceLock(const QString &dataFilePath);
+    ~InstanceLock();
+    InstanceLock(const InstanceLock &) = delete;
+    InstanceLock &operator=(const InstanceLock &) = delete;
+
+    Outcome tryTake();
+    QString lockFilePath() const { return m_path; }
+
+private:
+    QString m_path;
+    std::unique_ptr<QLockFile> m_lock;
+};
+
+// The lock file for the data file at dataFilePath. Links and "." or ".." are resolved,
+// so two spellings of one file share one lock.
+QString lockFilePathFor(const QString &dataFilePath);
+
+} // namespace datafile

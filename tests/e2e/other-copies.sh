@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# The edges where another copy or another program meets the data file, and what the
+# user's typing or command line cannot do to it, against the real program under X:
+#  - a second copy on the same file says so and ends; the first is unaffected;
+#  - a copy that was killed leaves no lock that stops the next start;
+#  - at 終了, a file that another program changed is asked about (いいえ keeps all, はい saves);
+#  - a pasted line break is saved as spaces, the record on one line;
+#  - -reverse and -stylesheet on the command line change nothing; QT_QPA_PLATFORM still works.
+# SHOTS=DIR keeps a screenshot of each message box there.
+set -euo pipefail
+APP=${1:?usage: other-copies.sh path/to/nadarimu}
+. "$(dirname "$0")/xsession.sh"
+
+command -v xclip >/dev/null || { echo "SKIPPED: xclip is not installed (scripts/install-deps.sh test)"; exit 77; }
+mkdir -p "$(dirname "$DATA_FILE")"
+
+# poll SECONDS COMMAND...: runs COMMAND until it succeeds; 1 when the time runs out.
+poll() {
+  local end=$((SECONDS + $1)); shift
+  until "$@"; do [ "$SECONDS" -lt "$end" ] || return 1; sleep 0.05; done
+}
+alive() { kill -0 "$1" 2>/dev/null; }
+dead() { ! alive "$1"; }
+mapped() { xdotool search --onlyvisible --name '^ナダリム$' 2>/dev/null | grep -qx "$1"; }
+unmapped() { ! mapped "$1"; }
+shot() { [ -z "${SHOTS:-}" ] || { mkdir -p "$SHOTS"; import -window root "$SHOTS/$1.png" 2>/dev/null || true; }; }
+bytes_of() { od -An -tx1 "$1" 2>/dev/null | tr -d ' \n'; }
+hex() { od -An -tx1 | tr -d ' \n'; }
+lock_files() { ls "$XDG_RUNTIME_DIR"/nadarimu-*.lock 2>/dev/null; }
+
+# Presses KEY in the message box that is up, and waits until it has gone.
+answer_box() { # answer_box WHAT KEY
+  local box
+  box=$(wait_message_box) || fail "$1: no message box"
+  shot "$1"
+  keys "$2"
+  poll 20 unmapped "$box" || fail "$1: the message box stayed after $2"
+}
+
+# Presses 終了, dismisses the notice, and answers the question that follows with KEY.
+exit_answering() { # exit_answering WHAT KEY
+  keys alt+x
+  answer_box "$1-notice" Return
+  answer_box "$1-question" "$2"
+}
+
+two_records() { printf '"First",2,"",12,1,0,0\r\n"Second",3,"x",0,0,1,1\r\n'; }
+
+# 1. A second copy on the same data file.
+two_records >"$DATA_FILE"
+start_app
+first_pid=$app_pid first_wid=$WID
+type_text "Edited"
+keys alt+u
+"$APP" >"$work/second.log" 2>&1 &
+second_pid=$!
+answer_box second-copy Return
+poll 20 dead "$second_pid" || fail "the second copy did not end after its message"
+rc=0; wait "$second_pid" || rc=$?
+[ "$rc" -ne 0 ] || fail "the second copy ended as if it had run"
+[ "$(bytes_of "$DATA_FILE")" = "$(two_records | hex)" ] || fail "the second copy touched the data file"
+mapped "$first_wid" || fail "the first copy's window went away"
+alive "$first_pid" || fail "the first copy ended"
+# The first saves as usual: one notice, no question. (Back into its window first, as a
+# click would with a window manager.)
+xdotool windowfocus --sync "$first_wid"
+keys alt+x
+answer_box first-exit Return
+wait_app_exit || fail "the first copy ended with an error"
+expected=$(printf '"FirstEdited",2,"",12,1,0,0\r\n"Second",3,"x",0,0,1,1\r\n' | hex)
+[ "$(bytes_of "$DATA_FILE")" = "$expected" ] || fail "the first copy's save is not as expected"
+[ -z "$(lock_files)" ] || fail "a lock stayed after a normal end: $(lock_files)"
+
+# 2. A killed copy: its lock is left behind, and the next start takes it over.
+start_app
+kill -KILL "$app_pid"; wait "$app_pid" 2>/dev/null || true; app_pid=
+[ -n "$(lock_files)" ] || fail "the killed copy left no lock to take over (is the lock kept elsewhere?)"
+start_app
+keys alt+x
+answer_box after-kill Return
+wait_app_exit || fail "the copy after the killed one ended with an error"
+[ "$(bytes_of "$DATA_FILE")" = "$expected" ] || fail "the copy after the killed one changed the records"
+
+# 3. Another program edits the file while the window is open.
+two_records >"$DATA_FILE"
+start_app
+type_text "Mine"
+keys alt+u
+theirs='"Theirs",2,"",12,1,0,0\r\n'
+printf "$theirs" >"$DATA_FILE"
+# Return picks the default, いいえ: nothing is written, the window stays with the records.
+exit_answering changed-no Return
+mapped "$WID" || fail "the window went away after いいえ"
+alive "$app_pid" || fail "the program ended after いいえ"
+[ "$(bytes_of "$DATA_FILE")" = "$(printf "$theirs" | hex)" ] || fail "いいえ: the other program's file was overwritten"
+# 終了 again asks again; its access key Y answers はい and the records in the window are saved.
+exit_answering changed-yes y
+wait_app_exit || fail "the program ended with an error after はい"
+expected=$(printf '"FirstMine",2,"",12,1,0,0\r\n"Second",3,"x",0,0,1,1\r\n' | hex)
+[ "$(bytes_of "$DATA_FILE")" = "$expected" ] || fail "はい: the window's records were not saved"
+
+# 4. A line break pasted into the name.
+rm -f "$DATA_FILE"
+start_app
+printf 'Line1\r\nLine2\nLine3' | xclip -selection clipboard -i
+keys ctrl+v alt+u
+shot pasted
+keys alt+x
+answer_box paste-exit Return
+wait_app_exit || fail "the program ended with an error after the paste"
+expected=$(printf '"Line1  Line2 Line3",2,"",12,1,0,0\r\n' | hex)
+[ "$(bytes_of "$DATA_FILE")" = "$expected" ] || fail "the pasted line break reached the file: $(od -c "$DATA_FILE")"
+
+# 5. Qt's options on the command line do nothing: not mirrored, no style sheet read.
+printf '"One",2,"",12,1,0,0\r\n' >"$DATA_FILE"
+printf 'QLineEdit { qproperty-maxLength: 2; }\n' >"$work/sheet.qss"
+"$APP" -reverse -stylesheet "$work/sheet.qss" >"$work/app.log" 2>&1 &
+app_pid=$!
+WID=$(timeout 20 xdotool search --sync --onlyvisible --name '^ナダリム$' | head -n1) || fail "no window with options"
+poll 20 bash -c "[ \"\$(xdotool getwindowfocus)\" = $WID ]" || true
+shot options
+click_at 360 192 # where >> is, left to right; mirrored, this is the prefecture list
+type_text "Abcdef"
+keys alt+u alt+x
+answer_box options-exit Return
+wait_app_exit || fail "the program ended with an error with options"
+expected=$(printf '"One",2,"",12,1,0,0\r\n"Abcdef",2,"",12,1,0,0\r\n' | hex)
+[ "$(bytes_of "$DATA_FILE")" = "$expected" ] || fail "command-line options changed the window: $(od -c "$DATA_FILE")"
+
+# QT_QPA_PLATFORM still chooses the display: offscreen, with no X display at all.
+env -u DISPLAY QT_QPA_PLATFORM=offscreen "$APP" >"$work/offscreen.log" 2>&1 &
+app_pid=$!
+poll 20 bash -c '[ -n "$(ls "$XDG_RUNTIME_DIR"/nadarimu-*.lock 2>/dev/null)" ]' || fail "the program did not start offscreen: $(cat "$work/offscreen.log")"
+alive "$app_pid" || fail "the program ended offscreen"
+kill "$app_pid"; wait "$app_pid" 2>/dev/null || true; app_pid=
+echo "other copies, changed file, paste, command line: ok"

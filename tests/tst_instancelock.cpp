@@ -1,0 +1,172 @@
+// One copy of the program per data file, and no lock left stuck by a copy that died.
+#include "datafile/InstanceLock.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <memory>
+
+using datafile::InstanceLock;
+
+namespace {
+const char HoldLockVariable[] = "NADARIMU_TEST_HOLD_LOCK";
+}
+
+class InstanceLockTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void oneCopyPerDataFile_data();
+    void oneCopyPerDataFile();
+    void aRunningCopyInAnotherProcessKeepsIt();
+    void aLockLeftByADeadProcessIsTakenOver();
+    void lockLivesInTheRuntimeFolder();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_drive; // the data file's folder
+};
+
+void InstanceLockTest::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    const QString runtime = m_dir.filePath(QStringLiteral("run"));
+    QVERIFY(QDir().mkpath(runtime));
+    QVERIFY(QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    m_drive = m_dir.filePath(QStringLiteral("data/nadarimu/A"));
+    QVERIFY(QDir().mkpath(m_drive));
+    QVERIFY(QFile::link(m_drive, m_dir.filePath(QStringLiteral("floppy"))));
+}
+
+void InstanceLockTest::oneCopyPerDataFile_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<bool>("fileExists");
+    QTest::addColumn<bool>("shared");
+    const QString file = QStringLiteral("data/nadarimu/A/カロメス.txt");
+    const QString other = QStringLiteral("data/nadarimu/A/other.txt");
+    for (bool exists : {false, true}) {
+        const char *state = exists ? "existing file" : "no file yet";
+        QTest::addRow("%s: the same path", state) << file << file << exists << true;
+        QTest::addRow("%s: . and ..", state) << file << QStringLiteral("data/./nadarimu/../nadarimu/A/カロメス.txt") << exists << true;
+        QTest::addRow("%s: through a linked folder", state) << file << QStringLiteral("floppy/カロメス.txt") << exists << true;
+        QTest::addRow("%s: another file", state) << file << other << exists << false;
+    }
+}
+
+void InstanceLockTest::oneCopyPerDataFile()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(bool, fileExists);
+    QFETCH(bool, shared);
+    const QString dataFile = m_dir.filePath(first);
+    QFile::remove(dataFile);
+    if (fileExists) {
+        QFile file(dataFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+
+    auto running = std::make_unique<InstanceLock>(dataFile);
+    QCOMPARE(running->tryTake(), InstanceLock::Taken);
+    QCOMPARE(running->tryTake(), InstanceLock::Taken); // asking again changes nothing
+    InstanceLock starting(m_dir.filePath(second));
+    QCOMPARE(starting.tryTake(), shared ? InstanceLock::HeldByAnother : InstanceLock::Taken);
+    QVERIFY(QFileInfo::exists(running->lockFilePath()));
+
+    // Once the running copy has ended, the next one starts.
+    const QString lockFile = running->lockFilePath();
+    running.reset();
+    if (shared) {
+        QVERIFY(!QFileInfo::exists(lockFile));
+        QCOMPARE(starting.tryTake(), InstanceLock::Taken);
+    }
+    QFile::remove(dataFile);
+}
+
+void InstanceLockTest::aRunningCopyInAnotherProcessKeepsIt()
+{
+    const QString dataFile = QDir(m_drive).filePath(QStringLiteral("held.txt"));
+    QProcess holder;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(HoldLockVariable), dataFile);
+    holder.setProcessEnvironment(env);
+    holder.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(holder.waitForStarted());
+    QVERIFY(holder.waitForReadyRead(20000));
+    QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
+
+    // Even long after it was taken: only the owner's end frees the lock.
+    InstanceLock lock(dataFile);
+    QCOMPARE(lock.tryTake(), InstanceLock::HeldByAnother);
+    QFile lockFile(lock.lockFilePath());
+    QVERIFY(lockFile.open(QIODevice::ReadOnly));
+    QVERIFY(lockFile.setFileTime(QDateTime::currentDateTime().addDays(-3), QFileDevice::FileModificationTime));
+    lockFile.close();
+    QCOMPARE(lock.tryTake(), InstanceLock::HeldByAnother);
+
+    holder.closeWriteChannel(); // the holder lets go and ends normally
+    QVERIFY(holder.waitForFinished(20000));
+    QCOMPARE(holder.exitCode(), 0);
+    QVERIFY(!QFileInfo::exists(lock.lockFilePath()));
+    QCOMPARE(lock.tryTake(), InstanceLock::Taken);
+}
+
+void InstanceLockTest::aLockLeftByADeadProcessIsTakenOver()
+{
+    const QString dataFile = QDir(m_drive).filePath(QStringLiteral("crashed.txt"));
+    QProcess holder;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(HoldLockVariable), dataFile);
+    holder.setProcessEnvironment(env);
+    holder.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(holder.waitForStarted());
+    QVERIFY(holder.waitForReadyRead(20000));
+    QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
+
+    holder.kill(); // SIGKILL: no destructor runs, the lock file stays behind
+    QVERIFY(holder.waitForFinished(20000));
+    InstanceLock lock(dataFile);
+    QVERIFY(QFileInfo::exists(lock.lockFilePath()));
+    QCOMPARE(lock.tryTake(), InstanceLock::Taken);
+    QVERIFY(QFileInfo::exists(lock.lockFilePath())); // now ours
+}
+
+void InstanceLockTest::lockLivesInTheRuntimeFolder()
+{
+    const QString dataFile = QDir(m_drive).filePath(QStringLiteral("カロメス.txt"));
+    InstanceLock lock(dataFile);
+    QCOMPARE(lock.tryTake(), InstanceLock::Taken);
+    QCOMPARE(QFileInfo(lock.lockFilePath()).absolutePath(), QFileInfo(m_dir.filePath(QStringLiteral("run"))).absoluteFilePath());
+    // Nothing beside the data file: its folder may be a write-protected floppy.
+    QCOMPARE(QDir(m_drive).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
+}
+
+int main(int argc, char *argv[])
+{
+    // Run as a helper: hold the lock on the given data file until stdin closes.
+    if (qEnvironmentVariableIsSet(HoldLockVariable)) {
+        QCoreApplication app(argc, argv);
+        InstanceLock lock(qEnvironmentVariable(HoldLockVariable));
+        if (lock.tryTake() != InstanceLock::Taken)
+            return 2;
+        std::puts("held");
+        std::fflush(stdout);
+        while (std::getchar() != EOF) {
+        }
+        return 0;
+    }
+    QCoreApplication app(argc, argv);
+    InstanceLockTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_instancelock.moc"

@@ -1,0 +1,23 @@
+#include "window/Announcer.h"
+
+namespace window {
+
+Announcer::Announcer(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("announcer"));
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setGeometry(0, 0, 0, 0);
+    hide();
+}
+
+void Announcer::announce(const QString &message)
+{
+    setAccessibleName(message);
+    // A notification is read when it appears.
+    hide();
+    show();
+}
+
+} // namespace window
