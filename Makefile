@@ -49,10 +49,13 @@ bench: deps-test
 	bash tests/bench/bench.sh $(BUILD_DIR)
 
 # The unit tests under AddressSanitizer and UndefinedBehaviorSanitizer; any finding fails.
+# The save fault tests preload their system-call shim ahead of the sanitizer's runtime, which
+# is sound (the shim hands every call it does not fail on to the next library), so the runtime
+# is told not to insist on coming first.
 sanitize: deps
 	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNADARIMU_SANITIZE=ON
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
-	cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:verify_asan_link_order=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest -L unit --output-on-failure -j $(JOBS)
 
 clean:
