@@ -5,6 +5,7 @@
 #include "window/ChoiceListBox.h"
 #include "window/EraComboBox.h"
 #include "window/GrayableCheckBox.h"
+#include "window/InputMethodGuard.h"
 #include "window/LineBreakAsSpace.h"
 #include "window/Messages.h"
 #include "window/Twips.h"
@@ -102,6 +103,7 @@ void Form1::createControls()
     m_altKeyGuard = new AltKeyGuard(this);
     for (QWidget *w : std::initializer_list<QWidget *>{txtName, cboReki, txtBirthday, lstKen})
         m_altKeyGuard->guard(w);
+    new InputMethodGuard(this, {txtName, cboReki, txtBirthday}, {amdAdd, cmdExit, cmdRew, cmdFF});
 
     arrangeTabOrder();
     keepOnlySelectedOptionInTabOrder();
