@@ -21,9 +21,11 @@ test_packages=(
   # fuzzing (libFuzzer and its sanitizer runtimes)
   clang-14 libclang-rt-14-dev
   # benchmarks
-  libbenchmark-dev libxcb1-dev
+  libbenchmark-dev libxcb1-dev libxcb-damage0-dev
   # the real program under Xvfb, fault tests
   xvfb xauth xdotool x11-utils imagemagick strace util-linux
+  # Japanese input through real input methods, run as an unprivileged user with its own D-Bus
+  ibus ibus-mozc mozc-server mozc-data fcitx5 fcitx5-mozc fcitx5-frontend-qt6 dbus-daemon dbus-bin
   # pasting into the real window
   xclip
   # the checks on what the .deb installs

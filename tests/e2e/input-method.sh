@@ -1,0 +1,423 @@
+#!/usr/bin/env bash
+# Japanese input through a real input method (ibus + mozc, fcitx5 + mozc) under Xvfb, driven
+# by real key events and clicks; after each case the data file's bytes are checked.
+#
+#   input-method.sh path/to/nadarimu [ibus] [fcitx5]     (both frameworks when none is named)
+#
+# mozc will not run as root, so each case runs as an unprivileged user in a PID namespace of
+# its own, with its own HOME, XDG folders and D-Bus session, and a freshly started framework
+# (mozc remembers its on/off state). Killing the namespace ends everything it started.
+set -euo pipefail
+
+# ---------------------------------------------------------------------------------------
+# Inside the namespace, as the unprivileged user, within dbus-run-session.
+if [ "${1:-}" = --session ]; then
+  framework=$2
+  fcitx_running() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+      org.freedesktop.DBus.NameHasOwner string:org.fcitx.Fcitx5 2>/dev/null | grep -q 'boolean true'
+  }
+  case $framework in
+    ibus)
+      ibus-daemon --replace --panel=disable >"$HOME/im.log" 2>&1 &
+      for _ in $(seq 300); do ibus list-engine >/dev/null 2>&1 && break; sleep 0.1; done
+      for _ in $(seq 60); do
+        ibus engine mozc-jp 2>>"$HOME/im.log" || true
+        [ "$(ibus engine 2>/dev/null)" = mozc-jp ] && break
+        sleep 0.5
+      done
+      [ "$(ibus engine 2>/dev/null)" = mozc-jp ] || { echo "ibus: mozc-jp could not be selected" >"$HOME/im-failed"; exit 1; }
+      ;;
+    fcitx5)
+      mkdir -p "$XDG_CONFIG_HOME/fcitx5"
+      # The keyboard and mozc, with mozc active from the start.
+      cat >"$XDG_CONFIG_HOME/fcitx5/profile" <<'EOF'
+[Groups/0]
+Name=Default
+Default Layout=us
+DefaultIM=mozc
+
+[Groups/0/Items/0]
+Name=keyboard-us
+Layout=
+
+[Groups/0/Items/1]
+Name=mozc
+Layout=
+
+[GroupOrder]
+0=Default
+EOF
+      cat >"$XDG_CONFIG_HOME/fcitx5/config" <<'EOF'
+[Behavior]
+ActiveByDefault=True
+EOF
+      # key_trace logs every key event fcitx5 has answered.
+      fcitx5 --disable=wayland,waylandim,kimpanel,notificationitem --verbose=${IM_FCITX_VERBOSE:-key_trace=5} >"$HOME/im.log" 2>&1 &
+      # Asking fcitx5-remote too early would have D-Bus start a second fcitx5.
+      for _ in $(seq 300); do fcitx_running && break; sleep 0.1; done
+      fcitx_running || { echo "fcitx5 did not start" >"$HOME/im-failed"; exit 1; }
+      ;;
+  esac
+  : >"$HOME/im-ready"
+  rc=0
+  "$APP" >"$HOME/app.log" 2>&1 || rc=$?
+  echo "$rc" >"$HOME/app.rc"
+  exit 0
+fi
+
+# ---------------------------------------------------------------------------------------
+# The driver, outside.
+APP=${1:?usage: input-method.sh path/to/nadarimu [ibus] [fcitx5]}
+shift
+frameworks=("$@")
+[ ${#frameworks[@]} -gt 0 ] || frameworks=(ibus fcitx5)
+script=$(readlink -f "$0")
+
+skip() { echo "SKIPPED: $*"; exit 77; }
+
+for tool in Xvfb xdotool import unshare setpriv dbus-run-session; do
+  command -v "$tool" >/dev/null || skip "$tool is not installed (make deps installs it)"
+done
+for fw in "${frameworks[@]}"; do
+  case $fw in
+    ibus) command -v ibus-daemon >/dev/null && [ -x /usr/lib/ibus-mozc/ibus-engine-mozc ] ||
+            skip "ibus or ibus-mozc is not installed (make deps installs them)" ;;
+    fcitx5) command -v fcitx5 >/dev/null && compgen -G '/usr/lib/*/fcitx5/fcitx5-mozc.so' >/dev/null &&
+              compgen -G '/usr/lib/*/qt6/plugins/platforminputcontexts/libfcitx5platforminputcontextplugin.so' >/dev/null ||
+              skip "fcitx5, fcitx5-mozc or fcitx5-frontend-qt6 is not installed (make deps installs them)" ;;
+    *) echo "unknown input method framework: $fw" >&2; exit 2 ;;
+  esac
+done
+
+# As root the cases run as an unprivileged user; otherwise as oneself, in a user namespace.
+if [ "$(id -u)" -eq 0 ]; then
+  im_user=${NADARIMU_IM_USER:-nobody}
+  id "$im_user" >/dev/null 2>&1 || skip "no unprivileged user '$im_user' to run mozc as"
+  im_group=$(id -gn "$im_user")
+  namespace=(unshare --pid --fork --mount-proc --kill-child)
+  drop=(setpriv --reuid="$im_user" --regid="$im_group" --clear-groups)
+else
+  im_user=$(id -un)
+  im_group=$(id -gn)
+  namespace=(unshare --user --map-current-user --pid --fork --mount-proc --kill-child)
+  drop=()
+fi
+"${namespace[@]}" true 2>/dev/null || skip "cannot make a PID namespace here (${namespace[*]})"
+probe_home=$(mktemp -d)
+chown "$im_user:$im_group" "$probe_home"
+"${namespace[@]}" "${drop[@]}" env -i PATH=/usr/bin:/bin HOME="$probe_home" XDG_RUNTIME_DIR="$probe_home" \
+  dbus-run-session -- true >/dev/null 2>&1 || { rm -rf "$probe_home"; skip "cannot start a D-Bus session as $im_user"; }
+rm -rf "$probe_home"
+
+. "$(dirname "$script")/xsession.sh"
+
+# The unprivileged user must reach its home and the program inside the private work folder.
+chmod 711 "$work"
+cp "$APP" "$work/nadarimu-under-test"
+chmod 755 "$work/nadarimu-under-test"
+
+session_pid=
+H=
+# The namespace's first process ends only when all the others in it have ended.
+end_session() {
+  [ -n "$session_pid" ] || return 0
+  local first
+  first=$(ps -o pid= --ppid "$session_pid" | tr -d ' ' || true)
+  kill -KILL "$session_pid" 2>/dev/null || true
+  wait "$session_pid" 2>/dev/null || true
+  [ -z "$first" ] || wait_for 20 gone "$first" || echo "warning: the session's processes did not end" >&2
+  session_pid=
+}
+gone() { ! kill -0 "$1" 2>/dev/null; }
+previous_exit_trap=$(trap -p EXIT | sed -E "s/^trap -- '(.*)' EXIT$/\1/")
+trap 'end_session; eval "$previous_exit_trap"' EXIT
+
+im_fail() {
+  echo "FAIL [$framework, case $case_name]: $*" >&2
+  if [ -n "$H" ]; then
+    for f in app.log im.log im-failed; do
+      [ -s "$H/$f" ] && tail -n 40 "$H/$f" | sed "s/^/  $f: /" >&2
+    done
+  fi
+  shot failed
+  keep_logs
+  exit 1
+}
+
+# IM_KEEP=folder keeps screenshots and the logs of each case.
+keep_logs() {
+  [ -n "${IM_KEEP:-}" ] || return 0
+  mkdir -p "$IM_KEEP"
+  local f
+  for f in app.log im.log session.log; do
+    [ -e "$H/$f" ] && cp "$H/$f" "$IM_KEEP/$framework-$case_name-$f"
+  done
+  return 0
+}
+
+shot() {
+  [ -n "${IM_KEEP:-}" ] || return 0
+  mkdir -p "$IM_KEEP"
+  import -window root "$IM_KEEP/$framework-$case_name-$1.png" 2>/dev/null || true
+}
+
+# Waits up to $1 seconds for the command that follows to succeed.
+wait_for() {
+  local limit=$1; shift
+  local end=$((SECONDS + limit))
+  until "$@"; do
+    [ $SECONDS -lt $end ] || return 1
+    sleep 0.05
+  done
+}
+
+start_session() {
+  H="$work/home-$framework-$case_name"
+  rm -rf "$H"
+  mkdir -p "$H/run" "$H/data" "$H/config" "$H/cache"
+  chmod 700 "$H/run"
+  chown -R "$im_user:$im_group" "$H"
+  local im_module=$framework
+  [ "$framework" = fcitx5 ] && im_module=fcitx
+  # The namespace's first process stays root: when it is killed, the kernel ends the rest.
+  "${namespace[@]}" sh -c '"$@" & wait' sh "${drop[@]}" env -i PATH=/usr/bin:/bin HOME="$H" \
+    XDG_RUNTIME_DIR="$H/run" XDG_DATA_HOME="$H/data" XDG_CONFIG_HOME="$H/config" XDG_CACHE_HOME="$H/cache" \
+    DISPLAY="$DISPLAY" LANG=C.UTF-8 APP="$work/nadarimu-under-test" ${QDBUS_DEBUG:+QDBUS_DEBUG=$QDBUS_DEBUG} ${IM_FCITX_VERBOSE:+IM_FCITX_VERBOSE=$IM_FCITX_VERBOSE} \
+    QT_IM_MODULE="$im_module" QT_LOGGING_RULES="qt.qpa.input.methods=true${IM_LOG_RULES:+;$IM_LOG_RULES}" \
+    dbus-run-session -- bash "$script" --session "$framework" >"$H/session.log" 2>&1 &
+  session_pid=$!
+  wait_for 60 test -e "$H/im-ready" -o -e "$H/im-failed" || im_fail "the input method did not start"
+  # The framework itself not starting says nothing about the program.
+  if [ -e "$H/im-failed" ]; then
+    sed 's/^/  /' "$H/im.log" >&2
+    skip "$(cat "$H/im-failed")"
+  fi
+  WID=$(timeout 30 xdotool search --sync --onlyvisible --name '^ナダリム$' | head -n1) || im_fail "no window appeared"
+}
+
+# The number of key events the input method has answered (ibus logs each one).
+answered() { grep -cE 'filterEvent(Finished)? return' "$H/app.log" 2>/dev/null || true; }
+answered_all() { [ "$(answered)" -ge "$sent" ]; }
+sent=0
+# Whether the focus is in a text box, where keys go through the input method; keys for a
+# button or the message box go straight to the window, in the order the X server sends them.
+in_box=1
+
+# Sends key chords (xdotool key syntax) one by one and waits until the input method has
+# answered every press and release: only then has the composition been shown.
+keys() {
+  local k
+  for k in "$@"; do
+    xdotool key "$k"
+    key_events $((2 * ($(tr -cd + <<<"$k" | wc -c) + 1)))
+  done
+}
+
+type_text() {
+  xdotool type --delay 30 "$1"
+  key_events $((2 * ${#1}))
+}
+
+key_events() {
+  [ "$in_box" = 1 ] || return 0
+  sent=$((sent + $1))
+  case $framework in
+    ibus) wait_for 20 answered_all || im_fail "ibus answered $(answered) of $sent key events" ;;
+    fcitx5) fcitx_settle ;;
+  esac
+}
+
+# The pixels of a control's rectangle in the window (x y w h).
+pixels() { import -window "$WID" -crop "$3x$4+$1+$2" +repage rgb:- 2>/dev/null | md5sum; }
+
+# Japanese input on: Zenkaku_Hankaku once. A press the input method did not take changed
+# nothing, so it is safe to press again until the input method has taken one.
+japanese_on() {
+  case $framework in
+    ibus)
+      local tries
+      for tries in $(seq 50); do
+        keys Zenkaku_Hankaku
+        grep -E 'filterEvent(Finished)? return' "$H/app.log" | grep -E ' 65322 ' | tail -n2 | head -n1 |
+          grep -q ' true$' && return 0
+        sleep 0.2
+      done
+      im_fail "mozc never took Zenkaku_Hankaku"
+      ;;
+    fcitx5) fcitx_japanese_on ;;
+  esac
+}
+
+# fcitx5 logs each key event it has answered; the program may still be drawing what came
+# with the answer, so the window is also waited on until two pictures in a row agree.
+fcitx_answered() { grep -c 'KeyEvent handling time' "$H/im.log" 2>/dev/null || true; }
+fcitx_answered_all() { [ "$(fcitx_answered)" -ge "$sent" ]; }
+fcitx_settle() {
+  wait_for 20 fcitx_answered_all || im_fail "fcitx5 answered $(fcitx_answered) of $sent key events"
+  wait_for 10 window_still || im_fail "the window never stopped changing"
+}
+window_still() {
+  local one two
+  one=$(import -window "$WID" rgb:- 2>/dev/null | md5sum)
+  two=$(import -window "$WID" rgb:- 2>/dev/null | md5sum)
+  [ "$one" = "$two" ]
+}
+# Under fcitx5, mozc starts in hiragana once fcitx5 activates it, which this profile does
+# from the start. The program's input context comes after its window: a Control key that
+# fcitx5 has answered shows it is there (a press it never saw reached the window, harmlessly).
+fcitx_japanese_on() {
+  local tries before
+  for tries in $(seq 50); do
+    before=$(fcitx_answered)
+    xdotool key ctrl
+    if wait_for 2 fcitx_answered_since "$((before + 2))"; then
+      sent=$(fcitx_answered)
+      return 0
+    fi
+  done
+  im_fail "fcitx5 never answered a key from the program"
+}
+fcitx_answered_since() { [ "$(fcitx_answered)" -ge "$1" ]; }
+
+click() { xdotool mousemove --window "$WID" "$1" "$2" click 1; }
+
+# Places of the controls, in pixels of the window.
+NAME=(88 8 185 18); BIRTHDAY=(160 40 113 18)
+at_name() { click 180 17; in_box=1; }
+at_birthday() { click 216 49; in_box=1; }
+at_add() { click 340 20; in_box=0; }
+at_forward() { click 360 192; in_box=1; } # >> puts the focus in the name box
+
+# Alt+X, then OK on the message; waits until the program has ended.
+exit_program() {
+  keys alt+x
+  wait_for 20 message_box_shown || im_fail "no message box after Alt+X"
+  shot exit-message
+  in_box=0
+  keys Return
+  wait_for 20 test -e "$H/app.rc" || im_fail "the program did not end"
+  [ "$(cat "$H/app.rc")" = 0 ] || im_fail "the program ended with status $(cat "$H/app.rc")"
+}
+message_box_shown() { xdotool search --onlyvisible --name '^ナダリム$' 2>/dev/null | grep -qv "^$WID\$"; }
+
+expect_file() {
+  local data="$H/data/nadarimu/A/カロメス.txt"
+  [ -e "$data" ] || im_fail "no data file was written"
+  local expected actual
+  expected=$(printf '%b' "$1" | od -An -tx1)
+  actual=$(od -An -tx1 "$data")
+  [ "$expected" = "$actual" ] || im_fail "data file differs:
+  expected:$expected
+  actual:  $actual"
+}
+
+# The preedit shows in a box whose text is still empty: its pixels change.
+expect_composition_in() {
+  local before=$1; shift
+  [ "$(pixels "$@")" != "$before" ] || im_fail "no composition to be seen in the box"
+}
+
+# ---------------------------------------------------------------------------------------
+# The cases. Each starts with a fresh program and input method, and Japanese input on.
+rec() { printf '"%s",2,"%s",12,1,0,0\\r\\n' "$1" "$2"; }
+YAMADA='\xe5\xb1\xb1\xe7\x94\xb0'              # 山田, as the program holds it...
+YAMADA_SJIS='\x8e\x52\x93\x63'                  # ...and as the file holds it
+NIGATSU_SJIS='\x82\xc9\x82\xaa\x82\xc2'         # にがつ
+
+case_a() { # committed with Return, then 登録
+  type_text yamada; keys space Return
+  at_add
+  exit_program
+  expect_file "$(rec "$YAMADA_SJIS" "")"
+}
+
+case_b() { # 山田 still in conversion, click 登録
+  type_text yamada; keys space
+  at_add
+  exit_program
+  expect_file "$(rec "$YAMADA_SJIS" "")"
+}
+
+case_c() { # 山田 still in conversion, Alt+U
+  type_text yamada; keys space
+  alt_chord u
+  shot after-alt-u
+  exit_program
+  expect_file "$(rec "$YAMADA_SJIS" "")"
+}
+
+case_d() { # 山田 committed; にがつ open in the birth-date box; click >>
+  type_text yamada; keys space Return
+  at_birthday
+  local empty; empty=$(pixels "${BIRTHDAY[@]}")
+  type_text nigatsu
+  expect_composition_in "$empty" "${BIRTHDAY[@]}"
+  shot composing
+  at_forward
+  alt_chord u
+  exit_program
+  expect_file "$(rec "$YAMADA_SJIS" "$NIGATSU_SJIS")"
+}
+
+case_box_to_box() { # にがつ open in the birth-date box; click into the name box
+  type_text yamada; keys space Return
+  at_birthday
+  local empty; empty=$(pixels "${BIRTHDAY[@]}")
+  type_text nigatsu
+  expect_composition_in "$empty" "${BIRTHDAY[@]}"
+  at_name
+  alt_chord u
+  exit_program
+  expect_file "$(rec "$YAMADA_SJIS" "$NIGATSU_SJIS")"
+}
+
+case_forward_new() { # record 1 registered; にがつ open in the birth-date box; >> opens a blank record
+  type_text yamada; keys space Return
+  alt_chord u
+  at_birthday
+  local empty; empty=$(pixels "${BIRTHDAY[@]}")
+  type_text nigatsu
+  expect_composition_in "$empty" "${BIRTHDAY[@]}"
+  at_forward
+  alt_chord u
+  exit_program
+  expect_file "$(rec "$YAMADA_SJIS" "")$(rec "" "")"
+}
+
+case_e() { # 〜 and − through mozc, committed, registered
+  type_text '~'; keys Return
+  type_text '-'; keys F9 Return
+  alt_chord u
+  exit_program
+  expect_file "$(rec '\x81\x60\x81\x7c' "")"
+}
+
+# Alt held, then the letter, as a user presses a chord: the composition is committed
+# when Alt goes down, so the letter reaches the window as an access key.
+alt_chord() {
+  xdotool keydown alt
+  key_events 1
+  xdotool key "$1"
+  key_events 2
+  xdotool keyup alt
+  key_events 1
+}
+
+cases=(a b c d box_to_box forward_new e)
+[ -z "${IM_CASES:-}" ] || read -r -a cases <<<"$IM_CASES"
+
+for framework in "${frameworks[@]}"; do
+  for case_name in "${cases[@]}"; do
+    started=$(date +%s%N)
+    sent=0 in_box=1
+    start_session
+    japanese_on
+    "case_$case_name"
+    end_session
+    keep_logs
+    ms=$((($(date +%s%N) - started) / 1000000))
+    printf '%s case %s: ok (%d.%01d s)\n' "$framework" "$case_name" $((ms / 1000)) $((ms % 1000 / 100))
+  done
+done
+echo "input method: ok"

@@ -1,0 +1,124 @@
+#include "window/InputMethodGuard.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QWidget>
+
+namespace window {
+
+InputMethodGuard::InputMethodGuard(QObject *parent, std::initializer_list<QWidget *> boxes,
+                                   std::initializer_list<QWidget *> commands)
+    : QObject(parent)
+{
+    for (QWidget *box : boxes) {
+        // An editable combo box composes in its line edit.
+        if (auto *combo = qobject_cast<QComboBox *>(box); combo && combo->lineEdit())
+            box = combo->lineEdit();
+        m_boxes.insert(box);
+        box->installEventFilter(this);
+    }
+    for (QWidget *command : commands)
+        command->installEventFilter(this);
+}
+
+void InputMethodGuard::commitComposition()
+{
+    const QPointer<QWidget> box = m_composingIn;
+    if (!box)
+        return;
+    // The input method commits its own text where it can: ibus on commit(), fcitx5 on reset().
+    QInputMethod *inputMethod = QGuiApplication::inputMethod();
+    if (box->hasFocus())
+        inputMethod->commit();
+    if (box && m_composingIn == box && box->hasFocus())
+        inputMethod->reset();
+    if (box && m_composingIn == box) {
+        // The focus has gone, or the input method dropped it: commit what the box shows. What
+        // the input method still holds and sends later is then a repeat.
+        QInputMethodEvent commit;
+        commit.setCommitString(m_preedit);
+        QCoreApplication::sendEvent(box, &commit);
+        inputMethod->reset();
+    }
+}
+
+bool InputMethodGuard::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_boxes.contains(watched))
+        return boxEvent(static_cast<QWidget *>(watched), event);
+    return commandEvent(event);
+}
+
+bool InputMethodGuard::boxEvent(QWidget *box, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::InputMethod:
+        return inputMethodEvent(box, static_cast<QInputMethodEvent *>(event));
+    case QEvent::KeyPress:
+        // The input method answers keys in order: a repeat would have come before this key.
+        m_mayRepeat.clear();
+        if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Alt)
+            commitComposition();
+        break;
+    case QEvent::FocusOut:
+        // A popup (a context menu) leaves the composition open, as Qt does.
+        if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+            commitComposition();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+bool InputMethodGuard::commandEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::Shortcut:
+        commitComposition();
+        break;
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space)
+            commitComposition();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+bool InputMethodGuard::inputMethodEvent(QWidget *box, QInputMethodEvent *event)
+{
+    const QString commit = event->commitString();
+    const QString preedit = event->preeditString();
+    const bool composingHere = m_composingIn == box;
+
+    if (!commit.isEmpty() && preedit.isEmpty() && event->replacementLength() == 0
+        && !composingHere && commit == m_mayRepeat) {
+        m_mayRepeat.clear();
+        return true;
+    }
+
+    if (!commit.isEmpty() || !preedit.isEmpty())
+        m_mayRepeat.clear();
+    if (composingHere && !commit.isEmpty())
+        m_mayRepeat = commit;
+
+    if (!preedit.isEmpty()) {
+        m_composingIn = box;
+        m_preedit = preedit;
+    } else if (composingHere) {
+        m_composingIn = nullptr;
+        m_preedit.clear();
+    }
+    return false;
+}
+
+} // namespace window

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+
+#include <initializer_list>
+
+class QInputMethodEvent;
+class QWidget;
+
+namespace window {
+
+// Keeps an input method's composition in the box where it is shown. An open composition is
+// committed there before the focus leaves the box, before a command button acts and when Alt
+// goes down (an input method may take Alt+letter while composing, so access keys would be
+// lost). ibus sends a composition once more after Qt has committed it, arriving wherever the
+// focus has gone meanwhile; that repeat is dropped.
+class InputMethodGuard : public QObject {
+    Q_OBJECT
+public:
+    InputMethodGuard(QObject *parent, std::initializer_list<QWidget *> boxes,
+                     std::initializer_list<QWidget *> commands);
+
+    // The box that shows an uncommitted composition, if any.
+    QWidget *composingIn() const { return m_composingIn; }
+
+    // Commits the open composition, if any, into its box.
+    void commitComposition();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool boxEvent(QWidget *box, QEvent *event);
+    bool commandEvent(QEvent *event);
+    bool inputMethodEvent(QWidget *box, QInputMethodEvent *event);
+
+    QSet<QObject *> m_boxes;
+    QPointer<QWidget> m_composingIn;
+    QString m_preedit;
+    // The composition last committed, until the input method sends anything else: if the
+    // same text comes once more to a box that shows no composition, it is a repeat.
+    QString m_mayRepeat;
+};
+
+} // namespace window
