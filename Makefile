@@ -1,5 +1,6 @@
 BUILD_DIR ?= build
 FUZZ_DIR ?= build-fuzz
+BENCH_DIR ?= build-bench
 SANITIZE_DIR ?= build-sanitize
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -17,18 +18,19 @@ deps-package:
 deps-test:
 	@bash scripts/install-deps.sh test
 
-$(BUILD_DIR)/build.ninja:
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-
-build: deps $(BUILD_DIR)/build.ninja
+# The packages come first, also under make -j: configuring needs Qt, and two apt runs at once
+# would fight over apt's locks. So each set-up runs before the recipe that needs it.
+build: deps
+	[ -f $(BUILD_DIR)/build.ninja ] || cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
 	./$(BUILD_DIR)/bin/nadarimu
 
 # A short fuzzing run first, so that CTest's summary closes the output.
-test: deps-test build
-	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=20
+test: deps-test
+	@$(MAKE) --no-print-directory build
+	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=20
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 fuzz: deps-test
@@ -38,13 +40,15 @@ fuzz: deps-test
 	$(FUZZ_DIR)/bin/fuzz_reader -max_total_time=$(FUZZ_SECONDS) -timeout=5 -max_len=16384 \
 	  -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/ $(FUZZ_DIR)/corpus tests/fuzz/seeds
 
-package: deps-package build
+package: deps-package
+	@$(MAKE) --no-print-directory build
 	cd $(BUILD_DIR) && cpack
 
+# A build tree of its own, so that build/ keeps no benchmark option.
 bench: deps-test
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNADARIMU_BENCH=ON
-	cmake --build $(BUILD_DIR) -j $(JOBS)
-	bash tests/bench/bench.sh $(BUILD_DIR)
+	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNADARIMU_BENCH=ON -DBUILD_TESTING=OFF
+	cmake --build $(BENCH_DIR) -j $(JOBS)
+	bash tests/bench/bench.sh $(BENCH_DIR)
 
 # The unit tests under AddressSanitizer and UndefinedBehaviorSanitizer; any finding fails.
 # The save fault tests preload their system-call shim ahead of the sanitizer's runtime, which
@@ -57,4 +61,4 @@ sanitize: deps
 	  ctest -L unit --output-on-failure -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD_DIR) $(FUZZ_DIR) $(SANITIZE_DIR)
+	rm -rf $(BUILD_DIR) $(FUZZ_DIR) $(SANITIZE_DIR) $(BENCH_DIR)

@@ -15,9 +15,11 @@
 #include <QMenu>
 #include <QTest>
 
+#ifdef NADARIMU_QT_PRIVATE_GUI
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
 #include <private/qguiapplication_p.h>
+#endif
 
 using window::Form1;
 
@@ -31,8 +33,12 @@ struct SeenEvent {
     QString name;
 };
 QList<SeenEvent> seenEvents;
+bool recording = false;
+#define REQUIRE_RECORDING() \
+    if (!recording) \
+        QSKIP("Qt's accessibility cannot be switched on here (no qt6-base-private-dev, or the platform has none)")
 
-void recordEvent(QAccessibleEvent *event)
+[[maybe_unused]] void recordEvent(QAccessibleEvent *event)
 {
     QAccessibleInterface *iface = event->accessibleInterface();
     seenEvents.append({event->type(), event->object(), event->child(), iface ? iface->text(QAccessible::Name) : QString()});
@@ -92,6 +98,7 @@ private slots:
     void focusEventsOnlyFromTheFocusedControl_data();
     void focusEventsOnlyFromTheFocusedControl();
     void enteringTheListLandsOnItsEntry();
+    void menuEntriesKeepTheirFocusEvents();
     void registerAnnouncesThePosition_data();
     void registerAnnouncesThePosition();
     void qtsOwnTextsAreJapanese();
@@ -102,11 +109,13 @@ void AccessibilityTest::initTestCase()
     app::setUpApplication(*qApp);
     // Stands in for a screen reader: Qt sends events only while one is active. The recorder
     // goes in before the first form, so the program's filter hands its events on to it.
-    QPlatformAccessibility *platform = QGuiApplicationPrivate::platformIntegration()->accessibility();
-    if (!platform)
-        QSKIP("this Qt platform has no accessibility");
-    platform->setActive(true);
-    QAccessible::installUpdateHandler(&recordEvent);
+#ifdef NADARIMU_QT_PRIVATE_GUI
+    if (QPlatformAccessibility *platform = QGuiApplicationPrivate::platformIntegration()->accessibility()) {
+        platform->setActive(true);
+        QAccessible::installUpdateHandler(&recordEvent);
+        recording = true;
+    }
+#endif
 }
 
 void AccessibilityTest::namesAsRead_data()
@@ -277,6 +286,7 @@ void AccessibilityTest::focusEventsOnlyFromTheFocusedControl_data()
 
 void AccessibilityTest::focusEventsOnlyFromTheFocusedControl()
 {
+    REQUIRE_RECORDING();
     QFETCH(int, records);
     QFETCH(QString, focusBefore);
     QFETCH(QString, command);
@@ -316,6 +326,7 @@ void AccessibilityTest::focusEventsOnlyFromTheFocusedControl()
 // Entering the list reads the selected prefecture, as it reads for a sighted user.
 void AccessibilityTest::enteringTheListLandsOnItsEntry()
 {
+    REQUIRE_RECORDING();
     ShownForm shown(0);
     QVERIFY(shown.active);
     shown.focusAndForget(QStringLiteral("txtBirthday"));
@@ -328,6 +339,24 @@ void AccessibilityTest::enteringTheListLandsOnItsEntry()
     QCOMPARE(focusEvents.first().object.data(), shown.form->lstKen);
     QCOMPARE(focusEvents.first().child, 12);
     QCOMPARE(focusEvents.first().name, QStringLiteral("東京都"));
+}
+
+// A context menu's entries are focused while the focus stays in the text box.
+void AccessibilityTest::menuEntriesKeepTheirFocusEvents()
+{
+    REQUIRE_RECORDING();
+    ShownForm shown(0);
+    QVERIFY(shown.active);
+    shown.focusAndForget(QStringLiteral("txtName"));
+    std::unique_ptr<QMenu> menu(shown.form->txtName->createStandardContextMenu());
+    menu->popup(shown.form->txtName->mapToGlobal(QPoint(10, 10)));
+    QVERIFY(QTest::qWaitForWindowExposed(menu.get()));
+    QAction *entry = menu->actions().constLast();
+    menu->setActiveAction(entry);
+    bool seen = false;
+    for (const SeenEvent &e : seenEvents)
+        seen = seen || (e.type == QAccessible::Focus && e.object == menu.get());
+    QVERIFY2(seen, qPrintable(describe(seenEvents)));
 }
 
 // 登録 does not move the focus; the position is announced wherever the focus is, and only
@@ -347,6 +376,7 @@ void AccessibilityTest::registerAnnouncesThePosition_data()
 
 void AccessibilityTest::registerAnnouncesThePosition()
 {
+    REQUIRE_RECORDING();
     QFETCH(int, records);
     QFETCH(QString, focus);
     QFETCH(QString, button);
