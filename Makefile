@@ -1,5 +1,6 @@
 BUILD_DIR ?= build
 FUZZ_DIR ?= build-fuzz
+BENCH_DIR ?= build-bench
 SANITIZE_DIR ?= build-sanitize
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -43,10 +44,11 @@ package: deps-package
 	@$(MAKE) --no-print-directory build
 	cd $(BUILD_DIR) && cpack
 
+# A build tree of its own, so that build/ keeps no benchmark option.
 bench: deps-test
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNADARIMU_BENCH=ON
-	cmake --build $(BUILD_DIR) -j $(JOBS)
-	bash tests/bench/bench.sh $(BUILD_DIR)
+	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNADARIMU_BENCH=ON -DBUILD_TESTING=OFF
+	cmake --build $(BENCH_DIR) -j $(JOBS)
+	bash tests/bench/bench.sh $(BENCH_DIR)
 
 # The unit tests under AddressSanitizer and UndefinedBehaviorSanitizer; any finding fails.
 # The save fault tests preload their system-call shim ahead of the sanitizer's runtime, which
@@ -59,4 +61,4 @@ sanitize: deps
 	  ctest -L unit --output-on-failure -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD_DIR) $(FUZZ_DIR) $(SANITIZE_DIR)
+	rm -rf $(BUILD_DIR) $(FUZZ_DIR) $(SANITIZE_DIR) $(BENCH_DIR)

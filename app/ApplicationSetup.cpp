@@ -1,14 +1,13 @@
 #include "app/ApplicationSetup.h"
+#include "app/WindowIcon.h"
 
 #include "window/Messages.h"
+#include "window/WindowFont.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QLibraryInfo>
 #include <QStyleFactory>
 #include <QTranslator>
-
-static void initResources() { Q_INIT_RESOURCE(app); }
 
 namespace app {
 
@@ -23,7 +22,6 @@ ProgramNameOnly::ProgramNameOnly(int argc, char *argv[])
 
 void setUpApplication(QApplication &application)
 {
-    initResources();
     application.setApplicationName(QStringLiteral("nadarimu"));
     application.setApplicationDisplayName(window::applicationTitle()); // keeps the window title bare
     application.setDesktopFileName(QStringLiteral("nadarimu"));
@@ -37,10 +35,11 @@ void setUpApplication(QApplication &application)
     if (translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         application.installTranslator(translator);
 
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/nadarimu/icon-16.png"), QSize(16, 16));
-    icon.addFile(QStringLiteral(":/nadarimu/icon-32.png"), QSize(32, 32));
-    application.setWindowIcon(icon);
+    // Text laid out before it reaches the window (a new text box lays out its empty text at
+    // once) would load a second font; Qt's dialogs use this one too.
+    application.setFont(window::windowFont());
+
+    application.setWindowIcon(windowIcon());
 }
 
 } // namespace app

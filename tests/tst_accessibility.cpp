@@ -4,6 +4,7 @@
 #include "app/ApplicationSetup.h"
 
 #include "window/ChoiceListBox.h"
+#include "window/Messages.h"
 #include "window/EraComboBox.h"
 
 #include <QAccessible>
@@ -14,10 +15,13 @@
 #include <QPushButton>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 
+#ifdef NADARIMU_QT_PRIVATE_GUI
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
 #include <private/qguiapplication_p.h>
+#endif
 
 using window::Form1;
 
@@ -31,8 +35,12 @@ struct SeenEvent {
     QString name;
 };
 QList<SeenEvent> seenEvents;
+bool recording = false;
+#define REQUIRE_RECORDING() \
+    if (!recording) \
+        QSKIP("Qt's accessibility cannot be switched on here (no qt6-base-private-dev, or the platform has none)")
 
-void recordEvent(QAccessibleEvent *event)
+[[maybe_unused]] void recordEvent(QAccessibleEvent *event)
 {
     QAccessibleInterface *iface = event->accessibleInterface();
     seenEvents.append({event->type(), event->object(), event->child(), iface ? iface->text(QAccessible::Name) : QString()});
@@ -92,6 +100,9 @@ private slots:
     void focusEventsOnlyFromTheFocusedControl_data();
     void focusEventsOnlyFromTheFocusedControl();
     void enteringTheListLandsOnItsEntry();
+    void menuEntriesKeepTheirFocusEvents();
+    void messageBoxesAreAlerts_data();
+    void messageBoxesAreAlerts();
     void registerAnnouncesThePosition_data();
     void registerAnnouncesThePosition();
     void qtsOwnTextsAreJapanese();
@@ -102,11 +113,13 @@ void AccessibilityTest::initTestCase()
     app::setUpApplication(*qApp);
     // Stands in for a screen reader: Qt sends events only while one is active. The recorder
     // goes in before the first form, so the program's filter hands its events on to it.
-    QPlatformAccessibility *platform = QGuiApplicationPrivate::platformIntegration()->accessibility();
-    if (!platform)
-        QSKIP("this Qt platform has no accessibility");
-    platform->setActive(true);
-    QAccessible::installUpdateHandler(&recordEvent);
+#ifdef NADARIMU_QT_PRIVATE_GUI
+    if (QPlatformAccessibility *platform = QGuiApplicationPrivate::platformIntegration()->accessibility()) {
+        platform->setActive(true);
+        QAccessible::installUpdateHandler(&recordEvent);
+        recording = true;
+    }
+#endif
 }
 
 void AccessibilityTest::namesAsRead_data()
@@ -277,6 +290,7 @@ void AccessibilityTest::focusEventsOnlyFromTheFocusedControl_data()
 
 void AccessibilityTest::focusEventsOnlyFromTheFocusedControl()
 {
+    REQUIRE_RECORDING();
     QFETCH(int, records);
     QFETCH(QString, focusBefore);
     QFETCH(QString, command);
@@ -316,6 +330,7 @@ void AccessibilityTest::focusEventsOnlyFromTheFocusedControl()
 // Entering the list reads the selected prefecture, as it reads for a sighted user.
 void AccessibilityTest::enteringTheListLandsOnItsEntry()
 {
+    REQUIRE_RECORDING();
     ShownForm shown(0);
     QVERIFY(shown.active);
     shown.focusAndForget(QStringLiteral("txtBirthday"));
@@ -328,6 +343,61 @@ void AccessibilityTest::enteringTheListLandsOnItsEntry()
     QCOMPARE(focusEvents.first().object.data(), shown.form->lstKen);
     QCOMPARE(focusEvents.first().child, 12);
     QCOMPARE(focusEvents.first().name, QStringLiteral("東京都"));
+}
+
+// The exit notice and the failure messages are read as alerts with their text.
+void AccessibilityTest::messageBoxesAreAlerts_data()
+{
+    QTest::addColumn<QMessageBox::Icon>("icon");
+    QTest::newRow("exit notice") << QMessageBox::NoIcon;
+    QTest::newRow("unsavable characters") << QMessageBox::Information;
+    QTest::newRow("save failed") << QMessageBox::Warning;
+    QTest::newRow("read failed") << QMessageBox::Critical;
+}
+
+void AccessibilityTest::messageBoxesAreAlerts()
+{
+    QFETCH(QMessageBox::Icon, icon);
+    DataHome home;
+    Form1 form;
+    QVERIFY(form.Form1_Load());
+    form.show();
+    const QString text = window::savingNotice(QStringLiteral("A:\\カロメス.txt"));
+    QAccessible::Role role = QAccessible::NoRole;
+    QString name;
+    QString value;
+    QTimer::singleShot(0, &form, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(box);
+        role = iface->role();
+        name = iface->text(QAccessible::Name);
+        value = iface->text(QAccessible::Value);
+        box->accept();
+    });
+    window::showMessage(&form, text, icon);
+    QCOMPARE(role, QAccessible::AlertMessage);
+    QCOMPARE(name, QStringLiteral("ナダリム"));
+    QCOMPARE(value, text);
+}
+
+// A context menu's entries are focused while the focus stays in the text box.
+void AccessibilityTest::menuEntriesKeepTheirFocusEvents()
+{
+    REQUIRE_RECORDING();
+    ShownForm shown(0);
+    QVERIFY(shown.active);
+    shown.focusAndForget(QStringLiteral("txtName"));
+    std::unique_ptr<QMenu> menu(shown.form->txtName->createStandardContextMenu());
+    menu->popup(shown.form->txtName->mapToGlobal(QPoint(10, 10)));
+    QVERIFY(QTest::qWaitForWindowExposed(menu.get()));
+    QAction *entry = menu->actions().constLast();
+    menu->setActiveAction(entry);
+    bool seen = false;
+    for (const SeenEvent &e : seenEvents)
+        seen = seen || (e.type == QAccessible::Focus && e.object == menu.get());
+    QVERIFY2(seen, qPrintable(describe(seenEvents)));
 }
 
 // 登録 does not move the focus; the position is announced wherever the focus is, and only
@@ -347,6 +417,7 @@ void AccessibilityTest::registerAnnouncesThePosition_data()
 
 void AccessibilityTest::registerAnnouncesThePosition()
 {
+    REQUIRE_RECORDING();
     QFETCH(int, records);
     QFETCH(QString, focus);
     QFETCH(QString, button);

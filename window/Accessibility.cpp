@@ -5,6 +5,7 @@
 #include "window/ChoiceListBox.h"
 #include "window/EraComboBox.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QLabel>
@@ -72,8 +73,10 @@ void filterEvent(QAccessibleEvent *event)
 {
     auto *widget = qobject_cast<QWidget *>(event->object());
     if (event->type() == QAccessible::Focus && widget) {
-        // Qt's list view calls its new current entry focused even when the list is not.
-        if (!widget->hasFocus())
+        // Qt's list views call a new current entry focused even when the list is not (the
+        // prefecture list, the era box's closed drop-down). Menus are left alone: their
+        // entries are focused while the focus stays in the box they were opened from.
+        if (qobject_cast<QAbstractItemView *>(widget) && !widget->hasFocus())
             return;
         // Entering the list lands on its selected entry, as it does for a sighted user.
         auto *list = qobject_cast<ChoiceListBox *>(widget);

@@ -7,6 +7,8 @@ ChoiceListBox::ChoiceListBox(QWidget *parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSortingEnabled(false);
+    // Every entry is one line in the one font: measuring all 47 before the first paint is waste.
+    setUniformItemSizes(true);
 }
 
 int ChoiceListBox::selectedIndex() const

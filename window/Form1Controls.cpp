@@ -9,6 +9,7 @@
 #include "window/LineBreakAsSpace.h"
 #include "window/Messages.h"
 #include "window/Twips.h"
+#include "window/WindowFont.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -40,16 +41,6 @@ QLineEdit *textBox(QWidget *parent, const char *name, const QRect &place)
     box->setMaxLength(std::numeric_limits<int>::max()); // no length limit
     box->setValidator(new LineBreakAsSpace(box));
     return box;
-}
-
-QFont windowFont()
-{
-    // IPA P Gothic's line height fits the classic 18-pixel text boxes; Noto's does not.
-    QFont font;
-    font.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(12);
-    return font;
 }
 
 } // namespace

@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # Runs the benchmarks of make bench: the data file passes, then start-up and peak memory of
 # the program against a bare Qt window, both under a private Xvfb.
+#   bench.sh BUILD_DIR [PAIRS]
 set -euo pipefail
-build=${1:?usage: bench.sh BUILD_DIR [RUNS]}
-runs=${2:-21}
+build=${1:?usage: bench.sh BUILD_DIR [PAIRS]}
+pairs=${2:-101}
 "$build/bin/datafile_bench" --benchmark_min_time=0.5
 
 APP="$build/bin/nadarimu"
 . "$(dirname "$0")/../e2e/xsession.sh"
-# Start-up as a user with a full card file would see it.
+export LANG=C.UTF-8
+# Start-up as a user with a full card file would see it: 100 records, Japanese names.
 mkdir -p "$XDG_DATA_HOME/nadarimu/A"
-for i in $(seq 100); do printf '"No.%d",2,"40-5-6",12,1,0,1\r\n' "$i"; done >"$DATA_FILE"
+for i in $(seq 100); do
+  printf '"山田 太郎%d",%d,"40年%d月6日",%d,%d,%d,%d\r\n' "$i" $((i % 4)) $((i % 12 + 1)) $((i * 7 % 47)) $((i % 2)) $((i % 3)) $(((i + 1) % 3))
+done | iconv -f UTF-8 -t CP932 >"$DATA_FILE"
 echo
-"$build/bin/startup_bench" "$runs" "$APP" "$build/bin/bare_window"
+"$build/bin/startup_bench" "$pairs" "$APP" "$build/bin/bare_window" "$build/startup-pairs.csv"
+echo "each pair's figures: $build/startup-pairs.csv"
