@@ -4,6 +4,7 @@
 #include "app/ApplicationSetup.h"
 
 #include "window/ChoiceListBox.h"
+#include "window/Messages.h"
 #include "window/EraComboBox.h"
 
 #include <QAccessible>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 #ifdef NADARIMU_QT_PRIVATE_GUI
 #include <qpa/qplatformaccessibility.h>
@@ -99,6 +101,8 @@ private slots:
     void focusEventsOnlyFromTheFocusedControl();
     void enteringTheListLandsOnItsEntry();
     void menuEntriesKeepTheirFocusEvents();
+    void messageBoxesAreAlerts_data();
+    void messageBoxesAreAlerts();
     void registerAnnouncesThePosition_data();
     void registerAnnouncesThePosition();
     void qtsOwnTextsAreJapanese();
@@ -339,6 +343,43 @@ void AccessibilityTest::enteringTheListLandsOnItsEntry()
     QCOMPARE(focusEvents.first().object.data(), shown.form->lstKen);
     QCOMPARE(focusEvents.first().child, 12);
     QCOMPARE(focusEvents.first().name, QStringLiteral("東京都"));
+}
+
+// The exit notice and the failure messages are read as alerts with their text.
+void AccessibilityTest::messageBoxesAreAlerts_data()
+{
+    QTest::addColumn<QMessageBox::Icon>("icon");
+    QTest::newRow("exit notice") << QMessageBox::NoIcon;
+    QTest::newRow("unsavable characters") << QMessageBox::Information;
+    QTest::newRow("save failed") << QMessageBox::Warning;
+    QTest::newRow("read failed") << QMessageBox::Critical;
+}
+
+void AccessibilityTest::messageBoxesAreAlerts()
+{
+    QFETCH(QMessageBox::Icon, icon);
+    DataHome home;
+    Form1 form;
+    QVERIFY(form.Form1_Load());
+    form.show();
+    const QString text = window::savingNotice(QStringLiteral("A:\\カロメス.txt"));
+    QAccessible::Role role = QAccessible::NoRole;
+    QString name;
+    QString value;
+    QTimer::singleShot(0, &form, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(box);
+        role = iface->role();
+        name = iface->text(QAccessible::Name);
+        value = iface->text(QAccessible::Value);
+        box->accept();
+    });
+    window::showMessage(&form, text, icon);
+    QCOMPARE(role, QAccessible::AlertMessage);
+    QCOMPARE(name, QStringLiteral("ナダリム"));
+    QCOMPARE(value, text);
 }
 
 // A context menu's entries are focused while the focus stays in the text box.
