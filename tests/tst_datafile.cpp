@@ -501,6 +501,12 @@ void DataFileTest::readFailuresAreReported()
     FailingDevice lastRead(bytes, bytes.size());
     lastRead.open(QIODevice::ReadOnly);
     QVERIFY(!datafile::readRecords(lastRead, table).ok);
+
+    // So is an error after record 100: a save would cut off the records kept after it.
+    const QByteArray many = recordLines(105);
+    FailingDevice inTheTail(many, recordLines(102).size() + 5);
+    inTheTail.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    QVERIFY(!datafile::readRecords(inTheTail, table).ok);
 }
 
 // What is at the data file's path, made in a fresh folder, and what the test must answer.
