@@ -286,7 +286,7 @@ void StartExitTest::secondCopyEndsWithoutTouchingTheFile()
         QCOMPARE(message.title, QStringLiteral("ナダリム"));
         QCOMPARE(message.icon, QMessageBox::Information);
         QCOMPARE(message.buttons, QStringList{QStringLiteral("OK")});
-        QVERIFY2(message.text.contains(QStringLiteral("ナダリムは、このデータファイルですでに開いています。")), qPrintable(message.text));
+        QVERIFY2(message.text.contains(QStringLiteral("このデータファイルは、すでに別のナダリムで開かれています。")), qPrintable(message.text));
         QVERIFY(message.text.contains(QStringLiteral("A:\\カロメス.txt")));
         QVERIFY(message.text.contains(QStringLiteral("何も変えずに終了します")));
         QCOMPARE(second.RecCount, qint16(0)); // it did not even read the file

@@ -107,7 +107,7 @@ QString recordsBeyondTableNotice(qint64 count)
 
 QString alreadyOpenMessage(const QString &displayPath, const QString &hostPath)
 {
-    return QStringLiteral("ナダリムは、このデータファイルですでに開いています。\n\n%1\n\n"
+    return QStringLiteral("このデータファイルは、すでに別のナダリムで開かれています。\n\n%1\n\n"
                           "二つのナダリムで同じファイルを開くと、あとから終了した方が、"
                           "先に保存された記録を消してしまいます。開いているナダリムの画面を使ってください。\n"
                           "こちらは何も変えずに終了します。")
