@@ -55,5 +55,22 @@ sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 # Other apt runs on this machine may hold the dpkg lock for a while: wait for it.
 apt=(apt-get -o DPkg::Lock::Timeout=600)
-"${sudo[@]}" "${apt[@]}" update -qq
+
+# That timeout does not cover the lock on the package lists, which apt-get update gives up
+# on at once: retry while another run holds it, for up to ten minutes.
+update_lists() {
+  local err
+  for _ in $(seq 60); do
+    if err=$("${sudo[@]}" "${apt[@]}" update -qq 2>&1); then
+      [ -z "$err" ] || echo "$err"
+      return 0
+    fi
+    echo "$err" >&2
+    grep -q 'Could not get lock' <<<"$err" || return 1
+    echo "Another apt run holds the package lists; trying again in 10 s." >&2
+    sleep 10
+  done
+  return 1
+}
+update_lists
 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"

@@ -4,6 +4,7 @@
 #include "app/ApplicationSetup.h"
 
 #include "window/ChoiceListBox.h"
+#include "window/Messages.h"
 #include "window/EraComboBox.h"
 
 #include <QAccessible>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 #ifdef NADARIMU_QT_PRIVATE_GUI
 #include <qpa/qplatformaccessibility.h>
@@ -98,7 +100,11 @@ private slots:
     void focusEventsOnlyFromTheFocusedControl_data();
     void focusEventsOnlyFromTheFocusedControl();
     void enteringTheListLandsOnItsEntry();
+    void tabbingIntoAFilledBoxTellsTheFocusFirst_data();
+    void tabbingIntoAFilledBoxTellsTheFocusFirst();
     void menuEntriesKeepTheirFocusEvents();
+    void messageBoxesAreAlerts_data();
+    void messageBoxesAreAlerts();
     void registerAnnouncesThePosition_data();
     void registerAnnouncesThePosition();
     void qtsOwnTextsAreJapanese();
@@ -339,6 +345,71 @@ void AccessibilityTest::enteringTheListLandsOnItsEntry()
     QCOMPARE(focusEvents.first().object.data(), shown.form->lstKen);
     QCOMPARE(focusEvents.first().child, 12);
     QCOMPARE(focusEvents.first().name, QStringLiteral("東京都"));
+}
+
+// The exit notice and the failure messages are read as alerts with their text.
+void AccessibilityTest::messageBoxesAreAlerts_data()
+{
+    QTest::addColumn<QMessageBox::Icon>("icon");
+    QTest::newRow("exit notice") << QMessageBox::NoIcon;
+    QTest::newRow("unsavable characters") << QMessageBox::Information;
+    QTest::newRow("save failed") << QMessageBox::Warning;
+    QTest::newRow("read failed") << QMessageBox::Critical;
+}
+
+void AccessibilityTest::messageBoxesAreAlerts()
+{
+    QFETCH(QMessageBox::Icon, icon);
+    DataHome home;
+    Form1 form;
+    QVERIFY(form.Form1_Load());
+    form.show();
+    const QString text = window::savingNotice(QStringLiteral("A:\\カロメス.txt"));
+    QAccessible::Role role = QAccessible::NoRole;
+    QString name;
+    QString value;
+    QTimer::singleShot(0, &form, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(box);
+        role = iface->role();
+        name = iface->text(QAccessible::Name);
+        value = iface->text(QAccessible::Value);
+        box->accept();
+    });
+    window::showMessage(&form, text, icon);
+    QCOMPARE(role, QAccessible::AlertMessage);
+    QCOMPARE(name, QStringLiteral("ナダリム"));
+    QCOMPARE(value, text);
+}
+
+// Tab selects a box's text as it enters; the screen reader is to hear of the focus first,
+// or it reads the text once for the selection and again for the focus.
+void AccessibilityTest::tabbingIntoAFilledBoxTellsTheFocusFirst_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<Qt::FocusReason>("reason");
+    QTest::newRow("Shift+Tab into the name") << QStringLiteral("cboReki") << QStringLiteral("txtName") << Qt::BacktabFocusReason;
+    QTest::newRow("Tab into the birth date") << QStringLiteral("cboReki") << QStringLiteral("txtBirthday") << Qt::TabFocusReason;
+    QTest::newRow("Tab into the era box") << QStringLiteral("txtName") << QStringLiteral("cboReki") << Qt::TabFocusReason;
+}
+
+void AccessibilityTest::tabbingIntoAFilledBoxTellsTheFocusFirst()
+{
+    REQUIRE_RECORDING();
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(Qt::FocusReason, reason);
+    ShownForm shown(2);
+    QVERIFY(shown.active);
+    shown.focusAndForget(from);
+    auto *target = shown.form->findChild<QWidget *>(to);
+    target->setFocus(reason);
+    QVERIFY(!seenEvents.isEmpty());
+    const SeenEvent &first = seenEvents.first();
+    QVERIFY2(first.type == QAccessible::Focus && first.object == target, qPrintable(describe(seenEvents)));
 }
 
 // A context menu's entries are focused while the focus stays in the text box.

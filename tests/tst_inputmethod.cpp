@@ -4,12 +4,14 @@
 
 #include "app/ApplicationSetup.h"
 #include "records/FieldNumber.h"
+#include "window/EraComboBox.h"
 #include "window/InputMethodGuard.h"
 
 #include <QApplication>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QLabel>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcutEvent>
@@ -70,6 +72,7 @@ private slots:
     void cancelledCompositionCommitsNothing();
     void altURegistersTheComposition();
     void forwardKeepsTheRepeatOutOfTheNewRecord();
+    void eraTypedThroughTheInputMethod();
 };
 
 void InputMethodTest::committedBeforeFocusMovesOrCommandRuns_data()
@@ -229,6 +232,25 @@ void InputMethodTest::forwardKeepsTheRepeatOutOfTheNewRecord()
     commit(form.txtName, QStringLiteral("にがつ")); // ibus's repeat, after the focus moved
     QCOMPARE(form.txtName->text(), QString());
     QCOMPARE(form.txtBirthday->text(), QString());
+}
+
+// The era box composes in its text field; the committed 平成 selects that era.
+void InputMethodTest::eraTypedThroughTheInputMethod()
+{
+    DataHome home;
+    Form1 form;
+    QVERIFY(form.Form1_Load());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.cboReki->setFocus();
+    form.cboReki->lineEdit()->selectAll(); // the user's composition replaces 昭和
+    QWidget *typedInto = QApplication::focusWidget();
+    compose(typedInto, QStringLiteral("へいせい"));
+    compose(typedInto, QStringLiteral("平成"));
+    QTest::mouseClick(form.txtName, Qt::LeftButton);
+    QCOMPARE(form.cboReki->selectedIndex(), 3);
+    commit(form.txtName, QStringLiteral("平成")); // ibus's repeat
+    QCOMPARE(form.txtName->text(), QString());
 }
 
 QTEST_MAIN(InputMethodTest)

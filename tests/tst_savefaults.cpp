@@ -145,6 +145,8 @@ void SaveFaultsTest::eachCallOfTheSaveFails()
     QFETCH(int, error);
     QFETCH(OnDisk, onDisk);
 
+    if (faults.startsWith("fchown") && ::geteuid() != 0)
+        QSKIP("an old file of another group, which the save must give its group, needs root here");
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("カロメス.txt"));
     const QByteArray old = encoded(tableOf(3, QStringLiteral("古い")), 3);

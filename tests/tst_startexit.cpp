@@ -286,7 +286,7 @@ void StartExitTest::secondCopyEndsWithoutTouchingTheFile()
         QCOMPARE(message.title, QStringLiteral("ナダリム"));
         QCOMPARE(message.icon, QMessageBox::Information);
         QCOMPARE(message.buttons, QStringList{QStringLiteral("OK")});
-        QVERIFY2(message.text.contains(QStringLiteral("ナダリムは、このデータファイルですでに開いています。")), qPrintable(message.text));
+        QVERIFY2(message.text.contains(QStringLiteral("このデータファイルは、すでに別のナダリムで開かれています。")), qPrintable(message.text));
         QVERIFY(message.text.contains(QStringLiteral("A:\\カロメス.txt")));
         QVERIFY(message.text.contains(QStringLiteral("何も変えずに終了します")));
         QCOMPARE(second.RecCount, qint16(0)); // it did not even read the file
@@ -329,10 +329,10 @@ void StartExitTest::exitAsksBeforeOverwritingAChangedFile_data()
     QTest::addColumn<QString>("said");         // part of the question
     const QByteArray old = fixture("three-records.txt");
     const QByteArray edited = "\"Edited elsewhere\",2,\"\",12,1,0,0\r\n";
-    QTest::newRow("edited by another program") << old << edited << QStringLiteral("ほかのプログラムによって書き換えられています");
-    QTest::newRow("edited to the same size") << old << QByteArray(old).replace("40", "41") << QStringLiteral("書き換えられています");
+    QTest::newRow("edited by another program") << old << edited << QStringLiteral("起動時に読み込んだあとで変わっています");
+    QTest::newRow("edited to the same size") << old << QByteArray(old).replace("40", "41") << QStringLiteral("変わっています");
     QTest::newRow("created while there was none") << NoFile << edited << QStringLiteral("起動したときにはなかったデータファイル");
-    QTest::newRow("removed") << old << Removed << QStringLiteral("削除されたか別の場所へ移されています");
+    QTest::newRow("removed") << old << Removed << QStringLiteral("起動時に読み込んだデータファイルが、今はありません。");
 }
 
 void StartExitTest::exitAsksBeforeOverwritingAChangedFile()

@@ -28,12 +28,15 @@ void EraComboBox::followTypedText(const QString &text)
     QLineEdit *edit = lineEdit();
     const int cursor = edit->cursorPosition();
     setCurrentIndex(match);
-    if (match < 0) {
+    // Setting the text or the cursor commits an open composition, so neither is touched
+    // when it is already as it should be: the user may be composing over the era's text.
+    if (match < 0 && edit->text() != text) {
         // Selecting nothing empties the text field; give the user's text back.
         const QSignalBlocker blocker(edit);
         edit->setText(text);
     }
-    edit->setCursorPosition(cursor);
+    if (edit->cursorPosition() != cursor)
+        edit->setCursorPosition(cursor);
 }
 
 } // namespace window

@@ -17,9 +17,12 @@ InputMethodGuard::InputMethodGuard(QObject *parent, std::initializer_list<QWidge
     : QObject(parent)
 {
     for (QWidget *box : boxes) {
-        // An editable combo box composes in its line edit.
-        if (auto *combo = qobject_cast<QComboBox *>(box); combo && combo->lineEdit())
-            box = combo->lineEdit();
+        // An editable combo box hands the input method's events to its text field unfiltered;
+        // the field itself may have the focus too.
+        if (auto *combo = qobject_cast<QComboBox *>(box); combo && combo->lineEdit()) {
+            m_boxes.insert(combo->lineEdit());
+            combo->lineEdit()->installEventFilter(this);
+        }
         m_boxes.insert(box);
         box->installEventFilter(this);
     }

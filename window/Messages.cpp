@@ -107,7 +107,7 @@ QString recordsBeyondTableNotice(qint64 count)
 
 QString alreadyOpenMessage(const QString &displayPath, const QString &hostPath)
 {
-    return QStringLiteral("ナダリムは、このデータファイルですでに開いています。\n\n%1\n\n"
+    return QStringLiteral("このデータファイルは、すでに別のナダリムで開かれています。\n\n%1\n\n"
                           "二つのナダリムで同じファイルを開くと、あとから終了した方が、"
                           "先に保存された記録を消してしまいます。開いているナダリムの画面を使ってください。\n"
                           "こちらは何も変えずに終了します。")
@@ -117,23 +117,27 @@ QString alreadyOpenMessage(const QString &displayPath, const QString &hostPath)
 QString fileChangedQuestion(const QString &displayPath, const QString &hostPath, datafile::FileChange change)
 {
     QString what;
-    QString consequence = QStringLiteral("上書きすると、そのファイルの中身は失われ、この画面の記録に置き換わります。\n"
+    QString consequence = QStringLiteral("上書きすると、今あるファイルの中身は失われ、この画面の記録に置き換わります。\n"
                                          "上書きして保存しますか？");
     switch (change) {
     case datafile::FileChange::Appeared:
-        what = QStringLiteral("ナダリムを起動したときにはなかったデータファイルが、ほかのプログラムによって作られています。");
+        what = QStringLiteral("起動したときにはなかったデータファイルが、今はあります。"
+                              "ほかのプログラムで作られたか、ディスクが入れ替えられたようです。");
         break;
     case datafile::FileChange::Removed:
-        what = QStringLiteral("データファイルは、ナダリムが起動したあとで、削除されたか別の場所へ移されています。");
-        consequence = QStringLiteral("保存すると、この画面の記録で新しく作ります。\n保存しますか？");
+        what = QStringLiteral("起動時に読み込んだデータファイルが、今はありません。"
+                              "削除されたか、別の場所へ移されたか、ディスクが取り出されたようです。");
+        consequence = QStringLiteral("保存すると、この画面の記録でファイルを新しく作ります。\n保存しますか？");
         break;
     case datafile::FileChange::Changed:
     case datafile::FileChange::None:
-        what = QStringLiteral("データファイルは、ナダリムが起動時に読み込んだあとで、ほかのプログラムによって書き換えられています。");
+        what = QStringLiteral("データファイルが、起動時に読み込んだあとで変わっています。"
+                              "ほかのプログラムで書き換えられたか、ディスクが入れ替えられたようです。");
         break;
     }
     return QStringLiteral("%1\n\n%2\n\n%3\n\n"
-                          "［いいえ］を選ぶと、保存せずに画面に戻ります。記録はすべて画面に残っています。")
+                          "［いいえ］を選ぶと、保存せずに画面に戻ります。記録はすべて画面に残っているので、"
+                          "ファイルやディスクを確かめてから、もう一度［終了］を押せます。")
         .arg(what, fileLines(displayPath, hostPath), consequence);
 }
 

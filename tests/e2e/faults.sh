@@ -154,11 +154,17 @@ box=$(wait_message_box) || fail "killed save: no notice"
 dismiss_message_box "$box"
 wait_app_exit || true
 old_bytes | expect_file "killed before the rename"
-echo "ok: killed while saving leaves the old file ($(ls "$drive" | grep -vcx 'カロメス.txt') temporary file(s) left beside it)"
+left=$(ls "$drive" | grep -vx 'カロメス.txt' || true)
+[ -n "$left" ] || fail "killed save: no temporary file was left, so the clean-up below tests nothing"
+echo "ok: killed while saving leaves the old file (and $left beside it)"
+echo "mine" >"$drive/カロメス.txt.backup" # a name the user chose: never removed
 APP=$real_app
 start_app
 click_on cmdFF
 register_new "Third"
 register_new "Fourth"
 saved_everything "saving again after the kill"
+[ "$(ls "$drive" | sort | tr '\n' ' ')" = "カロメス.txt カロメス.txt.backup " ] ||
+  fail "after the next save: the killed save's temporary file is still there, or more went: $(ls "$drive")"
+echo "ok: the next save removed what the killed one left, and nothing else"
 echo "faults: ok"

@@ -114,8 +114,10 @@ rm -rf "$probe_home"
 
 # The unprivileged user must reach its home and the program inside the private work folder.
 chmod 711 "$work"
+# The program and this script are copied there: the source tree may be closed to that user.
 cp "$APP" "$work/nadarimu-under-test"
-chmod 755 "$work/nadarimu-under-test"
+cp "$script" "$work/input-method-session.sh"
+chmod 755 "$work/nadarimu-under-test" "$work/input-method-session.sh"
 
 session_pid=
 H=
@@ -136,7 +138,7 @@ trap 'end_session; eval "$previous_exit_trap"' EXIT
 im_fail() {
   echo "FAIL [$framework, case $case_name]: $*" >&2
   if [ -n "$H" ]; then
-    for f in app.log im.log im-failed; do
+    for f in session.log app.log im.log im-failed; do
       [ -s "$H/$f" ] && tail -n 40 "$H/$f" | sed "s/^/  $f: /" >&2
     done
   fi
@@ -185,7 +187,7 @@ start_session() {
     XDG_RUNTIME_DIR="$H/run" XDG_DATA_HOME="$H/data" XDG_CONFIG_HOME="$H/config" XDG_CACHE_HOME="$H/cache" \
     DISPLAY="$DISPLAY" LANG=C.UTF-8 APP="$work/nadarimu-under-test" ${QDBUS_DEBUG:+QDBUS_DEBUG=$QDBUS_DEBUG} ${IM_FCITX_VERBOSE:+IM_FCITX_VERBOSE=$IM_FCITX_VERBOSE} \
     QT_IM_MODULE="$im_module" QT_LOGGING_RULES="qt.qpa.input.methods=true${IM_LOG_RULES:+;$IM_LOG_RULES}" \
-    dbus-run-session -- bash "$script" --session "$framework" >"$H/session.log" 2>&1 &
+    dbus-run-session -- bash "$work/input-method-session.sh" --session "$framework" >"$H/session.log" 2>&1 &
   session_pid=$!
   wait_for 60 test -e "$H/im-ready" -o -e "$H/im-failed" || im_fail "the input method did not start"
   # The framework itself not starting says nothing about the program.
@@ -236,6 +238,8 @@ pixels() { import -window "$WID" -crop "$3x$4+$1+$2" +repage rgb:- 2>/dev/null |
 japanese_on() {
   case $framework in
     ibus)
+      # Keys that come before mozc's server listens go through untouched.
+      wait_for 20 mozc_listening || im_fail "mozc's server did not start"
       local tries
       for tries in $(seq 50); do
         keys Zenkaku_Hankaku
@@ -273,12 +277,15 @@ fcitx_japanese_on() {
     xdotool key ctrl
     if wait_for 2 fcitx_answered_since "$((before + 2))"; then
       sent=$(fcitx_answered)
+      wait_for 20 mozc_listening || im_fail "mozc's server did not start"
       return 0
     fi
   done
   im_fail "fcitx5 never answered a key from the program"
 }
 fcitx_answered_since() { [ "$(fcitx_answered)" -ge "$1" ]; }
+
+mozc_listening() { [ -s "$H/config/mozc/.session.ipc" ]; }
 
 click() { xdotool mousemove --window "$WID" "$1" "$2" click 1; }
 
@@ -291,6 +298,7 @@ at_forward() { click 360 192; in_box=1; } # >> puts the focus in the name box
 
 # Alt+X, then OK on the message; waits until the program has ended.
 exit_program() {
+  shot before-exit
   keys alt+x
   wait_for 20 message_box_shown || im_fail "no message box after Alt+X"
   shot exit-message
@@ -385,6 +393,15 @@ case_forward_new() { # record 1 registered; にがつ open in the birth-date box
   expect_file "$(rec "$YAMADA_SJIS" "")$(rec "" "")"
 }
 
+case_era() { # 平成 in conversion in the era box (over the selected 昭和); click into the name box
+  alt_chord b
+  type_text heisei; keys space
+  at_name
+  alt_chord u
+  exit_program
+  expect_file '"",3,"",12,1,0,0\r\n'
+}
+
 case_e() { # 〜 and − through mozc, committed, registered
   type_text '~'; keys Return
   type_text '-'; keys F9 Return
@@ -404,7 +421,7 @@ alt_chord() {
   key_events 1
 }
 
-cases=(a b c d box_to_box forward_new e)
+cases=(a b c d box_to_box forward_new era e)
 [ -z "${IM_CASES:-}" ] || read -r -a cases <<<"$IM_CASES"
 
 for framework in "${frameworks[@]}"; do

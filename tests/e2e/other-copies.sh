@@ -5,6 +5,7 @@
 #  - a copy that was killed leaves no lock that stops the next start;
 #  - at 終了, a file that another program changed is asked about (いいえ keeps all, はい saves);
 #  - a pasted line break is saved as spaces, the record on one line;
+#  - 登録 names the characters that will be saved as "?";
 #  - -reverse and -stylesheet on the command line change nothing; QT_QPA_PLATFORM still works.
 # SHOTS=DIR keeps a screenshot of each message box there.
 set -euo pipefail
@@ -111,7 +112,20 @@ wait_app_exit || fail "the program ended with an error after the paste"
 expected=$(printf '"Line1  Line2 Line3",2,"",12,1,0,0\r\n' | hex)
 [ "$(bytes_of "$DATA_FILE")" = "$expected" ] || fail "the pasted line break reached the file: $(od -c "$DATA_FILE")"
 
-# 5. Qt's options on the command line do nothing: not mirrored, no style sheet read.
+# 5. Characters Shift_JIS cannot hold: 登録 names them, the record is kept as typed,
+# and the file gets "?" for each.
+rm -f "$DATA_FILE"
+start_app
+printf '\xf0\xa0\xae\xb7\xe7\x94\xb0 \xe2\x82\xac' | xclip -selection clipboard -i # 𠮷田 €
+keys ctrl+v alt+u
+answer_box unsavable Return
+keys alt+x
+answer_box unsavable-exit Return
+wait_app_exit || fail "the program ended with an error after the notice"
+expected=$(printf '"?\x93\x63 ?",2,"",12,1,0,0\r\n' | hex)
+[ "$(bytes_of "$DATA_FILE")" = "$expected" ] || fail "characters outside Shift_JIS: $(od -c "$DATA_FILE")"
+
+# 6. Qt's options on the command line do nothing: not mirrored, no style sheet read.
 printf '"One",2,"",12,1,0,0\r\n' >"$DATA_FILE"
 printf 'QLineEdit { qproperty-maxLength: 2; }\n' >"$work/sheet.qss"
 "$APP" -reverse -stylesheet "$work/sheet.qss" >"$work/app.log" 2>&1 &

@@ -45,9 +45,10 @@ wait_until() {
 }
 
 # The X server: started with -displayfd, so that it picks a free display and says which
-# once it accepts connections.
+# once it accepts connections. Without -noreset it would reset whenever its last client left
+# (the check below, a finished copy of the program) and refuse whoever connects meanwhile.
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 exec 3>&-
 xvfb_said_display() {

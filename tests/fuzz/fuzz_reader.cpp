@@ -1,6 +1,8 @@
 // libFuzzer target: any bytes as a data file. The reader must not crash, hang or read past
 // the table, and what it read must survive being written and read again.
 #include "datafile/DataFileReader.h"
+#include "datafile/FieldScanner.h"
+#include "datafile/RecordsBeyondTableAccess.h"
 #include "datafile/DataFileWriter.h"
 
 #include <QBuffer>
@@ -34,6 +36,22 @@ QByteArray write(const records::RecordTable &table, qint16 count)
     return bytes;
 }
 
+// Records by the scanner itself, without the table's limit.
+qint64 readCount(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    datafile::FieldScanner scanner(buffer);
+    qint64 count = 0;
+    while (!scanner.atEndBeforeRecord()) {
+        ++count;
+        for (int field = 1; field <= records::FieldCount; ++field)
+            scanner.nextField();
+    }
+    return count;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -54,7 +72,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray rewritten = write(second, reread.recCount);
     check(rewritten == written, "writing again gave other bytes");
     records::RecordTable third;
-    readBack(rewritten, third);
+    check(readBack(rewritten, third).ok, "reading again failed");
     check(third == second, "reading again gave another table");
+
+    // What follows record 100 is written back after it and read back as the same records.
+    if (read.moreThanTable) {
+        const QByteArray &tail = datafile::RecordsBeyondTableAccess::bytes(read.beyondTable);
+        records::RecordTable fourth;
+        const datafile::ReadResult kept = readBack(written + tail, fourth);
+        check(kept.ok && kept.recCount == records::MaxRecords, "the kept file has another record count");
+        check(kept.beyondTable.count() == read.beyondTable.count(), "the kept records are counted otherwise");
+        check(datafile::RecordsBeyondTableAccess::bytes(kept.beyondTable) == tail, "the kept records changed");
+    }
+    check(datafile::FieldScanner::countRecords(input, records::FieldCount) == readCount(input),
+          "the quick count differs from reading");
     return 0;
 }

@@ -16,6 +16,8 @@
 DataHome::DataHome()
 {
     qputenv("XDG_DATA_HOME", m_dir.path().toLocal8Bit());
+    // The window's lock on the data file goes here too, not into the user's runtime folder.
+    qputenv("XDG_RUNTIME_DIR", m_dir.path().toLocal8Bit());
 }
 
 QString DataHome::dataFile() const

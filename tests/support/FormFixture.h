@@ -16,7 +16,7 @@
 #include <functional>
 #include <memory>
 
-// Points the data file at a fresh folder for as long as it lives.
+// Points the data file (and the lock on it) at a fresh folder for as long as it lives.
 class DataHome {
 public:
     DataHome();
