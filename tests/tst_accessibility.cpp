@@ -100,6 +100,8 @@ private slots:
     void focusEventsOnlyFromTheFocusedControl_data();
     void focusEventsOnlyFromTheFocusedControl();
     void enteringTheListLandsOnItsEntry();
+    void tabbingIntoAFilledBoxTellsTheFocusFirst_data();
+    void tabbingIntoAFilledBoxTellsTheFocusFirst();
     void menuEntriesKeepTheirFocusEvents();
     void messageBoxesAreAlerts_data();
     void messageBoxesAreAlerts();
@@ -380,6 +382,34 @@ void AccessibilityTest::messageBoxesAreAlerts()
     QCOMPARE(role, QAccessible::AlertMessage);
     QCOMPARE(name, QStringLiteral("ナダリム"));
     QCOMPARE(value, text);
+}
+
+// Tab selects a box's text as it enters; the screen reader is to hear of the focus first,
+// or it reads the text once for the selection and again for the focus.
+void AccessibilityTest::tabbingIntoAFilledBoxTellsTheFocusFirst_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<Qt::FocusReason>("reason");
+    QTest::newRow("Shift+Tab into the name") << QStringLiteral("cboReki") << QStringLiteral("txtName") << Qt::BacktabFocusReason;
+    QTest::newRow("Tab into the birth date") << QStringLiteral("cboReki") << QStringLiteral("txtBirthday") << Qt::TabFocusReason;
+    QTest::newRow("Tab into the era box") << QStringLiteral("txtName") << QStringLiteral("cboReki") << Qt::TabFocusReason;
+}
+
+void AccessibilityTest::tabbingIntoAFilledBoxTellsTheFocusFirst()
+{
+    REQUIRE_RECORDING();
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(Qt::FocusReason, reason);
+    ShownForm shown(2);
+    QVERIFY(shown.active);
+    shown.focusAndForget(from);
+    auto *target = shown.form->findChild<QWidget *>(to);
+    target->setFocus(reason);
+    QVERIFY(!seenEvents.isEmpty());
+    const SeenEvent &first = seenEvents.first();
+    QVERIFY2(first.type == QAccessible::Focus && first.object == target, qPrintable(describe(seenEvents)));
 }
 
 // A context menu's entries are focused while the focus stays in the text box.

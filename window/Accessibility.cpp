@@ -10,6 +10,7 @@
 #include <QAccessibleWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 
 namespace window {
 
@@ -36,6 +37,14 @@ QAccessibleInterface *createInterface(const QString &className, QObject *object)
 
 QAccessible::UpdateHandler nextHandler = nullptr;
 void filterEvent(QAccessibleEvent *event);
+
+// The control whose focus the screen reader was told of last; unknown (null) after Qt's
+// accessibility was switched on or off, since events were not seen meanwhile.
+QPointer<QWidget> toldFocus;
+
+struct ForgetToldFocus : QAccessible::ActivationObserver {
+    void accessibilityActiveChanged(bool) override { toldFocus = nullptr; }
+};
 
 void passOn(QAccessibleEvent *event)
 {
@@ -83,12 +92,21 @@ void filterEvent(QAccessibleEvent *event)
         if (list && event->child() < 0 && list->currentRow() >= 0) {
             QAccessibleEvent entryFocus(list, QAccessible::Focus);
             entryFocus.setChild(list->currentRow());
+            toldFocus = list;
             passOn(&entryFocus);
             return;
         }
     }
-    if (isTextEvent(event->type()) && qobject_cast<QLineEdit *>(widget) && !widget->hasFocus())
-        return;
+    if (isTextEvent(event->type()) && qobject_cast<QLineEdit *>(widget)) {
+        if (!widget->hasFocus())
+            return;
+        // Entering a box by Tab selects its text before Qt tells of the focus; the box is
+        // read whole, selection included, once the focus is told.
+        if (toldFocus && toldFocus != widget && !toldFocus->isAncestorOf(widget))
+            return;
+    }
+    if (event->type() == QAccessible::Focus && widget)
+        toldFocus = widget;
     passOn(event);
 }
 
@@ -102,6 +120,8 @@ void installAccessibility()
     installed = true;
     QAccessible::installFactory(&createInterface);
     nextHandler = QAccessible::installUpdateHandler(&filterEvent);
+    static ForgetToldFocus forget;
+    QAccessible::installActivationObserver(&forget);
 }
 
 void describeBy(QWidget *widget, QLabel *label)
