@@ -4,6 +4,7 @@
 #include "window/Messages.h"
 #include "window/WindowFont.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QStyleFactory>
@@ -35,9 +36,16 @@ void setUpApplication(QApplication &application)
     if (translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         application.installTranslator(translator);
 
+    // Reading the installed fonts is work; setting up the accessibility bridge is mostly
+    // waiting on D-Bus. The first goes on a worker while this thread does the second, which
+    // touches no font; Qt would otherwise do both in turn at the window's first label.
+    // The bridge makes no accessible interface of a widget (none exists yet), so the window's
+    // own interfaces, put in place when it is made, still come first.
+    window::WindowFontLookup fontLookup;
+    QAccessible::isActive();
     // Text laid out before it reaches the window (a new text box lays out its empty text at
     // once) would load a second font; Qt's dialogs use this one too.
-    application.setFont(window::windowFont());
+    application.setFont(fontLookup.font());
 
     application.setWindowIcon(windowIcon());
 }

@@ -5,7 +5,6 @@
 #include "datafile/RecordsBeyondTableAccess.h"
 #include "datafile/SystemReason.h"
 
-#include <QBuffer>
 #include <QFile>
 
 #include <cerrno>
@@ -22,24 +21,9 @@ ReadResult ReadResult::failure(const QString &reason)
 
 namespace {
 
-qint64 countRecords(const QByteArray &bytes)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    FieldScanner scanner(buffer);
-    qint64 count = 0;
-    while (!scanner.atEndBeforeRecord()) {
-        ++count;
-        for (int field = 1; field <= records::FieldCount; ++field)
-            scanner.skipField();
-    }
-    return count;
-}
-
 RecordsBeyondTable keepRecordsBeyondTable(QByteArray rest)
 {
-    const qint64 count = countRecords(rest);
+    const qint64 count = FieldScanner::countRecords(rest, records::FieldCount);
     if (count == 0)
         return RecordsBeyondTable();
     return RecordsBeyondTableAccess::make(std::move(rest), count);

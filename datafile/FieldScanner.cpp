@@ -86,6 +86,34 @@ int FieldScanner::takeUntil(QByteArray *into, Stop stop)
     return -1;
 }
 
+qint64 FieldScanner::countRecords(QByteArrayView bytes, int fieldsPerRecord)
+{
+    const char *p = bytes.begin();
+    const char *const end = bytes.end();
+    const auto endsField = [](char c) { return c == ',' || isLineEnd(static_cast<unsigned char>(c)); };
+    qint64 count = 0;
+    for (;;) {
+        while (p != end && isLineEnd(static_cast<unsigned char>(*p)))
+            ++p; // empty lines before a record
+        if (p == end)
+            return count;
+        ++count;
+        for (int field = 0; field < fieldsPerRecord && p != end; ++field) {
+            if (*p == '"') {
+                p = std::find(p + 1, end, '"');
+                if (p != end)
+                    ++p;
+            }
+            p = std::find_if(p, end, endsField);
+            if (p == end)
+                break;
+            const char separator = *p++;
+            if (separator == '\r' && p != end && *p == '\n')
+                ++p;
+        }
+    }
+}
+
 QByteArray FieldScanner::nextField()
 {
     QByteArray field;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 
 class QIODevice;
 
@@ -22,11 +23,13 @@ public:
 
     // The next field's bytes; empty at the end of the file.
     QByteArray nextField();
-    // Moves past the next field as nextField() does, keeping nothing.
-    void skipField() { scanField(nullptr); }
 
     // Everything not yet scanned, exactly as the device holds it, to its end.
     QByteArray takeRest();
+
+    // How many records of fieldsPerRecord fields bytes hold, by the rules above, as a scanner
+    // would find them; one pass over memory, for long runs of records that are only counted.
+    static qint64 countRecords(QByteArrayView bytes, int fieldsPerRecord);
 
     // True once reading the device failed; the fields read until then are kept.
     bool failed() const { return m_failed; }

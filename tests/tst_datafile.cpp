@@ -1,6 +1,7 @@
 #include "datafile/DataFileLocation.h"
 #include "datafile/DataFileReader.h"
 #include "datafile/DataFileWriter.h"
+#include "datafile/FieldScanner.h"
 #include "datafile/SaveLeftovers.h"
 #include "datafile/SystemReason.h"
 
@@ -132,6 +133,8 @@ private slots:
     void readsAcrossReadBoundaries_data();
     void readsAcrossReadBoundaries();
     void stopsAtTheLastRecordOfTheTable();
+    void countingAgreesWithReading_data();
+    void countingAgreesWithReading();
     void keepsTheRecordsBeyondTheTable_data();
     void keepsTheRecordsBeyondTheTable();
     void fieldRulesOnContentWritingNeverMakes_data();
@@ -299,6 +302,38 @@ void DataFileTest::stopsAtTheLastRecordOfTheTable()
     const auto padded = readBytes(recordLines(100) + "\r\n\r\n", table);
     QCOMPARE(padded.recCount, qint16(100));
     QVERIFY(!padded.moreThanTable);
+}
+
+void DataFileTest::countingAgreesWithReading_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    for (const QString &name : fixtureDir().entryList(QDir::Files))
+        QTest::newRow(qPrintable(name)) << fixture(qPrintable(name));
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("only line ends") << QByteArray("\r\n\r\r\n\n");
+    QTest::newRow("unclosed quote") << QByteArray("\"a,b\r\n\"c\",1");
+    QTest::newRow("text after the closing quote") << QByteArray("\"a\"x,1,\"b\"\r\n,2,3,4\r\n5");
+    QTest::newRow("quoted line ends") << QByteArray("\"a\r\nb\",1,\"\r\",2,1,0,0\r\n\"x\"");
+    QTest::newRow("CR then LF across fields") << QByteArray("a\rb\nc\r\nd,e,f,g,h,i,j,k,l,m,n,o\r");
+    QTest::newRow("ends in a separator") << QByteArray("1,2,3,4,5,6,7,");
+    QTest::newRow("a quote alone") << QByteArray("\"");
+}
+
+// The quick count of the records kept beyond the table follows the reader's own rules.
+void DataFileTest::countingAgreesWithReading()
+{
+    QFETCH(QByteArray, bytes);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    datafile::FieldScanner scanner(buffer);
+    qint64 read = 0;
+    while (!scanner.atEndBeforeRecord()) {
+        ++read;
+        for (int field = 1; field <= records::FieldCount; ++field)
+            scanner.nextField();
+    }
+    QCOMPARE(datafile::FieldScanner::countRecords(bytes, records::FieldCount), read);
 }
 
 void DataFileTest::keepsTheRecordsBeyondTheTable_data()

@@ -107,6 +107,7 @@ void InstanceLockTest::aRunningCopyInAnotherProcessKeepsIt()
     // Even long after it was taken: only the owner's end frees the lock.
     InstanceLock lock(dataFile);
     QCOMPARE(lock.tryTake(), InstanceLock::HeldByAnother);
+    QCOMPARE(lock.ownerProcess(), holder.processId()); // for the user to find it
     QFile lockFile(lock.lockFilePath());
     QVERIFY(lockFile.open(QIODevice::ReadOnly));
     QVERIFY(lockFile.setFileTime(QDateTime::currentDateTime().addDays(-3), QFileDevice::FileModificationTime));

@@ -20,6 +20,7 @@ private slots:
     void windowIconHasBothSizes();
     void charactersComeFromTheirFont_data();
     void charactersComeFromTheirFont();
+    void fontLookedUpOnAWorkerIsTheWindowFont();
 };
 
 // The pixels alone, 0xAARRGGBB row by row: a PNG also carries a colour space, which the
@@ -100,6 +101,18 @@ void LookAndIconTest::charactersComeFromTheirFont()
         if (!QFontDatabase::hasFamily(needed))
             QSKIP(qPrintable(needed + QStringLiteral(" is not installed (make deps installs it)")));
     QCOMPARE(drawingFamily(text), family);
+}
+
+void LookAndIconTest::fontLookedUpOnAWorkerIsTheWindowFont()
+{
+    // Again and again, and asked at once: a result read before the worker is done reads as Noto.
+    const QFont expected = window::windowFont();
+    for (int i = 0; i < 50; ++i) {
+        window::WindowFontLookup lookup;
+        QCOMPARE(lookup.font(), expected);
+        QCOMPARE(lookup.font(), expected); // asking twice waits for nothing
+    }
+    { window::WindowFontLookup unused; } // ends without font() being asked
 }
 
 QTEST_MAIN(LookAndIconTest)

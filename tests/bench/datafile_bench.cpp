@@ -1,5 +1,6 @@
 // Reading and writing the data file: a full table of 100 records, and a file that goes on
-// for 10 MB after its 100th record (reading stops there, so it must cost about the same).
+// for 10 MB after its 100th record (those are not read into the table but kept as bytes and
+// counted, which costs a copy and one pass).
 #include "datafile/DataFileReader.h"
 #include "datafile/DataFileWriter.h"
 

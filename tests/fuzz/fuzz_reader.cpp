@@ -1,6 +1,7 @@
 // libFuzzer target: any bytes as a data file. The reader must not crash, hang or read past
 // the table, and what it read must survive being written and read again.
 #include "datafile/DataFileReader.h"
+#include "datafile/FieldScanner.h"
 #include "datafile/RecordsBeyondTableAccess.h"
 #include "datafile/DataFileWriter.h"
 
@@ -35,6 +36,22 @@ QByteArray write(const records::RecordTable &table, qint16 count)
     return bytes;
 }
 
+// Records by the scanner itself, without the table's limit.
+qint64 readCount(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    datafile::FieldScanner scanner(buffer);
+    qint64 count = 0;
+    while (!scanner.atEndBeforeRecord()) {
+        ++count;
+        for (int field = 1; field <= records::FieldCount; ++field)
+            scanner.nextField();
+    }
+    return count;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -67,5 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         check(kept.beyondTable.count() == read.beyondTable.count(), "the kept records are counted otherwise");
         check(datafile::RecordsBeyondTableAccess::bytes(kept.beyondTable) == tail, "the kept records changed");
     }
+    check(datafile::FieldScanner::countRecords(input, records::FieldCount) == readCount(input),
+          "the quick count differs from reading");
     return 0;
 }
