@@ -402,6 +402,14 @@ case_era() { # 平成 in conversion in the era box (over the selected 昭和); c
   expect_file '"",3,"",12,1,0,0\r\n'
 }
 
+case_list() { # 東京 in conversion in the name box; click 山形県 in the prefecture list
+  type_text toukyou; keys space
+  click 60 97; in_box=0 # keys for the list bypass the input method
+  alt_chord u
+  exit_program
+  expect_file "$(printf '"%s",2,"",5,1,0,0\\r\\n' '\x93\x8c\x8b\x9e')"
+}
+
 case_e() { # 〜 and − through mozc, committed, registered
   type_text '~'; keys Return
   type_text '-'; keys F9 Return
@@ -421,7 +429,7 @@ alt_chord() {
   key_events 1
 }
 
-cases=(a b c d box_to_box forward_new era e)
+cases=(a b c d box_to_box forward_new era list e)
 [ -z "${IM_CASES:-}" ] || read -r -a cases <<<"$IM_CASES"
 
 for framework in "${frameworks[@]}"; do
