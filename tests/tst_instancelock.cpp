@@ -153,7 +153,7 @@ void InstanceLockTest::lockLivesInTheRuntimeFolder()
 
 int main(int argc, char *argv[])
 {
-    // Run as a helper: hold the lock on the given data file until stdin closes.
+    // Started by the tests as the other copy: holds the lock on the given data file until stdin closes.
     if (qEnvironmentVariableIsSet(HoldLockVariable)) {
         QCoreApplication app(argc, argv);
         InstanceLock lock(qEnvironmentVariable(HoldLockVariable));

@@ -92,8 +92,8 @@ QString unsavableCharactersNotice(const QStringList &characters)
         list += QStringLiteral(" ほか %1 文字").arg(characters.size() - MaxListed);
     return QStringLiteral("次の文字はデータファイル（シフトJIS）に書けないため、"
                           "保存すると「?」になります。\n\n%1\n\n"
-                          "記録は入力したとおりに登録しました。残したくない場合は、"
-                          "別の文字に直してからもう一度［登録］を押してください。")
+                          "記録は入力したとおりに登録しました。「?」にしたくないときは、"
+                          "別の文字に直してから、もう一度［登録］を押してください。")
         .arg(list);
 }
 
