@@ -81,15 +81,15 @@ script=$(readlink -f "$0")
 skip() { echo "SKIPPED: $*"; exit 77; }
 
 for tool in Xvfb xdotool import unshare setpriv dbus-run-session; do
-  command -v "$tool" >/dev/null || skip "$tool is not installed (make deps installs it)"
+  command -v "$tool" >/dev/null || skip "$tool is not installed (make deps-test installs it)"
 done
 for fw in "${frameworks[@]}"; do
   case $fw in
     ibus) command -v ibus-daemon >/dev/null && [ -x /usr/lib/ibus-mozc/ibus-engine-mozc ] ||
-            skip "ibus or ibus-mozc is not installed (make deps installs them)" ;;
+            skip "ibus or ibus-mozc is not installed (make deps-test installs them)" ;;
     fcitx5) command -v fcitx5 >/dev/null && compgen -G '/usr/lib/*/fcitx5/fcitx5-mozc.so' >/dev/null &&
               compgen -G '/usr/lib/*/qt6/plugins/platforminputcontexts/libfcitx5platforminputcontextplugin.so' >/dev/null ||
-              skip "fcitx5, fcitx5-mozc or fcitx5-frontend-qt6 is not installed (make deps installs them)" ;;
+              skip "fcitx5, fcitx5-mozc or fcitx5-frontend-qt6 is not installed (make deps-test installs them)" ;;
     *) echo "unknown input method framework: $fw" >&2; exit 2 ;;
   esac
 done
