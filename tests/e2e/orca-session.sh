@@ -34,8 +34,9 @@ mkdir -p "$work/orca-prefs"
 : >"$LOG"
 # Speech stays enabled, since Orca drops its messages unlogged when speech is disabled, but
 # it has no speech server to reach, so nothing is heard and every utterance is logged.
+# Orca's own words ("push button", "notification") in English whatever the user's language.
 SPEECHD_ADDRESS="unix_socket:$work/no-speech-dispatcher" SPEECHD_CMD=/bin/false \
-  "$orca_python" "$here/orca-logged.py" -u "$work/orca-prefs" --debug-file "$LOG" >"$work/orca.out" 2>&1 &
+  env -u LANGUAGE LC_ALL=C.UTF-8 "$orca_python" "$here/orca-logged.py" -u "$work/orca-prefs" --debug-file "$LOG" >"$work/orca.out" 2>&1 &
 orca_pid=$!
 stop_orca() {
   kill "$orca_pid" 2>/dev/null || true; wait "$orca_pid" 2>/dev/null || true
