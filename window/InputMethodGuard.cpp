@@ -1,5 +1,7 @@
 #include "window/InputMethodGuard.h"
 
+#include "window/AltChordCommit.h"
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
@@ -28,7 +30,10 @@ InputMethodGuard::InputMethodGuard(QObject *parent, std::initializer_list<QWidge
     }
     for (QWidget *command : commands)
         command->installEventFilter(this);
+    m_altChord.reset(AltChordCommit::installFor(*this));
 }
+
+InputMethodGuard::~InputMethodGuard() = default;
 
 void InputMethodGuard::commitComposition()
 {
