@@ -352,6 +352,13 @@ void InputMethodTest::altChordCommitsBeforeTheInputMethod()
     QCOMPARE(b.guard->composingIn(), committed ? nullptr : b.first);
     QCOMPARE(b.clicks, 0);
 
+    // The input method's answer to the Alt key, which it had before the commit, comes back
+    // to the box (and commits, if nothing did yet); then ibus's repeat, which is dropped.
+    QTest::keyPress(b.first, Qt::Key_Alt);
+    commit(b.first, QStringLiteral("にがつ"));
+    QCOMPARE(b.first->text(), QStringLiteral("にがつ"));
+    QTest::keyRelease(b.first, Qt::Key_Alt);
+
     // With nothing being composed, the same key commits nothing.
     b.first->clear();
     QVERIFY(!filter.nativeEventFilter(eventType, &key, nullptr));

@@ -53,6 +53,8 @@ private slots:
     void accessKeysRegisterAndExit();
     void registerKeyActsAtOnce_data();
     void registerKeyActsAtOnce();
+    void controlKeyThenRegisterKeepsTheOrder_data();
+    void controlKeyThenRegisterKeepsTheOrder();
     void exitKeyActsAtOnce();
     void ambiguousAccessKeyOnlyMovesTheFocus();
     void altWithoutAccessKeyDoesNothing_data();
@@ -218,6 +220,32 @@ void KeyboardTest::registerKeyActsAtOnce()
     QCOMPARE(f.lblRec->text(), QStringLiteral("1/1"));
     QCOMPARE(focused(), widget);
     QVERIFY(!f.amdAdd->isDown());
+}
+
+// An access key that sets a control, then at once Alt+U: the record holds what was set.
+void KeyboardTest::controlKeyThenRegisterKeepsTheOrder_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("Alt+C, the PC box") << int(Qt::Key_C) << QStringLiteral("chkPC") << int(records::PC) << QStringLiteral("1");
+    QTest::newRow("Alt+P, the phone box") << int(Qt::Key_P) << QStringLiteral("chkPhone") << int(records::Phone) << QStringLiteral("1");
+    QTest::newRow("Alt+F, female") << int(Qt::Key_F) << QStringLiteral("optFemale") << int(records::Sex) << QStringLiteral("0");
+}
+
+void KeyboardTest::controlKeyThenRegisterKeepsTheOrder()
+{
+    QFETCH(int, key);
+    QFETCH(QString, target);
+    QFETCH(int, field);
+    QFETCH(QString, value);
+    Form1 &f = *m_form;
+    press(key, Qt::AltModifier);
+    press(Qt::Key_U, Qt::AltModifier);
+    QCOMPARE(f.RecCount, qint16(1));
+    QCOMPARE(f.Records.field(1, records::Field(field)), value);
+    QCOMPARE(focused(), f.findChild<QWidget *>(target)); // as the access key alone moves it
 }
 
 void KeyboardTest::exitKeyActsAtOnce()

@@ -96,7 +96,7 @@ void Form1::createControls()
     for (QWidget *w : std::initializer_list<QWidget *>{txtName, cboReki, txtBirthday, lstKen})
         m_altKeyGuard->guard(w);
     // Event filters run newest first: the guard commits a composition before the click.
-    new ImmediateAccessKeys(this, {amdAdd, cmdExit, cmdRew, cmdFF});
+    new ImmediateAccessKeys(this, {optMale, optFemale, chkPC, chkPhone, amdAdd, cmdExit, cmdRew, cmdFF});
     new InputMethodGuard(this, {txtName, cboReki, txtBirthday, lstKen}, {amdAdd, cmdExit, cmdRew, cmdFF});
 
     arrangeTabOrder();

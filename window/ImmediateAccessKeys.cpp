@@ -21,6 +21,8 @@ bool ImmediateAccessKeys::eventFilter(QObject *watched, QEvent *event)
     const auto *shortcut = static_cast<QShortcutEvent *>(event);
     if (shortcut->isAmbiguous() || shortcut->key() != button->shortcut())
         return false;
+    if (button->isEnabled() && button->isCheckable() && (button->focusPolicy() & Qt::ClickFocus))
+        button->setFocus();
     button->click();
     return true;
 }
