@@ -11,6 +11,23 @@
 namespace datafile {
 
 #ifdef Q_OS_UNIX
+namespace {
+
+qint64 nanoseconds(const timespec &time)
+{
+    return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+#ifdef Q_OS_DARWIN
+const timespec &modifiedAt(const struct stat &st) { return st.st_mtimespec; }
+const timespec &changedAt(const struct stat &st) { return st.st_ctimespec; }
+#else
+const timespec &modifiedAt(const struct stat &st) { return st.st_mtim; }
+const timespec &changedAt(const struct stat &st) { return st.st_ctim; }
+#endif
+
+} // namespace
+
 FileStamp FileStamp::of(const QString &path)
 {
     FileStamp stamp;
@@ -24,8 +41,8 @@ FileStamp FileStamp::of(const QString &path)
     if (!stamp.exists)
         return stamp;
     stamp.size = st.st_size;
-    stamp.modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    stamp.changed = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    stamp.modified = nanoseconds(modifiedAt(st));
+    stamp.changed = nanoseconds(changedAt(st));
     stamp.device = st.st_dev;
     stamp.inode = st.st_ino;
     return stamp;

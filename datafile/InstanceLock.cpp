@@ -61,4 +61,11 @@ InstanceLock::Outcome InstanceLock::tryTake()
     return m_lock->error() == QLockFile::LockFailedError ? HeldByAnother : Unavailable;
 }
 
+qint64 InstanceLock::ownerProcess() const
+{
+    qint64 pid = 0;
+    QString host, application;
+    return m_lock->getLockInfo(&pid, &host, &application) ? pid : 0;
+}
+
 } // namespace datafile

@@ -32,6 +32,8 @@ public:
 
     Outcome tryTake();
     QString lockFilePath() const { return m_path; }
+    // The process that holds the lock, as its lock file says; 0 when unknown.
+    qint64 ownerProcess() const;
 
 private:
     QString m_path;

@@ -9,6 +9,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -103,6 +104,7 @@ private slots:
     void tabbingIntoAFilledBoxTellsTheFocusFirst_data();
     void tabbingIntoAFilledBoxTellsTheFocusFirst();
     void menuEntriesKeepTheirFocusEvents();
+    void typingIsToldAfterAMessageBox();
     void messageBoxesAreAlerts_data();
     void messageBoxesAreAlerts();
     void registerAnnouncesThePosition_data();
@@ -345,6 +347,30 @@ void AccessibilityTest::enteringTheListLandsOnItsEntry()
     QCOMPARE(focusEvents.first().object.data(), shown.form->lstKen);
     QCOMPARE(focusEvents.first().child, 12);
     QCOMPARE(focusEvents.first().name, QStringLiteral("東京都"));
+}
+
+// Back from a message box, what is typed in the name box still reaches the screen reader.
+void AccessibilityTest::typingIsToldAfterAMessageBox()
+{
+    REQUIRE_RECORDING();
+    ShownForm shown(0);
+    QVERIFY(shown.active);
+    shown.focusAndForget(QStringLiteral("txtName"));
+    QTimer::singleShot(0, shown.form.get(), [] {
+        if (QWidget *box = QApplication::activeModalWidget())
+            static_cast<QDialog *>(box)->accept();
+    });
+    window::showMessage(shown.form.get(), QStringLiteral("x"), QMessageBox::Information);
+    shown.form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(shown.form.get()));
+    QTRY_COMPARE(QApplication::focusWidget(), shown.form->txtName);
+    seenEvents.clear();
+    QTest::keyClicks(shown.form->txtName, QStringLiteral("Ab"));
+    QCOMPARE(shown.form->txtName->text(), QStringLiteral("Ab"));
+    int typed = 0;
+    for (const SeenEvent &e : seenEvents)
+        typed += (e.type == QAccessible::TextInserted || e.type == QAccessible::TextUpdated) && e.object == shown.form->txtName;
+    QVERIFY2(typed == 2, qPrintable(describe(seenEvents)));
 }
 
 // The exit notice and the failure messages are read as alerts with their text.

@@ -4,6 +4,7 @@
 
 #include "app/ApplicationSetup.h"
 #include "records/FieldNumber.h"
+#include "window/ChoiceListBox.h"
 #include "window/EraComboBox.h"
 #include "window/InputMethodGuard.h"
 
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QShortcutEvent>
 #include <QTest>
@@ -73,6 +75,7 @@ private slots:
     void altURegistersTheComposition();
     void forwardKeepsTheRepeatOutOfTheNewRecord();
     void eraTypedThroughTheInputMethod();
+    void repeatIsNoSearchInThePrefectures();
 };
 
 void InputMethodTest::committedBeforeFocusMovesOrCommandRuns_data()
@@ -251,6 +254,25 @@ void InputMethodTest::eraTypedThroughTheInputMethod()
     QCOMPARE(form.cboReki->selectedIndex(), 3);
     commit(form.txtName, QStringLiteral("平成")); // ibus's repeat
     QCOMPARE(form.txtName->text(), QString());
+}
+
+// A click on 山形県 while 東京 is being converted: the repeat would search the list for 東京.
+void InputMethodTest::repeatIsNoSearchInThePrefectures()
+{
+    DataHome home;
+    Form1 form;
+    QVERIFY(form.Form1_Load());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    compose(form.txtName, QStringLiteral("東京"));
+    QListWidgetItem *yamagata = form.lstKen->item(5);
+    form.lstKen->scrollToItem(yamagata);
+    QTest::mouseClick(form.lstKen->viewport(), Qt::LeftButton, {},
+                      form.lstKen->visualItemRect(yamagata).center());
+    QCOMPARE(form.lstKen->selectedIndex(), 5);
+    QCOMPARE(form.txtName->text(), QStringLiteral("東京"));
+    commit(QApplication::focusWidget(), QStringLiteral("東京")); // ibus's repeat
+    QCOMPARE(form.lstKen->selectedIndex(), 5);
 }
 
 QTEST_MAIN(InputMethodTest)

@@ -107,6 +107,7 @@ void InstanceLockTest::aRunningCopyInAnotherProcessKeepsIt()
     // Even long after it was taken: only the owner's end frees the lock.
     InstanceLock lock(dataFile);
     QCOMPARE(lock.tryTake(), InstanceLock::HeldByAnother);
+    QCOMPARE(lock.ownerProcess(), holder.processId()); // for the user to find it
     QFile lockFile(lock.lockFilePath());
     QVERIFY(lockFile.open(QIODevice::ReadOnly));
     QVERIFY(lockFile.setFileTime(QDateTime::currentDateTime().addDays(-3), QFileDevice::FileModificationTime));
@@ -152,7 +153,7 @@ void InstanceLockTest::lockLivesInTheRuntimeFolder()
 
 int main(int argc, char *argv[])
 {
-    // Run as a helper: hold the lock on the given data file until stdin closes.
+    // Started by the tests as the other copy: holds the lock on the given data file until stdin closes.
     if (qEnvironmentVariableIsSet(HoldLockVariable)) {
         QCoreApplication app(argc, argv);
         InstanceLock lock(qEnvironmentVariable(HoldLockVariable));

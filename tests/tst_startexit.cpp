@@ -289,6 +289,8 @@ void StartExitTest::secondCopyEndsWithoutTouchingTheFile()
         QVERIFY2(message.text.contains(QStringLiteral("このデータファイルは、すでに別のナダリムで開かれています。")), qPrintable(message.text));
         QVERIFY(message.text.contains(QStringLiteral("A:\\カロメス.txt")));
         QVERIFY(message.text.contains(QStringLiteral("何も変えずに終了します")));
+        // Where the first one cannot be found, the user can still tell which process to end.
+        QVERIFY2(message.text.contains(QStringLiteral("（プロセス番号 %1）").arg(QCoreApplication::applicationPid())), qPrintable(message.text));
         QCOMPARE(second.RecCount, qint16(0)); // it did not even read the file
         QCOMPARE(home.dataFileBytes(), old);
 

@@ -112,7 +112,7 @@ bool Form1::takeDataFileLock()
     // Where no lock can be made at all, the check of the file at exit still guards it.
     if (m_dataFileLock->tryTake() != datafile::InstanceLock::HeldByAnother)
         return true;
-    showMessage(this, alreadyOpenMessage(datafile::displayPath(), path), QMessageBox::Information);
+    showMessage(this, alreadyOpenMessage(datafile::displayPath(), path, m_dataFileLock->ownerProcess()), QMessageBox::Information);
     return false;
 }
 

@@ -20,6 +20,7 @@ void Form1::prepareForScreenReaders()
 
 void Form1::describePosition()
 {
+    // txtName's description follows lblRec; a screen reader keeps descriptions it has read.
     QAccessibleEvent changed(txtName, QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&changed);
 }

@@ -94,7 +94,7 @@ void Form1::createControls()
     m_altKeyGuard = new AltKeyGuard(this);
     for (QWidget *w : std::initializer_list<QWidget *>{txtName, cboReki, txtBirthday, lstKen})
         m_altKeyGuard->guard(w);
-    new InputMethodGuard(this, {txtName, cboReki, txtBirthday}, {amdAdd, cmdExit, cmdRew, cmdFF});
+    new InputMethodGuard(this, {txtName, cboReki, txtBirthday, lstKen}, {amdAdd, cmdExit, cmdRew, cmdFF});
 
     arrangeTabOrder();
     keepOnlySelectedOptionInTabOrder();

@@ -20,6 +20,8 @@ namespace window {
 class InputMethodGuard : public QObject {
     Q_OBJECT
 public:
+    // boxes: every control that takes text from the input method (a list box searches with
+    // it, so a repeat there would select another entry); commands: the buttons.
     InputMethodGuard(QObject *parent, std::initializer_list<QWidget *> boxes,
                      std::initializer_list<QWidget *> commands);
 

@@ -92,8 +92,8 @@ QString unsavableCharactersNotice(const QStringList &characters)
         list += QStringLiteral(" ほか %1 文字").arg(characters.size() - MaxListed);
     return QStringLiteral("次の文字はデータファイル（シフトJIS）に書けないため、"
                           "保存すると「?」になります。\n\n%1\n\n"
-                          "記録は入力したとおりに登録しました。残したくない場合は、"
-                          "別の文字に直してからもう一度［登録］を押してください。")
+                          "記録は入力したとおりに登録しました。「?」にしたくないときは、"
+                          "別の文字に直してから、もう一度［登録］を押してください。")
         .arg(list);
 }
 
@@ -105,13 +105,15 @@ QString recordsBeyondTableNotice(qint64 count)
         .arg(count);
 }
 
-QString alreadyOpenMessage(const QString &displayPath, const QString &hostPath)
+QString alreadyOpenMessage(const QString &displayPath, const QString &hostPath, qint64 ownerProcess)
 {
+    const QString which = ownerProcess > 0 ? QStringLiteral("（プロセス番号 %1）").arg(ownerProcess) : QString();
     return QStringLiteral("このデータファイルは、すでに別のナダリムで開かれています。\n\n%1\n\n"
                           "二つのナダリムで同じファイルを開くと、あとから終了した方が、"
-                          "先に保存された記録を消してしまいます。開いているナダリムの画面を使ってください。\n"
+                          "先に保存された記録を消してしまいます。開いているナダリムの画面を使ってください。"
+                          "画面が見当たらないときは、そのナダリム%2を終了させてから起動し直してください。\n\n"
                           "こちらは何も変えずに終了します。")
-        .arg(fileLines(displayPath, hostPath));
+        .arg(fileLines(displayPath, hostPath), which);
 }
 
 QString fileChangedQuestion(const QString &displayPath, const QString &hostPath, datafile::FileChange change)

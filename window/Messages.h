@@ -26,8 +26,9 @@ QString saveFailedMessage(const QString &displayPath, const QString &hostPath, c
 // saved as "?". The record itself keeps them as typed.
 QString unsavableCharactersNotice(const QStringList &characters);
 
-// A second copy started on the file that a running copy has open.
-QString alreadyOpenMessage(const QString &displayPath, const QString &hostPath);
+// A second copy started on the file that a running copy (process ownerProcess, 0 when
+// unknown) has open.
+QString alreadyOpenMessage(const QString &displayPath, const QString &hostPath, qint64 ownerProcess);
 
 // At exit, when the file on disk is no longer the one read at start-up: overwrite it?
 QString fileChangedQuestion(const QString &displayPath, const QString &hostPath, datafile::FileChange change);

@@ -4,6 +4,10 @@
 #
 #   input-method.sh path/to/nadarimu [ibus] [fcitx5]     (both frameworks when none is named)
 #
+# IM_CASES="c d" runs only those cases; IM_KEEP=folder keeps screenshots and logs of each case;
+# QDBUS_DEBUG=1, IM_LOG_RULES (Qt logging rules) and IM_FCITX_VERBOSE (fcitx5 --verbose) trace
+# more; NADARIMU_IM_USER is the unprivileged user when run as root (default nobody).
+#
 # mozc will not run as root, so each case runs as an unprivileged user in a PID namespace of
 # its own, with its own HOME, XDG folders and D-Bus session, and a freshly started framework
 # (mozc remembers its on/off state). Killing the namespace ends everything it started.
@@ -77,15 +81,15 @@ script=$(readlink -f "$0")
 skip() { echo "SKIPPED: $*"; exit 77; }
 
 for tool in Xvfb xdotool import unshare setpriv dbus-run-session; do
-  command -v "$tool" >/dev/null || skip "$tool is not installed (make deps installs it)"
+  command -v "$tool" >/dev/null || skip "$tool is not installed (make deps-test installs it)"
 done
 for fw in "${frameworks[@]}"; do
   case $fw in
     ibus) command -v ibus-daemon >/dev/null && [ -x /usr/lib/ibus-mozc/ibus-engine-mozc ] ||
-            skip "ibus or ibus-mozc is not installed (make deps installs them)" ;;
+            skip "ibus or ibus-mozc is not installed (make deps-test installs them)" ;;
     fcitx5) command -v fcitx5 >/dev/null && compgen -G '/usr/lib/*/fcitx5/fcitx5-mozc.so' >/dev/null &&
               compgen -G '/usr/lib/*/qt6/plugins/platforminputcontexts/libfcitx5platforminputcontextplugin.so' >/dev/null ||
-              skip "fcitx5, fcitx5-mozc or fcitx5-frontend-qt6 is not installed (make deps installs them)" ;;
+              skip "fcitx5, fcitx5-mozc or fcitx5-frontend-qt6 is not installed (make deps-test installs them)" ;;
     *) echo "unknown input method framework: $fw" >&2; exit 2 ;;
   esac
 done
@@ -233,8 +237,8 @@ key_events() {
 # The pixels of a control's rectangle in the window (x y w h).
 pixels() { import -window "$WID" -crop "$3x$4+$1+$2" +repage rgb:- 2>/dev/null | md5sum; }
 
-# Japanese input on: Zenkaku_Hankaku once. A press the input method did not take changed
-# nothing, so it is safe to press again until the input method has taken one.
+# Japanese input on. ibus: Zenkaku_Hankaku once; a press the input method did not take
+# changed nothing, so it is safe to press again until it has taken one.
 japanese_on() {
   case $framework in
     ibus)
@@ -402,6 +406,14 @@ case_era() { # 平成 in conversion in the era box (over the selected 昭和); c
   expect_file '"",3,"",12,1,0,0\r\n'
 }
 
+case_list() { # 東京 in conversion in the name box; click 山形県 in the prefecture list
+  type_text toukyou; keys space
+  click 60 97; in_box=0 # keys for the list bypass the input method
+  alt_chord u
+  exit_program
+  expect_file "$(printf '"%s",2,"",5,1,0,0\\r\\n' '\x93\x8c\x8b\x9e')"
+}
+
 case_e() { # 〜 and − through mozc, committed, registered
   type_text '~'; keys Return
   type_text '-'; keys F9 Return
@@ -421,7 +433,7 @@ alt_chord() {
   key_events 1
 }
 
-cases=(a b c d box_to_box forward_new era e)
+cases=(a b c d box_to_box forward_new era list e)
 [ -z "${IM_CASES:-}" ] || read -r -a cases <<<"$IM_CASES"
 
 for framework in "${frameworks[@]}"; do

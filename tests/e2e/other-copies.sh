@@ -147,4 +147,20 @@ app_pid=$!
 poll 20 bash -c '[ -n "$(ls "$XDG_RUNTIME_DIR"/nadarimu-*.lock 2>/dev/null)" ]' || fail "the program did not start offscreen: $(cat "$work/offscreen.log")"
 alive "$app_pid" || fail "the program ended offscreen"
 kill "$app_pid"; wait "$app_pid" 2>/dev/null || true; app_pid=
+# 7. Where no lock can be made (the runtime folder on a read-only file system), the program
+# still starts and saves: the check at 終了 guards the file then. Needs root for the mount.
+ro_run="$work/ro-run"; mkdir -p "$ro_run"
+if [ "$(id -u)" -eq 0 ] && mount -t tmpfs -o ro,mode=0700 tmpfs "$ro_run" 2>/dev/null; then
+  printf '"One",2,"",12,1,0,0\r\n' >"$DATA_FILE"
+  XDG_RUNTIME_DIR="$ro_run" start_app
+  type_text "X"
+  keys alt+u alt+x
+  answer_box no-lock-exit Return
+  wait_app_exit || { umount -l "$ro_run"; fail "the program ended with an error without a lock"; }
+  umount -l "$ro_run"
+  expected=$(printf '"OneX",2,"",12,1,0,0\r\n' | hex)
+  [ "$(bytes_of "$DATA_FILE")" = "$expected" ] || fail "without a lock: $(od -c "$DATA_FILE")"
+else
+  echo "note: not run: the start without a lock (needs root and tmpfs mounts)"
+fi
 echo "other copies, changed file, paste, command line: ok"
