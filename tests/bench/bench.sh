@@ -10,6 +10,12 @@ pairs=${2:-101}
 APP="$build/bin/nadarimu"
 . "$(dirname "$0")/../e2e/xsession.sh"
 export LANG=C.UTF-8
+# The runtime folder on a tmpfs, as logind makes it on a desktop: the data file's lock is written
+# there, and on this disk its fdatasync alone would add milliseconds no user sees.
+runtime=$(mktemp -d /dev/shm/nadarimu-bench.XXXXXX)
+chmod 700 "$runtime"
+export XDG_RUNTIME_DIR="$runtime"
+trap 'rm -rf "$runtime"; cleanup' EXIT
 # Start-up as a user with a full card file would see it: 100 records, Japanese names.
 mkdir -p "$XDG_DATA_HOME/nadarimu/A"
 for i in $(seq 100); do

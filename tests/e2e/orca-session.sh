@@ -38,12 +38,25 @@ mkdir -p "$work/orca-prefs"
 SPEECHD_ADDRESS="unix_socket:$work/no-speech-dispatcher" SPEECHD_CMD=/bin/false \
   env -u LANGUAGE LC_ALL=C.UTF-8 "$orca_python" "$here/orca-logged.py" -u "$work/orca-prefs" --debug-file "$LOG" >"$work/orca.out" 2>&1 &
 orca_pid=$!
+# Ended, or only waiting to be reaped.
+pid_ended() { [ ! -e "/proc/$1" ] || grep -q '^[0-9]* (.*) Z' "/proc/$1/stat" 2>/dev/null; }
+# Orca's own shutdown can hang (it restores the keyboard map through X tools and says
+# goodbye over the bus); the session is over by then, so it is killed if it lingers.
 stop_orca() {
-  kill "$orca_pid" 2>/dev/null || true; wait "$orca_pid" 2>/dev/null || true
+  if [ -n "${orca_pid:-}" ]; then
+    kill "$orca_pid" 2>/dev/null || true
+    wait_until -t 10 pid_ended "$orca_pid" || kill -KILL "$orca_pid" 2>/dev/null || true
+    wait "$orca_pid" 2>/dev/null || true
+    orca_pid=
+  fi
   if [ -n "${KEEP_ORCA_LOG:-}" ]; then cp "$LOG" "$KEEP_ORCA_LOG"; fi
 }
+stop_bus() {
+  kill "$bus_pid" 2>/dev/null || true
+  wait_until -t 10 pid_ended "$bus_pid" || kill -KILL "$bus_pid" 2>/dev/null || true
+}
 # The AT-SPI bus launcher and registry end with the session bus.
-trap 'stop_orca; kill "$bus_pid" 2>/dev/null; cleanup' EXIT
+trap 'stop_orca; stop_bus; cleanup' EXIT
 
 orca_ready() {
   kill -0 "$orca_pid" 2>/dev/null || skip "Orca did not start: $(tail -n 3 "$work/orca.out" | tr '\n' ' ')"
