@@ -1,5 +1,7 @@
 #include "datafile/Cp932Codec.h"
 
+#include <QList>
+
 #include <iconv.h>
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 #include "records/FieldNumber.h"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 

@@ -11,6 +11,8 @@ set_name=${1:-run}
 run_packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-qpa-plugins qt6-translations-l10n fonts-ipafont-gothic fonts-noto-cjk
+  # the X11 key event's layout, read before the input method gets the key
+  libxcb1-dev
 )
 
 # Making the .deb: dpkg-shlibdeps finds the libraries' packages, and needs file.

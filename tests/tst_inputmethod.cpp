@@ -4,6 +4,7 @@
 
 #include "app/ApplicationSetup.h"
 #include "records/FieldNumber.h"
+#include "window/AltChordCommit.h"
 #include "window/ChoiceListBox.h"
 #include "window/EraComboBox.h"
 #include "window/InputMethodGuard.h"
@@ -19,6 +20,11 @@
 #include <QShortcutEvent>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QtGui/qtgui-config.h>
+
+#if QT_CONFIG(xcb)
+#include <xcb/xcb.h>
+#endif
 
 using window::Form1;
 using window::InputMethodGuard;
@@ -76,6 +82,11 @@ private slots:
     void forwardKeepsTheRepeatOutOfTheNewRecord();
     void eraTypedThroughTheInputMethod();
     void repeatIsNoSearchInThePrefectures();
+    void accessKeyRegistersTheCompositionAtOnce();
+#if QT_CONFIG(xcb)
+    void altChordCommitsBeforeTheInputMethod_data();
+    void altChordCommitsBeforeTheInputMethod();
+#endif
 };
 
 void InputMethodTest::committedBeforeFocusMovesOrCommandRuns_data()
@@ -274,6 +285,86 @@ void InputMethodTest::repeatIsNoSearchInThePrefectures()
     commit(QApplication::focusWidget(), QStringLiteral("東京")); // ibus's repeat
     QCOMPARE(form.lstKen->selectedIndex(), 5);
 }
+
+// The access key with no Alt key event before it, as when the input method still holds the
+// Alt key: the composition is committed before the click, which comes at once.
+void InputMethodTest::accessKeyRegistersTheCompositionAtOnce()
+{
+    DataHome home;
+    Form1 form;
+    QVERIFY(form.Form1_Load());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    compose(form.txtName, QStringLiteral("山田"));
+    QShortcutEvent shortcut(form.amdAdd->shortcut(), 0);
+    QApplication::sendEvent(form.amdAdd, &shortcut);
+    QCOMPARE(form.RecCount, qint16(1));
+    QCOMPARE(form.Records.field(1, records::Name), QStringLiteral("山田"));
+    QCOMPARE(form.lblRec->text(), QStringLiteral("1/1"));
+    QCOMPARE(QApplication::focusWidget(), form.txtName);
+}
+
+#if QT_CONFIG(xcb)
+// Keys as X11 reports them, before Qt hands them to the input method: one with Alt held
+// commits the composition (and still goes on to the input method and the window).
+void InputMethodTest::altChordCommitsBeforeTheInputMethod_data()
+{
+    QTest::addColumn<QByteArray>("eventType");
+    QTest::addColumn<int>("responseType");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("committed");
+    const QByteArray x11("xcb_generic_event_t");
+    QTest::newRow("letter with Alt") << x11 << int(XCB_KEY_PRESS) << int(XCB_MOD_MASK_1) << true;
+    QTest::newRow("letter with Alt and Shift")
+        << x11 << int(XCB_KEY_PRESS) << int(XCB_MOD_MASK_1 | XCB_MOD_MASK_SHIFT) << true;
+    QTest::newRow("letter with Alt, sent by a client")
+        << x11 << int(XCB_KEY_PRESS | 0x80) << int(XCB_MOD_MASK_1) << true;
+    QTest::newRow("letter alone") << x11 << int(XCB_KEY_PRESS) << 0 << false;
+    QTest::newRow("letter with Shift") << x11 << int(XCB_KEY_PRESS) << int(XCB_MOD_MASK_SHIFT) << false;
+    QTest::newRow("Ctrl+Alt, AltGr on some keyboards")
+        << x11 << int(XCB_KEY_PRESS) << int(XCB_MOD_MASK_1 | XCB_MOD_MASK_CONTROL) << false;
+    QTest::newRow("letter with Super") << x11 << int(XCB_KEY_PRESS) << int(XCB_MOD_MASK_4) << false;
+    QTest::newRow("release with Alt") << x11 << int(XCB_KEY_RELEASE) << int(XCB_MOD_MASK_1) << false;
+    QTest::newRow("button press with Alt") << x11 << int(XCB_BUTTON_PRESS) << int(XCB_MOD_MASK_1) << false;
+    QTest::newRow("not an X11 event") << QByteArray("windows_generic_MSG") << int(XCB_KEY_PRESS)
+                                      << int(XCB_MOD_MASK_1) << false;
+}
+
+void InputMethodTest::altChordCommitsBeforeTheInputMethod()
+{
+    QFETCH(QByteArray, eventType);
+    QFETCH(int, responseType);
+    QFETCH(int, state);
+    QFETCH(bool, committed);
+    Boxes b;
+    b.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&b.window));
+    b.first->setFocus();
+    compose(b.first, QStringLiteral("にがつ"));
+    window::AltChordCommit filter(*b.guard);
+
+    xcb_key_press_event_t key{};
+    key.response_type = uint8_t(responseType);
+    key.detail = 30; // u on a PC keyboard
+    key.state = uint16_t(state);
+    QVERIFY(!filter.nativeEventFilter(eventType, &key, nullptr));
+    QCOMPARE(b.first->text(), committed ? QStringLiteral("にがつ") : QString());
+    QCOMPARE(b.guard->composingIn(), committed ? nullptr : b.first);
+    QCOMPARE(b.clicks, 0);
+
+    // The input method's answer to the Alt key, which it had before the commit, comes back
+    // to the box (and commits, if nothing did yet); then ibus's repeat, which is dropped.
+    QTest::keyPress(b.first, Qt::Key_Alt);
+    commit(b.first, QStringLiteral("にがつ"));
+    QCOMPARE(b.first->text(), QStringLiteral("にがつ"));
+    QTest::keyRelease(b.first, Qt::Key_Alt);
+
+    // With nothing being composed, the same key commits nothing.
+    b.first->clear();
+    QVERIFY(!filter.nativeEventFilter(eventType, &key, nullptr));
+    QCOMPARE(b.first->text(), QString());
+}
+#endif
 
 QTEST_MAIN(InputMethodTest)
 #include "tst_inputmethod.moc"

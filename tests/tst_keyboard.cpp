@@ -3,9 +3,11 @@
 #include "FormFixture.h"
 
 #include "app/ApplicationSetup.h"
+#include "records/FieldNumber.h"
 #include "window/ChoiceListBox.h"
 #include "window/EraComboBox.h"
 #include "window/GrayableCheckBox.h"
+#include "window/ImmediateAccessKeys.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -16,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 using window::Form1;
 
@@ -48,6 +51,12 @@ private slots:
     void accessKeys_data();
     void accessKeys();
     void accessKeysRegisterAndExit();
+    void registerKeyActsAtOnce_data();
+    void registerKeyActsAtOnce();
+    void controlKeyThenRegisterKeepsTheOrder_data();
+    void controlKeyThenRegisterKeepsTheOrder();
+    void exitKeyActsAtOnce();
+    void ambiguousAccessKeyOnlyMovesTheFocus();
     void altWithoutAccessKeyDoesNothing_data();
     void altWithoutAccessKeyDoesNothing();
     void enterAndEscapePressNoButton();
@@ -184,6 +193,106 @@ void KeyboardTest::accessKeysRegisterAndExit()
     QTRY_VERIFY(!f.isVisible());
     QCOMPARE(watcher.seen.size(), 1);
     QCOMPARE(m_home->dataFileBytes(), QByteArray("\"abc\",2,\"\",12,1,0,0\r\n"));
+}
+
+// No events are processed between the key and the checks: a click that came right after the
+// key would find the record registered, and the focus where it was.
+void KeyboardTest::registerKeyActsAtOnce_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::newRow("in the name") << QStringLiteral("txtName");
+    QTest::newRow("in the birth date") << QStringLiteral("txtBirthday");
+    QTest::newRow("in the prefectures") << QStringLiteral("lstKen");
+    QTest::newRow("on >>") << QStringLiteral("cmdFF");
+}
+
+void KeyboardTest::registerKeyActsAtOnce()
+{
+    QFETCH(QString, start);
+    Form1 &f = *m_form;
+    f.txtName->setText(QStringLiteral("abc"));
+    QWidget *widget = f.findChild<QWidget *>(start);
+    widget->setFocus();
+    QCOMPARE(focused(), widget);
+    press(Qt::Key_U, Qt::AltModifier);
+    QCOMPARE(f.RecCount, qint16(1));
+    QCOMPARE(f.Records.field(1, records::Name), QStringLiteral("abc"));
+    QCOMPARE(f.lblRec->text(), QStringLiteral("1/1"));
+    QCOMPARE(focused(), widget);
+    QVERIFY(!f.amdAdd->isDown());
+}
+
+// An access key that sets a control, then at once Alt+U: the record holds what was set.
+void KeyboardTest::controlKeyThenRegisterKeepsTheOrder_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("Alt+C, the PC box") << int(Qt::Key_C) << QStringLiteral("chkPC") << int(records::PC) << QStringLiteral("1");
+    QTest::newRow("Alt+P, the phone box") << int(Qt::Key_P) << QStringLiteral("chkPhone") << int(records::Phone) << QStringLiteral("1");
+    QTest::newRow("Alt+F, female") << int(Qt::Key_F) << QStringLiteral("optFemale") << int(records::Sex) << QStringLiteral("0");
+}
+
+void KeyboardTest::controlKeyThenRegisterKeepsTheOrder()
+{
+    QFETCH(int, key);
+    QFETCH(QString, target);
+    QFETCH(int, field);
+    QFETCH(QString, value);
+    Form1 &f = *m_form;
+    press(key, Qt::AltModifier);
+    press(Qt::Key_U, Qt::AltModifier);
+    QCOMPARE(f.RecCount, qint16(1));
+    QCOMPARE(f.Records.field(1, records::Field(field)), value);
+    QCOMPARE(focused(), f.findChild<QWidget *>(target)); // as the access key alone moves it
+}
+
+void KeyboardTest::exitKeyActsAtOnce()
+{
+    Form1 &f = *m_form;
+    MessageWatcher watcher(*m_home);
+    press(Qt::Key_X, Qt::AltModifier);
+    QCOMPARE(watcher.seen.size(), 1);
+    QVERIFY(!f.isVisible());
+    QCOMPARE(m_home->dataFileBytes(), QByteArray());
+}
+
+// Two buttons with the same access key: the key moves the focus between them and clicks
+// neither, as a button does by itself; a key of its own clicks at once, keeping the focus.
+void KeyboardTest::ambiguousAccessKeyOnlyMovesTheFocus()
+{
+    QWidget w;
+    auto *layout = new QVBoxLayout(&w);
+    auto *box = new QLineEdit;
+    auto *first = new QPushButton(QStringLiteral("&Uno"));
+    auto *second = new QPushButton(QStringLiteral("&Ultra"));
+    auto *own = new QPushButton(QStringLiteral("&Solo"));
+    new window::ImmediateAccessKeys(&w, {first, second, own});
+    QMap<QPushButton *, int> clicks;
+    for (QPushButton *b : {first, second, own}) {
+        connect(b, &QPushButton::clicked, [&clicks, b] { ++clicks[b]; });
+        layout->addWidget(b);
+    }
+    layout->addWidget(box);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    box->setFocus();
+
+    QTest::keyClick(w.windowHandle(), Qt::Key_U, Qt::AltModifier);
+    const QWidget *firstFocus = QApplication::focusWidget();
+    QVERIFY(firstFocus == first || firstFocus == second);
+    QTest::keyClick(w.windowHandle(), Qt::Key_U, Qt::AltModifier);
+    QVERIFY(QApplication::focusWidget() == first || QApplication::focusWidget() == second);
+    QVERIFY(QApplication::focusWidget() != firstFocus);
+    QTest::qWait(150); // longer than a button's pressed look
+    QCOMPARE(clicks.value(first), 0);
+    QCOMPARE(clicks.value(second), 0);
+
+    box->setFocus();
+    QTest::keyClick(w.windowHandle(), Qt::Key_S, Qt::AltModifier);
+    QCOMPARE(clicks.value(own), 1);
+    QCOMPARE(QApplication::focusWidget(), box);
 }
 
 void KeyboardTest::altWithoutAccessKeyDoesNothing_data()

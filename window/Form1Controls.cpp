@@ -5,6 +5,7 @@
 #include "window/ChoiceListBox.h"
 #include "window/EraComboBox.h"
 #include "window/GrayableCheckBox.h"
+#include "window/ImmediateAccessKeys.h"
 #include "window/InputMethodGuard.h"
 #include "window/LineBreakAsSpace.h"
 #include "window/Messages.h"
@@ -94,6 +95,8 @@ void Form1::createControls()
     m_altKeyGuard = new AltKeyGuard(this);
     for (QWidget *w : std::initializer_list<QWidget *>{txtName, cboReki, txtBirthday, lstKen})
         m_altKeyGuard->guard(w);
+    // Event filters run newest first: the guard commits a composition before the click.
+    new ImmediateAccessKeys(this, {optMale, optFemale, chkPC, chkPhone, amdAdd, cmdExit, cmdRew, cmdFF});
     new InputMethodGuard(this, {txtName, cboReki, txtBirthday, lstKen}, {amdAdd, cmdExit, cmdRew, cmdFF});
 
     arrangeTabOrder();

@@ -1,5 +1,7 @@
 #include "window/InputMethodGuard.h"
 
+#include "window/AltChordCommit.h"
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
@@ -11,6 +13,26 @@
 #include <QWidget>
 
 namespace window {
+
+namespace {
+
+bool isModifier(int key)
+{
+    switch (key) {
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
 
 InputMethodGuard::InputMethodGuard(QObject *parent, std::initializer_list<QWidget *> boxes,
                                    std::initializer_list<QWidget *> commands)
@@ -28,7 +50,10 @@ InputMethodGuard::InputMethodGuard(QObject *parent, std::initializer_list<QWidge
     }
     for (QWidget *command : commands)
         command->installEventFilter(this);
+    m_altChord.reset(AltChordCommit::installFor(*this));
 }
+
+InputMethodGuard::~InputMethodGuard() = default;
 
 void InputMethodGuard::commitComposition()
 {
@@ -63,12 +88,17 @@ bool InputMethodGuard::boxEvent(QWidget *box, QEvent *event)
     switch (event->type()) {
     case QEvent::InputMethod:
         return inputMethodEvent(box, static_cast<QInputMethodEvent *>(event));
-    case QEvent::KeyPress:
+    case QEvent::KeyPress: {
         // The input method answers keys in order: a repeat would have come before this key.
-        m_mayRepeat.clear();
-        if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Alt)
+        // Not so for a modifier, which types nothing: it may have gone to the input method
+        // before the commit (Alt of a fast Alt+U), and its answer before the repeat.
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (!isModifier(key))
+            m_mayRepeat.clear();
+        if (key == Qt::Key_Alt)
             commitComposition();
         break;
+    }
     case QEvent::FocusOut:
         // A popup (a context menu) leaves the composition open, as Qt does.
         if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)

@@ -6,16 +6,19 @@
 #include <QString>
 
 #include <initializer_list>
+#include <memory>
 
 class QInputMethodEvent;
 class QWidget;
 
 namespace window {
 
+class AltChordCommit;
+
 // Keeps an input method's composition in the box where it is shown. An open composition is
 // committed there before the focus leaves the box, before a command button acts and when Alt
-// goes down (an input method may take Alt+letter while composing, so access keys would be
-// lost). ibus sends a composition once more after Qt has committed it, arriving wherever the
+// goes down or a key comes with Alt held (an input method may take Alt+letter while
+// composing, so access keys would be lost). ibus sends a composition once more after Qt has committed it, arriving wherever the
 // focus has gone meanwhile; that repeat is dropped.
 class InputMethodGuard : public QObject {
     Q_OBJECT
@@ -24,6 +27,7 @@ public:
     // it, so a repeat there would select another entry); commands: the buttons.
     InputMethodGuard(QObject *parent, std::initializer_list<QWidget *> boxes,
                      std::initializer_list<QWidget *> commands);
+    ~InputMethodGuard() override;
 
     // The box that shows an uncommitted composition, if any.
     QWidget *composingIn() const { return m_composingIn; }
@@ -45,6 +49,8 @@ private:
     // The composition last committed, until the input method sends anything else: if the
     // same text comes once more to a box that shows no composition, it is a repeat.
     QString m_mayRepeat;
+    // Sees Alt chords before the input method does, where the window system allows it.
+    std::unique_ptr<AltChordCommit> m_altChord;
 };
 
 } // namespace window

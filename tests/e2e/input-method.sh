@@ -307,7 +307,9 @@ at_forward() { click 360 192; in_box=1; } # >> puts the focus in the name box
 # Alt+X, then OK on the message; waits until the program has ended.
 exit_program() {
   shot before-exit
-  keys alt+x
+  # One chord, Alt and X back to back; the message box it opens takes the keys that follow
+  # past the input method, so the box is waited for, not the input method's answers.
+  xdotool key --delay 0 alt+x
   wait_for 20 message_box_shown || im_fail "no message box after Alt+X"
   shot exit-message
   in_box=0
@@ -359,6 +361,22 @@ case_c() { # 山田 still in conversion, Alt+U
   type_text yamada; keys space
   alt_chord u
   shot after-alt-u
+  exit_program
+  expect_file "$(rec "$YAMADA_SJIS" "")"
+}
+
+case_c_chord() { # 山田 still in conversion, Alt+U as one chord (Alt and U back to back)
+  type_text yamada; keys space
+  chord alt+u
+  shot after-alt-u
+  exit_program
+  expect_file "$(rec "$YAMADA_SJIS" "")"
+}
+
+case_x_chord() { # 山田 registered; 田中 in conversion; Alt+X as one chord ends the program
+  type_text yamada; keys space Return
+  chord alt+u
+  type_text tanaka; keys space
   exit_program
   expect_file "$(rec "$YAMADA_SJIS" "")"
 }
@@ -426,8 +444,13 @@ case_e() { # 〜 and − through mozc, committed, registered
   expect_file "$(rec '\x81\x60\x81\x7c' "")"
 }
 
-# Alt held, then the letter, as a user presses a chord: the composition is committed
-# when Alt goes down, so the letter reaches the window as an access key.
+# A chord with no pause between its keys, as a script or a fast hand sends it.
+chord() {
+  xdotool key --delay 0 "$1"
+  key_events 4
+}
+
+# Alt held, a wait for the input method, then the letter, as a slow hand presses a chord.
 alt_chord() {
   xdotool keydown alt
   key_events 1
@@ -437,7 +460,7 @@ alt_chord() {
   key_events 1
 }
 
-cases=(a b c d box_to_box forward_new era list e)
+cases=(a b c c_chord x_chord d box_to_box forward_new era list e)
 [ -z "${IM_CASES:-}" ] || read -r -a cases <<<"$IM_CASES"
 
 for framework in "${frameworks[@]}"; do

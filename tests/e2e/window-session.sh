@@ -13,9 +13,10 @@ type_text "Yamada Taro"
 keys Tab Tab
 type_text "40-5-6"
 keys alt+a Home alt+f alt+c
-keys_changing_label alt+u
-# Record 2 through the forward button: the defaults, plus a phone.
-click_on cmdFF
+# Record 2 through the forward button, clicked straight after Alt+U in one xdotool command:
+# the access key has registered record 1 before the click is taken. The defaults, plus a phone.
+# shellcheck disable=SC2086
+xdotool key alt+u mousemove --window "$WID" ${BUTTON_AT[cmdFF]} click 1
 type_text "Sato"
 keys alt+p
 keys_changing_label alt+u

@@ -126,9 +126,8 @@ click_on() { # click_on amdAdd|cmdExit|cmdRew|cmdFF
 keys() { xdotool key --delay 60 "$@"; }
 type_text() { xdotool type --delay 60 "$1"; }
 
-# A button's access key draws the button pressed and clicks it a moment later, so a mouse
-# click sent straight after would overtake it. keys_changing_label KEYS... presses the keys
-# and waits until the position label has changed, as registering a new record makes it.
+# keys_changing_label KEYS... presses the keys and waits until the position label has
+# changed, as registering a new record makes it.
 label_image() { import -window "$WID" -crop "$LABEL_AT" +repage ppm:- 2>/dev/null | md5sum; }
 label_differs() { [ "$(label_image)" != "$1" ]; }
 keys_changing_label() {

@@ -1,0 +1,49 @@
+#include "window/AltChordCommit.h"
+
+#include "window/InputMethodGuard.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QWidget>
+#include <QtGui/qtgui-config.h>
+
+#if QT_CONFIG(xcb)
+#include <xcb/xcb.h>
+#endif
+
+namespace window {
+
+AltChordCommit *AltChordCommit::installFor(InputMethodGuard &guard)
+{
+#if QT_CONFIG(xcb)
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        auto *filter = new AltChordCommit(guard);
+        QCoreApplication::instance()->installNativeEventFilter(filter);
+        return filter;
+    }
+#endif
+    Q_UNUSED(guard);
+    return nullptr;
+}
+
+bool AltChordCommit::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
+{
+#if QT_CONFIG(xcb)
+    if (!m_guard.composingIn() || eventType != "xcb_generic_event_t")
+        return false;
+    const auto *event = static_cast<const xcb_generic_event_t *>(message);
+    if ((event->response_type & 0x7f) != XCB_KEY_PRESS)
+        return false;
+    // The state is that of the modifiers before this key: the letter of Alt+U carries Alt
+    // (Mod1). Ctrl+Alt is AltGr on some keyboards and types text; it is no access key.
+    const auto state = reinterpret_cast<const xcb_key_press_event_t *>(event)->state;
+    if ((state & XCB_MOD_MASK_1) && !(state & XCB_MOD_MASK_CONTROL))
+        m_guard.commitComposition();
+#else
+    Q_UNUSED(eventType);
+    Q_UNUSED(message);
+#endif
+    return false;
+}
+
+} // namespace window
