@@ -157,14 +157,25 @@ old_bytes | expect_file "killed before the rename"
 left=$(ls "$drive" | grep -vx 'カロメス.txt' || true)
 [ -n "$left" ] || fail "killed save: no temporary file was left, so the clean-up below tests nothing"
 echo "ok: killed while saving leaves the old file (and $left beside it)"
+[ "$(wc -l <<<"$left")" -eq 1 ] || fail "killed save: more than one file was left: $left"
 echo "mine" >"$drive/カロメス.txt.backup" # a name the user chose: never removed
+# Qt draws the temporary file's six letters at random, and 3 draws in 64 read like a word
+# ("ujrlme", "Tlqsyj"), which the program keeps as a name a user may have chosen. Such a
+# leftover must stay; the removal is then checked on a copy of it under a random-looking name.
+must_stay="カロメス.txt カロメス.txt.backup"
+if [[ ${left##*.} =~ ^([a-z]{6}|[A-Z]{6}|[A-Z][a-z]{5})$ ]]; then
+  echo "note: the killed save left $left, which reads like a word and is kept"
+  must_stay+=" $left"
+  cp "$drive/$left" "$drive/カロメス.txt.qXbTfR"
+fi
+listing() { tr ' ' '\n' | LC_ALL=C sort | tr '\n' ' '; }
 APP=$real_app
 start_app
 click_on cmdFF
 register_new "Third"
 register_new "Fourth"
 saved_everything "saving again after the kill"
-[ "$(ls "$drive" | sort | tr '\n' ' ')" = "カロメス.txt カロメス.txt.backup " ] ||
-  fail "after the next save: the killed save's temporary file is still there, or more went: $(ls "$drive")"
+[ "$(ls "$drive" | listing)" = "$(listing <<<"$must_stay")" ] ||
+  fail "after the next save: the folder holds $(ls "$drive" | tr '\n' ' ')instead of $must_stay (the killed save's temporary file is still there, or more went)"
 echo "ok: the next save removed what the killed one left, and nothing else"
 echo "faults: ok"

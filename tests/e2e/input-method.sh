@@ -239,6 +239,11 @@ pixels() { import -window "$WID" -crop "$3x$4+$1+$2" +repage rgb:- 2>/dev/null |
 
 # Japanese input on. ibus: Zenkaku_Hankaku once; a press the input method did not take
 # changed nothing, so it is safe to press again until it has taken one.
+# mozc takes the press and lets the release through, so an odd number of taken
+# Zenkaku_Hankaku events means on. (Which answer is the press cannot be told by its place:
+# xdotool lends the key a spare keycode for the moment, and the program may see the press or
+# the release of it as no key at all, keysym 0.)
+zenkaku_taken() { grep -E 'filterEvent(Finished)? return [0-9]+ 65322 [0-9]+ true$' "$H/app.log" | wc -l; }
 japanese_on() {
   case $framework in
     ibus)
@@ -247,8 +252,7 @@ japanese_on() {
       local tries
       for tries in $(seq 50); do
         keys Zenkaku_Hankaku
-        grep -E 'filterEvent(Finished)? return' "$H/app.log" | grep -E ' 65322 ' | tail -n2 | head -n1 |
-          grep -q ' true$' && return 0
+        [ $(($(zenkaku_taken) % 2)) -eq 1 ] && return 0
         sleep 0.2
       done
       im_fail "mozc never took Zenkaku_Hankaku"
