@@ -13,9 +13,15 @@ namespace {
 
 const iconv_t NoConverter = reinterpret_cast<iconv_t>(-1);
 
-iconv_t converter(void *handle) { return static_cast<iconv_t>(handle); }
+iconv_t converter(void *handle)
+{
+    return static_cast<iconv_t>(handle);
+}
 
-bool isEscape(char16_t unit) { return unit >= 0xDC80 && unit <= 0xDCFF; }
+bool isEscape(char16_t unit)
+{
+    return unit >= 0xDC80 && unit <= 0xDCFF;
+}
 
 } // namespace
 
@@ -130,7 +136,8 @@ QByteArray Cp932Codec::encode(QStringView text) const
             bytes += '?';
             const char16_t unit = char16_t(static_cast<unsigned char>(in[0]) | (static_cast<unsigned char>(in[1]) << 8));
             const bool pair = QChar::isHighSurrogate(unit) && inLeft >= 4
-                && QChar::isLowSurrogate(char16_t(static_cast<unsigned char>(in[2]) | (static_cast<unsigned char>(in[3]) << 8)));
+                              && QChar::isLowSurrogate(
+                                  char16_t(static_cast<unsigned char>(in[2]) | (static_cast<unsigned char>(in[3]) << 8)));
             const std::size_t skip = pair ? 4 : 2;
             in += skip;
             inLeft -= skip;

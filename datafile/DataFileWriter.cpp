@@ -59,8 +59,7 @@ bool opensOldFile(QSaveFile &file, const OldFile &old)
 {
 #ifdef Q_OS_UNIX
     struct stat status;
-    return old.exists && ::fstat(file.handle(), &status) == 0 && status.st_dev == old.device
-        && status.st_ino == old.inode;
+    return old.exists && ::fstat(file.handle(), &status) == 0 && status.st_dev == old.device && status.st_ino == old.inode;
 #else
     Q_UNUSED(file);
     Q_UNUSED(old);
@@ -143,8 +142,7 @@ SaveResult commitBytes(QSaveFile &file, const QByteArray &bytes)
     return SaveResult();
 }
 
-SaveResult saveDataFile(const QString &path, const records::RecordTable &table, qint16 recCount,
-                        const RecordsBeyondTable &beyondTable)
+SaveResult saveDataFile(const QString &path, const records::RecordTable &table, qint16 recCount, const RecordsBeyondTable &beyondTable)
 {
     QByteArray bytes;
     const FileResult encoded = encodeRecords(table, recCount, bytes);
@@ -157,8 +155,8 @@ SaveResult saveDataFile(const QString &path, const records::RecordTable &table, 
     errno = 0;
     if (!QDir().mkpath(folder)) {
         const QString reason = systemReason(errno, QStringLiteral("フォルダを作れません"));
-        return SaveResult::failure(untouched, QStringLiteral("フォルダ %1 を作れません（%2）。")
-                                                  .arg(QDir::toNativeSeparators(folder), reason));
+        return SaveResult::failure(untouched,
+                                   QStringLiteral("フォルダ %1 を作れません（%2）。").arg(QDir::toNativeSeparators(folder), reason));
     }
 
     QSaveFile file(path);

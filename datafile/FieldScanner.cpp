@@ -9,7 +9,10 @@ namespace datafile {
 
 namespace {
 constexpr qint64 ChunkSize = 64 * 1024;
-bool isLineEnd(int byte) { return byte == '\r' || byte == '\n'; }
+bool isLineEnd(int byte)
+{
+    return byte == '\r' || byte == '\n';
+}
 } // namespace
 
 FieldScanner::FieldScanner(QIODevice &device)

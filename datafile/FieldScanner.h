@@ -37,8 +37,8 @@ public:
     int systemError() const { return m_systemError; }
 
 private:
-    bool fill();                 // false at the end of the file or on failure
-    int peek();                  // next byte, or -1 at the end
+    bool fill(); // false at the end of the file or on failure
+    int peek();  // next byte, or -1 at the end
     void skip() { ++m_pos; }
     void consumeLineEnd(char first);
     void scanField(QByteArray *into);

@@ -19,11 +19,23 @@ qint64 nanoseconds(const timespec &time)
 }
 
 #ifdef Q_OS_DARWIN
-const timespec &modifiedAt(const struct stat &st) { return st.st_mtimespec; }
-const timespec &changedAt(const struct stat &st) { return st.st_ctimespec; }
+const timespec &modifiedAt(const struct stat &st)
+{
+    return st.st_mtimespec;
+}
+const timespec &changedAt(const struct stat &st)
+{
+    return st.st_ctimespec;
+}
 #else
-const timespec &modifiedAt(const struct stat &st) { return st.st_mtim; }
-const timespec &changedAt(const struct stat &st) { return st.st_ctim; }
+const timespec &modifiedAt(const struct stat &st)
+{
+    return st.st_mtim;
+}
+const timespec &changedAt(const struct stat &st)
+{
+    return st.st_ctim;
+}
 #endif
 
 } // namespace
@@ -65,8 +77,8 @@ FileStamp FileStamp::of(const QString &path)
 
 bool operator==(const FileStamp &a, const FileStamp &b)
 {
-    return a.known == b.known && a.exists == b.exists && a.size == b.size && a.modified == b.modified
-        && a.changed == b.changed && a.device == b.device && a.inode == b.inode;
+    return a.known == b.known && a.exists == b.exists && a.size == b.size && a.modified == b.modified && a.changed == b.changed
+           && a.device == b.device && a.inode == b.inode;
 }
 
 FileChange changeSince(const FileStamp &before, const FileStamp &now)

@@ -20,9 +20,9 @@ namespace datafile {
 class InstanceLock {
 public:
     enum Outcome {
-        Taken,          // this copy has the file
-        HeldByAnother,  // a running copy has it; leave the file alone
-        Unavailable,    // no lock can be made here (runtime folder not writable)
+        Taken,         // this copy has the file
+        HeldByAnother, // a running copy has it; leave the file alone
+        Unavailable,   // no lock can be made here (runtime folder not writable)
     };
 
     explicit InstanceLock(const QString &dataFilePath);

@@ -13,7 +13,10 @@ QString trimmedDecimal(qint64 value)
 
 namespace {
 
-bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
 // Exponents are clamped here: far beyond any digit count a field text can have.
 constexpr long long ExponentLimit = 1000000000;

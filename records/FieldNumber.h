@@ -16,6 +16,9 @@ QString trimmedDecimal(qint64 value);
 qint64 integerValue(QStringView text);
 
 // True when value fits a 16-bit signed integer, the width of indices and check states.
-constexpr bool fitsInt16(qint64 value) { return value >= -32768 && value <= 32767; }
+constexpr bool fitsInt16(qint64 value)
+{
+    return value >= -32768 && value <= 32767;
+}
 
 } // namespace records

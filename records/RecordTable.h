@@ -13,11 +13,11 @@ constexpr qint16 MaxRecords = 100;
 // Field numbers of a record, in the order they are stored and written.
 enum Field : int {
     Name = 1,
-    Reki = 2,      // era index, trimmed decimal
+    Reki = 2, // era index, trimmed decimal
     Birthday = 3,
-    Ken = 4,       // prefecture index, trimmed decimal
-    Sex = 5,       // "1" male, "0" female
-    PC = 6,        // check state 0 clear, 1 checked, 2 grayed
+    Ken = 4, // prefecture index, trimmed decimal
+    Sex = 5, // "1" male, "0" female
+    PC = 6,  // check state 0 clear, 1 checked, 2 grayed
     Phone = 7,
 };
 constexpr int FieldCount = 7;

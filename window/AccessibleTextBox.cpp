@@ -131,8 +131,7 @@ QRect AccessibleTextBox::characterRect(int offset) const
     const QFontMetrics metrics(edit->font());
     QStyleOptionFrame option;
     option.initFrom(edit);
-    const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit)
-                               .marginsRemoved(edit->textMargins());
+    const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).marginsRemoved(edit->textMargins());
     const int x = metrics.horizontalAdvance(shown.left(offset));
     const int width = metrics.horizontalAdvance(shown.mid(offset, 1));
     const QRect local(contents.left() + x, contents.top(), width, contents.height());

@@ -13,7 +13,10 @@ class InputMethodGuard;
 // Only X11 reports keys this way; elsewhere this filter is not installed.
 class AltChordCommit : public QAbstractNativeEventFilter {
 public:
-    explicit AltChordCommit(InputMethodGuard &guard) : m_guard(guard) {}
+    explicit AltChordCommit(InputMethodGuard &guard)
+        : m_guard(guard)
+    {
+    }
 
     // Installs a filter for guard when the application runs on X11; returns it, or nullptr.
     static AltChordCommit *installFor(InputMethodGuard &guard);

@@ -207,8 +207,7 @@ void Form1::cmdExit_Click()
         activateWindow(); // as after a failed save: every record stays, 終了 can be pressed again
         return;
     }
-    const datafile::SaveResult saved =
-        datafile::saveDataFile(datafile::dataFilePath(), Records, RecCount, m_recordsBeyondTable);
+    const datafile::SaveResult saved = datafile::saveDataFile(datafile::dataFilePath(), Records, RecCount, m_recordsBeyondTable);
     if (!saved.ok) {
         m_dataFileSeen = datafile::FileStamp::of(datafile::dataFilePath()); // what is there now, the user is told of
         return tellSaveFailed(saved);

@@ -120,8 +120,7 @@ void Form1::nameForScreenReaders()
 
 void Form1::arrangeTabOrder()
 {
-    QWidget *const order[] = {txtName, cboReki, txtBirthday, lstKen, optMale, optFemale,
-                              chkPC, chkPhone, amdAdd, cmdExit, cmdRew, cmdFF};
+    QWidget *const order[] = {txtName, cboReki, txtBirthday, lstKen, optMale, optFemale, chkPC, chkPhone, amdAdd, cmdExit, cmdRew, cmdFF};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         QWidget::setTabOrder(order[i], order[i + 1]);
 }

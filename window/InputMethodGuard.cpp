@@ -34,8 +34,7 @@ bool isModifier(int key)
 
 } // namespace
 
-InputMethodGuard::InputMethodGuard(QObject *parent, std::initializer_list<QWidget *> boxes,
-                                   std::initializer_list<QWidget *> commands)
+InputMethodGuard::InputMethodGuard(QObject *parent, std::initializer_list<QWidget *> boxes, std::initializer_list<QWidget *> commands)
     : QObject(parent)
 {
     for (QWidget *box : boxes) {
@@ -133,8 +132,7 @@ bool InputMethodGuard::inputMethodEvent(QWidget *box, QInputMethodEvent *event)
     const QString preedit = event->preeditString();
     const bool composingHere = m_composingIn == box;
 
-    if (!commit.isEmpty() && preedit.isEmpty() && event->replacementLength() == 0
-        && !composingHere && commit == m_mayRepeat) {
+    if (!commit.isEmpty() && preedit.isEmpty() && event->replacementLength() == 0 && !composingHere && commit == m_mayRepeat) {
         m_mayRepeat.clear();
         return true;
     }

@@ -25,8 +25,7 @@ class InputMethodGuard : public QObject {
 public:
     // boxes: every control that takes text from the input method (a list box searches with
     // it, so a repeat there would select another entry); commands: the buttons.
-    InputMethodGuard(QObject *parent, std::initializer_list<QWidget *> boxes,
-                     std::initializer_list<QWidget *> commands);
+    InputMethodGuard(QObject *parent, std::initializer_list<QWidget *> boxes, std::initializer_list<QWidget *> commands);
     ~InputMethodGuard() override;
 
     // The box that shows an uncommitted composition, if any.

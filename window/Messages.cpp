@@ -55,8 +55,7 @@ QString whatIsOnTheDisk(datafile::SaveResult::OnDisk onDisk)
 
 } // namespace
 
-QString saveFailedMessage(const QString &displayPath, const QString &hostPath, const QString &reason,
-                          datafile::SaveResult::OnDisk onDisk)
+QString saveFailedMessage(const QString &displayPath, const QString &hostPath, const QString &reason, datafile::SaveResult::OnDisk onDisk)
 {
     return QStringLiteral("データファイルを保存できませんでした。\n\n%1\n理由: %2\n\n%3"
                           "記録はすべて画面に残っているので、"
@@ -72,8 +71,8 @@ QString visibleCharacter(const QString &character)
 {
     const char32_t code = character.toUcs4().value(0);
     const QChar::Category category = QChar::category(code);
-    const bool showsNothing = !QChar::isPrint(code) || category == QChar::Mark_NonSpacing
-        || category == QChar::Mark_SpacingCombining || category == QChar::Mark_Enclosing;
+    const bool showsNothing = !QChar::isPrint(code) || category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining
+                              || category == QChar::Mark_Enclosing;
     if (showsNothing)
         return QStringLiteral("U+%1").arg(uint(code), 4, 16, QChar(u'0')).toUpper();
     return QStringLiteral("「%1」").arg(character);

@@ -19,8 +19,7 @@ QString savingNotice(const QString &displayPath);
 
 QString readFailedMessage(const QString &displayPath, const QString &hostPath, const QString &reason);
 // Also says what the failed save left on the disk.
-QString saveFailedMessage(const QString &displayPath, const QString &hostPath, const QString &reason,
-                          datafile::SaveResult::OnDisk onDisk);
+QString saveFailedMessage(const QString &displayPath, const QString &hostPath, const QString &reason, datafile::SaveResult::OnDisk onDisk);
 
 // Registering a text with characters the data file cannot hold: which ones will be
 // saved as "?". The record itself keeps them as typed.

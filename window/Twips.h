@@ -5,7 +5,10 @@
 namespace window {
 
 // The window is drawn in twips; 15 twips are one pixel at 96 dots per inch.
-constexpr int twipsToPixels(int twips) { return (twips + 7) / 15; }
+constexpr int twipsToPixels(int twips)
+{
+    return (twips + 7) / 15;
+}
 
 inline QRect twipsRect(int left, int top, int width, int height)
 {

@@ -17,7 +17,7 @@ QByteArray fullTable()
     // 山田 太郎<n> born 40年<month>, in Shift_JIS.
     for (int i = 1; i <= 100; ++i)
         bytes += "\"\x8E\x52\x93\x63 \x91\xBE\x98\x59" + QByteArray::number(i) + "\",2,\"40\x94\x4E" + QByteArray::number(i % 12 + 1)
-            + "\x8C\x8E\",12,1,0,1\r\n";
+                 + "\x8C\x8E\",12,1,0,1\r\n";
     return bytes;
 }
 

@@ -114,8 +114,7 @@ double peakMiB(pid_t pid)
 // Waits until the screen has been still for `quiet`, dropping what comes meanwhile.
 void drain(const Display &d, std::chrono::milliseconds quiet)
 {
-    while (nextEvent(d, Clock::now() + quiet)) {
-    }
+    while (nextEvent(d, Clock::now() + quiet)) {}
 }
 
 Sample startOnce(const Display &d, const char *program, bool trace)
@@ -151,8 +150,8 @@ Sample startOnce(const Display &d, const char *program, bool trace)
             const auto &damage = *reinterpret_cast<const xcb_damage_notify_event_t *>(event.get());
             const bool caret = isCaretBlink(damage);
             if (trace)
-                std::printf("%8.2f ms  damage %dx%d+%d+%d%s\n", msSince(start, now), damage.area.width, damage.area.height,
-                            damage.area.x, damage.area.y, caret ? "  (caret)" : "");
+                std::printf("%8.2f ms  damage %dx%d+%d+%d%s\n", msSince(start, now), damage.area.width, damage.area.height, damage.area.x,
+                            damage.area.y, caret ? "  (caret)" : "");
             if (mapped && !caret) {
                 drawn = true;
                 lastDrawing = now;
@@ -206,8 +205,8 @@ void report(const char *what, const std::vector<double> &ours, const std::vector
     for (std::size_t i = 0; i < ours.size(); ++i)
         ratios.push_back(ours[i] / bare[i]);
     const Interval interval = bootstrapMedian(ratios);
-    std::printf("  %-32s %8.1f %-3s %8.1f %-3s  %.3f (%.3f-%.3f)\n", what, median(ours), unit, median(bare), unit,
-                median(ratios), interval.low, interval.high);
+    std::printf("  %-32s %8.1f %-3s %8.1f %-3s  %.3f (%.3f-%.3f)\n", what, median(ours), unit, median(bare), unit, median(ratios),
+                interval.low, interval.high);
 }
 
 } // namespace
@@ -247,8 +246,8 @@ int main(int argc, char *argv[])
         std::ofstream csv(argv[4]);
         csv << "pair,program_mapped_ms,program_painted_ms,program_peak_mib,baseline_mapped_ms,baseline_painted_ms,baseline_peak_mib\n";
         for (int i = 0; i < pairs; ++i)
-            csv << i << ',' << ours[i].mappedMs << ',' << ours[i].paintedMs << ',' << ours[i].peakMiB << ',' << bare[i].mappedMs
-                << ',' << bare[i].paintedMs << ',' << bare[i].peakMiB << '\n';
+            csv << i << ',' << ours[i].mappedMs << ',' << ours[i].paintedMs << ',' << ours[i].peakMiB << ',' << bare[i].mappedMs << ','
+                << bare[i].paintedMs << ',' << bare[i].peakMiB << '\n';
     }
 
     auto column = [](const std::vector<Sample> &samples, double Sample::*field) {
@@ -257,8 +256,7 @@ int main(int argc, char *argv[])
             values.push_back(s.*field);
         return values;
     };
-    std::printf("start-up, %d adjacent pairs (load average before: %s, after: %s):\n", pairs, loadBefore.c_str(),
-                loadAverage().c_str());
+    std::printf("start-up, %d adjacent pairs (load average before: %s, after: %s):\n", pairs, loadBefore.c_str(), loadAverage().c_str());
     std::printf("  %-32s %12s %12s  %s\n", "median", "program", "baseline", "paired ratio (90% interval)");
     report("exec -> window mapped", column(ours, &Sample::mappedMs), column(bare, &Sample::mappedMs), "ms");
     report("exec -> first complete frame", column(ours, &Sample::paintedMs), column(bare, &Sample::paintedMs), "ms");

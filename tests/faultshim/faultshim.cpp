@@ -32,10 +32,12 @@ struct Fault {
     long seen = 0;
 };
 
-const struct { const char *name; int value; } Errors[] = {
-    {"ENOSPC", ENOSPC}, {"EIO", EIO}, {"EDQUOT", EDQUOT}, {"EROFS", EROFS}, {"EACCES", EACCES},
-    {"EPERM", EPERM}, {"EFBIG", EFBIG}, {"ENXIO", ENXIO}, {"ENOENT", ENOENT}, {"ENODEV", ENODEV},
-    {"EINVAL", EINVAL},
+const struct {
+    const char *name;
+    int value;
+} Errors[] = {
+    {"ENOSPC", ENOSPC}, {"EIO", EIO},     {"EDQUOT", EDQUOT}, {"EROFS", EROFS},   {"EACCES", EACCES}, {"EPERM", EPERM},
+    {"EFBIG", EFBIG},   {"ENXIO", ENXIO}, {"ENOENT", ENOENT}, {"ENODEV", ENODEV}, {"EINVAL", EINVAL},
 };
 
 std::string g_spec;
@@ -84,7 +86,10 @@ bool watchedPath(const char *path)
     return path && watch && *watch && std::strstr(path, watch);
 }
 
-bool watchedFd(int fd) { return fd >= 0 && fd < MaxFd && g_watchedFd[fd]; }
+bool watchedFd(int fd)
+{
+    return fd >= 0 && fd < MaxFd && g_watchedFd[fd];
+}
 
 // The errno this call is to fail with, or 0.
 int faultFor(const char *call)

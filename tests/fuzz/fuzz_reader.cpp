@@ -84,7 +84,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         check(kept.beyondTable.count() == read.beyondTable.count(), "the kept records are counted otherwise");
         check(datafile::RecordsBeyondTableAccess::bytes(kept.beyondTable) == tail, "the kept records changed");
     }
-    check(datafile::FieldScanner::countRecords(input, records::FieldCount) == readCount(input),
-          "the quick count differs from reading");
+    check(datafile::FieldScanner::countRecords(input, records::FieldCount) == readCount(input), "the quick count differs from reading");
     return 0;
 }

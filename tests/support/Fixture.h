@@ -17,7 +17,7 @@ QDir fixtureDir();
 QByteArray fixture(const char *name);
 
 void writeFile(const QString &path, const QByteArray &bytes); // ends the test run on failure
-QByteArray readFile(const QString &path); // "<missing>" when the file cannot be read
+QByteArray readFile(const QString &path);                     // "<missing>" when the file cannot be read
 
 // count records named No.1, No.2, ... whose other fields all differ from a new
 // record's defaults, so that a value carried over from the wrong record shows.

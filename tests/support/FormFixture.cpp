@@ -63,9 +63,14 @@ MessageWatcher::~MessageWatcher() = default;
 QStringList shownControls(const window::Form1 &form)
 {
     const int ken = form.lstKen->selectedIndex();
-    const QString sex = form.optMale->isChecked() ? QStringLiteral("男性")
-                        : form.optFemale->isChecked() ? QStringLiteral("女性") : QString();
-    return {form.txtName->text(), form.cboReki->currentText(), form.txtBirthday->text(),
-            ken >= 0 ? form.lstKen->item(ken)->text() : QString(), sex,
-            QString::number(form.chkPC->value()), QString::number(form.chkPhone->value())};
+    const QString sex = form.optMale->isChecked()     ? QStringLiteral("男性")
+                        : form.optFemale->isChecked() ? QStringLiteral("女性")
+                                                      : QString();
+    return {form.txtName->text(),
+            form.cboReki->currentText(),
+            form.txtBirthday->text(),
+            ken >= 0 ? form.lstKen->item(ken)->text() : QString(),
+            sex,
+            QString::number(form.chkPC->value()),
+            QString::number(form.chkPhone->value())};
 }
