@@ -122,6 +122,9 @@ old_bytes >"$DATA_FILE"
 chmod 600 "$DATA_FILE"
 chmod 755 "$work" "$XDG_DATA_HOME" "$XDG_DATA_HOME/nadarimu" "$drive"
 cp "$APP" "$work/nadarimu-copy" && chmod 755 "$work/nadarimu-copy"
+# A runtime folder of its own: without one Qt falls back to /tmp/runtime-nobody, which every
+# test running as nobody at the same time would share.
+install -d -m 700 -o nobody -g nogroup "$work/nobody-run"
 mtime=$(stat -c %Y.%s "$DATA_FILE")
 setpriv --reuid=nobody --regid=nogroup --clear-groups \
   env HOME="$work" XDG_RUNTIME_DIR="$work/nobody-run" "$work/nadarimu-copy" >"$work/nobody.log" 2>&1 &
