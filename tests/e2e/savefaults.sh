@@ -22,21 +22,6 @@ printf '#!/bin/sh\nexec env LD_PRELOAD="%s" NADARIMU_FAULT_PATH="%s" NADARIMU_FA
   "$SHIM" "$drive" "$APP_BIN" >"$APP"
 chmod +x "$APP"
 
-# Presses 終了 and dismisses the notice; 0 when the program ended, 1 when a failure was told
-# (dismissed too, the window still there with the focus).
-press_exit() {
-  keys alt+x
-  local box
-  box=$(wait_message_box) || fail "no notice at exit"
-  dismiss_message_box "$box"
-  wait_until saved_or_told || fail "neither saved nor told"
-  if app_ended; then wait "$app_pid" || true; app_pid=; return 0; fi
-  box=$(focused_message_box)
-  dismiss_message_box "$box"
-  wait_until window_focused "$WID" || fail "no window with the focus after a failed save"
-  return 1
-}
-saved_or_told() { app_ended || focused_message_box >/dev/null; }
 
 session() { # session FAULTS WHAT told|saved WHAT-THE-FAILURE-LEAVES(old|new)
   rm -rf "$drive"; mkdir -p "$drive"; old_bytes >"$DATA_FILE"

@@ -136,3 +136,20 @@ keys_changing_label() {
   keys "$@"
   wait_until label_differs "$before" || fail "the position label did not change after $*"
 }
+
+# Presses 終了 and dismisses the notice. Returns 0 when the program ended (saved), or 1 when a
+# second message told of a failure, which is dismissed too, and the window is still there.
+press_exit() {
+  keys alt+x
+  local box
+  box=$(wait_message_box) || fail "no notice at exit"
+  dismiss_message_box "$box"
+  wait_until saved_or_told || fail "neither saved nor told"
+  if app_ended; then wait "$app_pid" || true; app_pid=; return 0; fi
+  box=$(focused_message_box)
+  import -window root "$work/failure.png" 2>/dev/null || true
+  dismiss_message_box "$box"
+  wait_until window_focused "$WID" || fail "the window went away or kept no focus after a failed save"
+  return 1
+}
+saved_or_told() { app_ended || focused_message_box >/dev/null; }
