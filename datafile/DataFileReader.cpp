@@ -46,7 +46,6 @@ ReadResult readRecords(QIODevice &device, records::RecordTable &table)
     }
     if (result.recCount == records::MaxRecords)
         result.beyondTable = keepRecordsBeyondTable(scanner.takeRest());
-    result.moreThanTable = !result.beyondTable.isEmpty();
     if (scanner.failed()) {
         const QString reason = systemReason(scanner.systemError(), device.errorString());
         return ReadResult::failure(QStringLiteral("読み込み中にエラーが起きました（%1）。").arg(reason));

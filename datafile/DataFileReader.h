@@ -11,8 +11,8 @@ namespace datafile {
 struct [[nodiscard]] ReadResult : FileResult {
     qint16 recCount = 0;
     // The file went on after the last record the table can hold: those records, unread.
-    bool moreThanTable = false;
     RecordsBeyondTable beyondTable;
+    bool moreThanTable() const { return !beyondTable.isEmpty(); }
 
     static ReadResult failure(const QString &reason);
 };

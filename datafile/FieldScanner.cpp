@@ -119,30 +119,25 @@ qint64 FieldScanner::countRecords(QByteArrayView bytes, int fieldsPerRecord)
 
 QByteArray FieldScanner::nextField()
 {
-    QByteArray field;
-    scanField(&field);
-    return field;
-}
-
-void FieldScanner::scanField(QByteArray *into)
-{
     const auto isQuote = [](int byte) { return byte == '"'; };
     const auto endsField = [](int byte) { return byte == ',' || isLineEnd(byte); };
 
+    QByteArray field;
     int byte;
     if (peek() == '"') {
         skip();
-        if (takeUntil(into, isQuote) == '"')
+        if (takeUntil(&field, isQuote) == '"')
             skip();
         // Text after the closing quote is not part of the field.
         byte = takeUntil(nullptr, endsField);
     } else {
-        byte = takeUntil(into, endsField);
+        byte = takeUntil(&field, endsField);
     }
     if (byte == ',')
         skip();
     else if (byte != -1)
         consumeLineEnd(char(byte));
+    return field;
 }
 
 } // namespace datafile

@@ -41,7 +41,6 @@ private:
     int peek();  // next byte, or -1 at the end
     void skip() { ++m_pos; }
     void consumeLineEnd(char first);
-    void scanField(QByteArray *into);
     // Moves past the bytes before the first one that stop() accepts, appending them to into
     // when given; returns that byte, or -1 at the end.
     template <typename Stop>

@@ -196,7 +196,7 @@ void DataFileTest::fullTableRoundTrips()
     RecordTable table;
     const auto result = readBytes(bytes, table);
     QCOMPARE(result.recCount, qint16(100));
-    QVERIFY(!result.moreThanTable);
+    QVERIFY(!result.moreThanTable());
     QCOMPARE(table.field(100, records::Name), QStringLiteral("No.100"));
     QCOMPARE(encode(table, 100), bytes);
 }
@@ -295,13 +295,13 @@ void DataFileTest::stopsAtTheLastRecordOfTheTable()
     const auto result = readBytes(recordLines(105), table);
     QVERIFY(result.ok);
     QCOMPARE(result.recCount, qint16(100));
-    QVERIFY(result.moreThanTable);
+    QVERIFY(result.moreThanTable());
     QCOMPARE(table.field(100, records::Name), QStringLiteral("No.100"));
 
     // Empty lines after the last record are no more records.
     const auto padded = readBytes(recordLines(100) + "\r\n\r\n", table);
     QCOMPARE(padded.recCount, qint16(100));
-    QVERIFY(!padded.moreThanTable);
+    QVERIFY(!padded.moreThanTable());
 }
 
 void DataFileTest::countingAgreesWithReading_data()
@@ -365,7 +365,7 @@ void DataFileTest::keepsTheRecordsBeyondTheTable()
     QVERIFY(read.ok);
     QCOMPARE(read.recCount, qint16(100));
     QCOMPARE(read.beyondTable.count(), count);
-    QCOMPARE(read.moreThanTable, count > 0);
+    QCOMPARE(read.moreThanTable(), count > 0);
     QCOMPARE(table.field(100, records::Name), QStringLiteral("No.100"));
 
     table.setField(1, records::Name, QStringLiteral("直した名前"));

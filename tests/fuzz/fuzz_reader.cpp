@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     records::RecordTable second;
     const datafile::ReadResult reread = readBack(written, second);
     check(reread.ok && reread.recCount == read.recCount, "the written file has another record count");
-    check(!reread.moreThanTable, "the written file runs past the table");
+    check(!reread.moreThanTable(), "the written file runs past the table");
 
     const QByteArray rewritten = write(second, reread.recCount);
     check(rewritten == written, "writing again gave other bytes");
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check(third == second, "reading again gave another table");
 
     // What follows record 100 is written back after it and read back as the same records.
-    if (read.moreThanTable) {
+    if (read.moreThanTable()) {
         const QByteArray &tail = datafile::RecordsBeyondTableAccess::bytes(read.beyondTable);
         records::RecordTable fourth;
         const datafile::ReadResult kept = readBack(written + tail, fourth);
