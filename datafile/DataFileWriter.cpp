@@ -2,6 +2,7 @@
 
 #include "datafile/Cp932Codec.h"
 #include "datafile/DiskSync.h"
+#include "datafile/FileStamp.h"
 #include "datafile/RecordLine.h"
 #include "datafile/RecordsBeyondTableAccess.h"
 #include "datafile/SaveLeftovers.h"
@@ -30,36 +31,13 @@ QString finalPath(const QString &path)
     return info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
 }
 
-// The old file, to tell a temporary file from the old file opened in its place.
-struct OldFile {
-    bool exists = false;
-#ifdef Q_OS_UNIX
-    dev_t device = 0;
-    ino_t inode = 0;
-#endif
-};
-
-OldFile oldFileAt(const QString &path)
-{
-    OldFile old;
-#ifdef Q_OS_UNIX
-    struct stat status;
-    if (::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode)) {
-        old.exists = true;
-        old.device = status.st_dev;
-        old.inode = status.st_ino;
-    }
-#else
-    old.exists = QFileInfo(path).isFile();
-#endif
-    return old;
-}
-
-bool opensOldFile(QSaveFile &file, const OldFile &old)
+// True when QSaveFile fell back to writing the old file itself rather than a temporary file.
+bool opensOldFile(QSaveFile &file, const FileStamp &old)
 {
 #ifdef Q_OS_UNIX
     struct stat status;
-    return old.exists && ::fstat(file.handle(), &status) == 0 && status.st_dev == old.device && status.st_ino == old.inode;
+    return old.exists && ::fstat(file.handle(), &status) == 0 && quint64(status.st_dev) == old.device
+           && quint64(status.st_ino) == old.inode;
 #else
     Q_UNUSED(file);
     Q_UNUSED(old);
@@ -98,7 +76,7 @@ FileResult encodeRecords(const records::RecordTable &table, qint16 recCount, QBy
 SaveResult commitBytes(QSaveFile &file, const QByteArray &bytes)
 {
     const QString target = finalPath(file.fileName());
-    const OldFile old = oldFileAt(target);
+    const FileStamp old = FileStamp::of(target);
     const OnDisk untouched = old.exists ? OnDisk::OldFileWhole : OnDisk::NoFileBefore;
 
     // Unbuffered, so that a full disk fails the write itself: a failed flush inside
