@@ -64,13 +64,13 @@ bool Form1::Form1_Load()
     lstKen->setSelectedIndex(DefaultPrefecture);
     txtName->setFocus();
 
-    if (!takeDataFileLock())
-        return false;
     const QString path = datafile::dataFilePath();
+    if (!takeDataFileLock(path))
+        return false;
     m_dataFileSeen = datafile::FileStamp::of(path); // before the read: a change during it counts
     const datafile::ExistsResult found = datafile::dataFileExists(path);
     if (!found.ok)
-        return refuseUnreadableFile(found.errorString);
+        return refuseUnreadableFile(path, found.errorString);
     if (!found.exists) {
         NewData();
         CurRec = 1;
@@ -81,7 +81,7 @@ bool Form1::Form1_Load()
 
     const datafile::ReadResult read = datafile::readDataFile(path, Records);
     if (!read.ok)
-        return refuseUnreadableFile(read.errorString);
+        return refuseUnreadableFile(path, read.errorString);
     RecCount = read.recCount;
     CurRec = 1;
     GetData();
@@ -95,19 +95,17 @@ bool Form1::Form1_Load()
 void Form1::tellOfRecordsBeyondTable()
 {
     showMessage(this, recordsBeyondTableNotice(m_recordsBeyondTable.count()), QMessageBox::Information);
-    activateWindow(); // back to the records, even where no window manager hands focus back
 }
 
-bool Form1::refuseUnreadableFile(const QString &reason)
+bool Form1::refuseUnreadableFile(const QString &path, const QString &reason)
 {
     // Starting with an empty list would overwrite the user's records at exit.
-    showMessage(this, readFailedMessage(datafile::displayPath(), datafile::dataFilePath(), reason), QMessageBox::Critical);
+    showMessage(this, readFailedMessage(datafile::displayPath(), path, reason), QMessageBox::Critical);
     return false;
 }
 
-bool Form1::takeDataFileLock()
+bool Form1::takeDataFileLock(const QString &path)
 {
-    const QString path = datafile::dataFilePath();
     m_dataFileLock = std::make_unique<datafile::InstanceLock>(path);
     // Where no lock can be made at all, the check of the file at exit still guards it.
     if (m_dataFileLock->tryTake() != datafile::InstanceLock::HeldByAnother)
@@ -169,7 +167,6 @@ void Form1::tellOfUnsavableCharacters()
     if (lost.isEmpty())
         return;
     showMessage(this, unsavableCharactersNotice(lost), QMessageBox::Information);
-    activateWindow(); // the focus goes back where it was, with or without a window manager
 }
 
 void Form1::cmdRew_Click()
@@ -203,30 +200,26 @@ void Form1::cmdFF_Click()
 void Form1::cmdExit_Click()
 {
     showMessage(this, savingNotice(datafile::displayPath()), QMessageBox::NoIcon);
-    if (!mayOverwriteDataFile()) {
-        activateWindow(); // as after a failed save: every record stays, 終了 can be pressed again
-        return;
-    }
-    const datafile::SaveResult saved = datafile::saveDataFile(datafile::dataFilePath(), Records, RecCount, m_recordsBeyondTable);
+    const QString path = datafile::dataFilePath();
+    if (!mayOverwriteDataFile(path))
+        return; // as after a failed save: every record stays, 終了 can be pressed again
+    const datafile::SaveResult saved = datafile::saveDataFile(path, Records, RecCount, m_recordsBeyondTable);
     if (!saved.ok) {
-        m_dataFileSeen = datafile::FileStamp::of(datafile::dataFilePath()); // what is there now, the user is told of
-        return tellSaveFailed(saved);
+        m_dataFileSeen = datafile::FileStamp::of(path); // what is there now, the user is told of
+        return tellSaveFailed(path, saved);
     }
     close();
     QCoreApplication::quit(); // leaves the event loop at once; a no-op when none runs
 }
 
-void Form1::tellSaveFailed(const datafile::SaveResult &saved)
+void Form1::tellSaveFailed(const QString &path, const datafile::SaveResult &saved)
 {
     // Nothing is lost yet: the records stay in the window and 終了 can be pressed again.
-    showMessage(this, saveFailedMessage(datafile::displayPath(), datafile::dataFilePath(), saved.errorString, saved.onDisk),
-                QMessageBox::Warning);
-    activateWindow(); // back to the records, even where no window manager hands focus back
+    showMessage(this, saveFailedMessage(datafile::displayPath(), path, saved.errorString, saved.onDisk), QMessageBox::Warning);
 }
 
-bool Form1::mayOverwriteDataFile()
+bool Form1::mayOverwriteDataFile(const QString &path)
 {
-    const QString path = datafile::dataFilePath();
     const datafile::FileChange change = datafile::changeSince(m_dataFileSeen, datafile::FileStamp::of(path));
     if (change == datafile::FileChange::None)
         return true;

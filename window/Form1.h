@@ -81,10 +81,10 @@ public:
 
 private:
     // Tells the user why the data file cannot be read; the program must then end untouched.
-    bool refuseUnreadableFile(const QString &reason);
+    bool refuseUnreadableFile(const QString &path, const QString &reason);
     // Once the window shows, tells the user of the records the window cannot hold.
     void tellOfRecordsBeyondTable();
-    void tellSaveFailed(const datafile::SaveResult &saved);
+    void tellSaveFailed(const QString &path, const datafile::SaveResult &saved);
 
     // The records the data file holds after record 100, handed back to the save unchanged.
     datafile::RecordsBeyondTable m_recordsBeyondTable;
@@ -100,9 +100,9 @@ private:
     // After 登録: names the characters of the record that the file will keep as "?".
     void tellOfUnsavableCharacters();
     // One copy per data file; false (and the user told) when another has it.
-    bool takeDataFileLock();
+    bool takeDataFileLock(const QString &path);
     // At 終了: true unless another program changed the file and the user keeps it.
-    bool mayOverwriteDataFile();
+    bool mayOverwriteDataFile(const QString &path);
 
     AltKeyGuard *m_altKeyGuard;
     Announcer *m_announcer = nullptr;

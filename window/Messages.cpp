@@ -142,6 +142,24 @@ QString fileChangedQuestion(const QString &displayPath, const QString &hostPath,
         .arg(what, fileLines(displayPath, hostPath), consequence);
 }
 
+namespace {
+
+// A message box titled and drawn like the window it belongs to.
+void belongTo(QMessageBox &box, QWidget *parent)
+{
+    if (parent)
+        box.setFont(parent->font()); // a window of its own would not inherit it
+}
+
+// Back to the records once the box is gone, even where no window manager hands focus back.
+void returnFocus(QWidget *parent)
+{
+    if (parent && parent->isVisible())
+        parent->activateWindow();
+}
+
+} // namespace
+
 bool askYesNo(QWidget *parent, const QString &text)
 {
     QMessageBox box(QMessageBox::Warning, applicationTitle(), text, QMessageBox::Yes | QMessageBox::No, parent);
@@ -149,17 +167,18 @@ bool askYesNo(QWidget *parent, const QString &text)
     box.button(QMessageBox::No)->setText(QStringLiteral("いいえ(&N)"));
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
-    if (parent)
-        box.setFont(parent->font());
-    return box.exec() == QMessageBox::Yes;
+    belongTo(box, parent);
+    const bool yes = box.exec() == QMessageBox::Yes;
+    returnFocus(parent);
+    return yes;
 }
 
 void showMessage(QWidget *parent, const QString &text, QMessageBox::Icon icon)
 {
     QMessageBox box(icon, applicationTitle(), text, QMessageBox::Ok, parent);
-    if (parent)
-        box.setFont(parent->font()); // a window of its own would not inherit it
+    belongTo(box, parent);
     box.exec();
+    returnFocus(parent);
 }
 
 } // namespace window

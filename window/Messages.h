@@ -39,7 +39,8 @@ bool askYesNo(QWidget *parent, const QString &text);
 // Start-up read a file of more records than the window holds.
 QString recordsBeyondTableNotice(qint64 count);
 
-// A modal box with an OK button only; returns when the user dismisses it.
+// A modal box with an OK button only; returns when the user dismisses it. Both boxes hand the
+// focus back to a shown parent window.
 void showMessage(QWidget *parent, const QString &text, QMessageBox::Icon icon);
 
 } // namespace window
