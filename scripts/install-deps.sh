@@ -23,7 +23,7 @@ test_packages=(
   # fuzzing (libFuzzer and its sanitizer runtimes)
   clang-14 libclang-rt-14-dev
   # benchmarks
-  libbenchmark-dev libxcb1-dev libxcb-damage0-dev
+  libbenchmark-dev libxcb-damage0-dev
   # the real program under Xvfb, fault tests
   xvfb xauth xdotool x11-utils imagemagick strace util-linux
   # Japanese input through real input methods, run as an unprivileged user with its own D-Bus

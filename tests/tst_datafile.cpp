@@ -32,14 +32,6 @@ datafile::ReadResult readBytes(const QByteArray &bytes, RecordTable &table)
     return datafile::readRecords(buffer, table);
 }
 
-QByteArray encode(const RecordTable &table, qint16 count)
-{
-    QByteArray bytes;
-    const datafile::FileResult result = datafile::encodeRecords(table, count, bytes);
-    if (!result.ok)
-        qFatal("encode failed");
-    return bytes;
-}
 
 // A save file whose disk fills up after a number of bytes.
 class FailingSaveFile : public QSaveFile {
@@ -187,7 +179,7 @@ void DataFileTest::roundTripsByteForByte()
     RecordTable table;
     const auto result = readBytes(bytes, table);
     QVERIFY(result.ok);
-    QCOMPARE(encode(table, result.recCount), bytes);
+    QCOMPARE(encodedRecords(table, result.recCount), bytes);
 }
 
 void DataFileTest::fullTableRoundTrips()
@@ -198,7 +190,7 @@ void DataFileTest::fullTableRoundTrips()
     QCOMPARE(result.recCount, qint16(100));
     QVERIFY(!result.moreThanTable());
     QCOMPARE(table.field(100, records::Name), QStringLiteral("No.100"));
-    QCOMPARE(encode(table, 100), bytes);
+    QCOMPARE(encodedRecords(table, 100), bytes);
 }
 
 // Whatever a file holds, what is written from it reads back to the same table and
@@ -223,10 +215,10 @@ void DataFileTest::rewritingIsStable()
     RecordTable first;
     const auto read = readBytes(bytes, first);
     QVERIFY(read.ok);
-    const QByteArray written = encode(first, read.recCount);
+    const QByteArray written = encodedRecords(first, read.recCount);
     RecordTable second;
     QCOMPARE(readBytes(written, second).recCount, read.recCount);
-    const QByteArray rewritten = encode(second, read.recCount);
+    const QByteArray rewritten = encodedRecords(second, read.recCount);
     QCOMPARE(rewritten, written);
     RecordTable third;
     QVERIFY(readBytes(rewritten, third).ok);
@@ -373,7 +365,7 @@ void DataFileTest::keepsTheRecordsBeyondTheTable()
     const QString path = dir.filePath(QStringLiteral("カロメス.txt"));
     QVERIFY(datafile::saveDataFile(path, table, 100, read.beyondTable).ok);
     const QByteArray saved = readFile(path);
-    const QByteArray edited = encode(table, 100);
+    const QByteArray edited = encodedRecords(table, 100);
     QVERIFY(edited.startsWith("\"\x92\xBC\x82\xB5\x82\xBD\x96\xBC\x91\x4F\","));
     QCOMPARE(saved, count > 0 ? edited + tail : edited);
 
@@ -428,7 +420,7 @@ void DataFileTest::writesTextsTheFormatCannotCarrySafely()
     RecordTable table;
     table.setField(1, records::Name, QStringLiteral("\"愛称\" 太郎"));
     table.setField(1, records::Birthday, QStringLiteral("2😀"));
-    const QByteArray bytes = encode(table, 1);
+    const QByteArray bytes = encodedRecords(table, 1);
     QCOMPARE(bytes, QByteArray("\"\x81\x68\x88\xA4\x8F\xCC\x81\x68 \x91\xBE\x98\x59\",0,\"2?\",0,0,0,0\r\n"));
 
     // Read back, the record keeps all its fields where they belong.
@@ -445,7 +437,7 @@ void DataFileTest::writesNumberItemsAsIntegerValues()
                                 QStringLiteral("abc"), QStringLiteral("1e3"), QString()};
     for (int f = 1; f <= records::FieldCount; ++f)
         table.setField(1, f, fields[f - 1]);
-    QCOMPARE(encode(table, 1), QByteArray("\"n\",2,\"b\",13,0,1000,0\r\n"));
+    QCOMPARE(encodedRecords(table, 1), QByteArray("\"n\",2,\"b\",13,0,1000,0\r\n"));
 }
 
 void DataFileTest::noRecordsGiveAnEmptyFile()
@@ -710,7 +702,7 @@ void DataFileTest::saveKeepsModeAndGroup()
     QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
     QCOMPARE(status.st_gid, group);
     QCOMPARE(status.st_mode & 07777, mode_t(0640));
-    QCOMPARE(readFile(path), encode(table, 1));
+    QCOMPARE(readFile(path), encodedRecords(table, 1));
 }
 
 void DataFileTest::failuresSayWhetherThereWasAFile()

@@ -1,6 +1,8 @@
 // Telling at exit, from the file's metadata alone, that another program has been at the data file.
 #include "datafile/FileStamp.h"
 
+#include "Fixture.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -20,13 +22,6 @@ Q_DECLARE_METATYPE(FileChange)
 
 namespace {
 
-void write(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
 void setModified(const QString &path, const QDateTime &time)
 {
     QFile file(path);
@@ -39,7 +34,7 @@ void setModified(const QString &path, const QDateTime &time)
 void waitForTheClockPast(const QString &folder, const FileStamp &stamp)
 {
     const QString probe = QDir(folder).filePath(QStringLiteral("clock"));
-    QTRY_VERIFY_WITH_TIMEOUT((write(probe, "x"), FileStamp::of(probe).changed > qMax(stamp.modified, stamp.changed)), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT((writeFile(probe, "x"), FileStamp::of(probe).changed > qMax(stamp.modified, stamp.changed)), 5000);
     QFile::remove(probe);
 }
 
@@ -64,14 +59,14 @@ void FileStampTest::changeSinceStartUp_data()
     QTest::newRow("untouched") << true << Deed(nothing) << FileChange::None;
     QTest::newRow("only read") << true << Deed([](const QString &p) { QFile f(p); f.open(QIODevice::ReadOnly); f.readAll(); }) << FileChange::None;
     QTest::newRow("still no file") << false << Deed(nothing) << FileChange::None;
-    QTest::newRow("a record added") << true << Deed([](const QString &p) { write(p, Old + Old); }) << FileChange::Changed;
+    QTest::newRow("a record added") << true << Deed([](const QString &p) { writeFile(p, Old + Old); }) << FileChange::Changed;
     QTest::newRow("same size, other bytes, old time put back")
-        << true << Deed([](const QString &p) { write(p, QByteArray(Old).replace("Old", "New")); setModified(p, Earlier); })
+        << true << Deed([](const QString &p) { writeFile(p, QByteArray(Old).replace("Old", "New")); setModified(p, Earlier); })
         << FileChange::Changed;
-    QTest::newRow("same bytes rewritten in place") << true << Deed([](const QString &p) { write(p, Old); }) << FileChange::Changed;
+    QTest::newRow("same bytes rewritten in place") << true << Deed([](const QString &p) { writeFile(p, Old); }) << FileChange::Changed;
     QTest::newRow("replaced by another file of the same bytes and time")
         << true << Deed([](const QString &p) {
-               write(p + QStringLiteral(".new"), Old);
+               writeFile(p + QStringLiteral(".new"), Old);
                setModified(p + QStringLiteral(".new"), Earlier);
                QFile::remove(p);
                QFile::rename(p + QStringLiteral(".new"), p);
@@ -79,7 +74,7 @@ void FileStampTest::changeSinceStartUp_data()
         << FileChange::Changed;
     QTest::newRow("removed") << true << Deed([](const QString &p) { QFile::remove(p); }) << FileChange::Removed;
     QTest::newRow("a directory in its place") << true << Deed([](const QString &p) { QFile::remove(p); QDir().mkdir(p); }) << FileChange::Removed;
-    QTest::newRow("created") << false << Deed([](const QString &p) { write(p, QByteArray()); }) << FileChange::Appeared;
+    QTest::newRow("created") << false << Deed([](const QString &p) { writeFile(p, QByteArray()); }) << FileChange::Appeared;
 }
 
 void FileStampTest::changeSinceStartUp()
@@ -90,7 +85,7 @@ void FileStampTest::changeSinceStartUp()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("カロメス.txt"));
     if (existsAtStart) {
-        write(path, Old);
+        writeFile(path, Old);
         setModified(path, Earlier);
     }
     const FileStamp atStart = FileStamp::of(path);

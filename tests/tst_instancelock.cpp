@@ -15,8 +15,19 @@
 using datafile::InstanceLock;
 
 namespace {
+
 const char HoldLockVariable[] = "NADARIMU_TEST_HOLD_LOCK";
+
+// Another copy of this test, which takes the lock for dataFile and says "held".
+void startHolder(QProcess &holder, const QString &dataFile)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(HoldLockVariable), dataFile);
+    holder.setProcessEnvironment(env);
+    holder.start(QCoreApplication::applicationFilePath(), {});
 }
+
+} // namespace
 
 class InstanceLockTest : public QObject {
     Q_OBJECT
@@ -96,10 +107,7 @@ void InstanceLockTest::aRunningCopyInAnotherProcessKeepsIt()
 {
     const QString dataFile = QDir(m_drive).filePath(QStringLiteral("held.txt"));
     QProcess holder;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(HoldLockVariable), dataFile);
-    holder.setProcessEnvironment(env);
-    holder.start(QCoreApplication::applicationFilePath(), {});
+    startHolder(holder, dataFile);
     QVERIFY(holder.waitForStarted());
     QVERIFY(holder.waitForReadyRead(20000));
     QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
@@ -125,10 +133,7 @@ void InstanceLockTest::aLockLeftByADeadProcessIsTakenOver()
 {
     const QString dataFile = QDir(m_drive).filePath(QStringLiteral("crashed.txt"));
     QProcess holder;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(HoldLockVariable), dataFile);
-    holder.setProcessEnvironment(env);
-    holder.start(QCoreApplication::applicationFilePath(), {});
+    startHolder(holder, dataFile);
     QVERIFY(holder.waitForStarted());
     QVERIFY(holder.waitForReadyRead(20000));
     QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));

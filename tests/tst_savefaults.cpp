@@ -61,13 +61,6 @@ RecordTable tableOf(int count, const QString &name)
     return table;
 }
 
-QByteArray encoded(const RecordTable &table, qint16 count)
-{
-    QByteArray bytes;
-    if (!datafile::encodeRecords(table, count, bytes).ok)
-        qFatal("encoding failed");
-    return bytes;
-}
 
 QStringList folderEntries(const QString &folder)
 {
@@ -149,7 +142,7 @@ void SaveFaultsTest::eachCallOfTheSaveFails()
         QSKIP("an old file of another group, which the save must give its group, needs root here");
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("カロメス.txt"));
-    const QByteArray old = encoded(tableOf(3, QStringLiteral("古い")), 3);
+    const QByteArray old = encodedRecords(tableOf(3, QStringLiteral("古い")), 3);
     if (oldFile) {
         writeFile(path, old);
         // Another group than the one a new file gets, so that the save has a group to give.
@@ -157,7 +150,7 @@ void SaveFaultsTest::eachCallOfTheSaveFails()
             QCOMPARE(::chown(QFile::encodeName(path).constData(), 0, 8), 0);
     }
     const RecordTable table = tableOf(40, QStringLiteral("新しい記録"));
-    const QByteArray fresh = encoded(table, 40);
+    const QByteArray fresh = encodedRecords(table, 40);
 
     datafile::SaveResult saved;
     {
@@ -228,7 +221,7 @@ void SaveFaultsTest::fileSizeLimitIsAFailureNotATornFile()
     const QString path = dir.filePath(QStringLiteral("カロメス.txt"));
     const QByteArray old = "\"old\",2,\"\",12,1,0,0\r\n";
     QCOMPARE(old.size(), 21);
-    const QByteArray bytes = encoded(tableOf(100, QStringLiteral("とても長い名前の記録")), 100);
+    const QByteArray bytes = encodedRecords(tableOf(100, QStringLiteral("とても長い名前の記録")), 100);
     QVERIFY(bytes.size() > 2048);
 
     struct rlimit saved;

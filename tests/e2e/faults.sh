@@ -26,9 +26,8 @@ trap cleanup_mounts EXIT
 
 old_bytes() { printf '"Old One",2,"",12,1,0,0\r\n"Old Two",3,"x",0,0,1,1\r\n'; }
 new_bytes() { printf '"Third",2,"",12,1,0,0\r\n"Fourth",2,"",12,1,0,0\r\n'; }
-bytes_of() { od -An -tx1 "$1" 2>/dev/null | tr -d ' \n'; }
 expect_file() { # expect_file WHAT  (reads the expected bytes from stdin)
-  local want; want=$(od -An -tx1 | tr -d ' \n')
+  local want; want=$(hex)
   [ "$(bytes_of "$DATA_FILE")" = "$want" ] || fail "$1: the data file is not as expected"
 }
 

@@ -132,7 +132,7 @@ end_session() {
   first=$(ps -o pid= --ppid "$session_pid" | tr -d ' ' || true)
   kill -KILL "$session_pid" 2>/dev/null || true
   wait "$session_pid" 2>/dev/null || true
-  [ -z "$first" ] || wait_for 20 gone "$first" || echo "warning: the session's processes did not end" >&2
+  [ -z "$first" ] || wait_until -t 20 gone "$first" || echo "warning: the session's processes did not end" >&2
   session_pid=
 }
 gone() { ! kill -0 "$1" 2>/dev/null; }
@@ -168,16 +168,6 @@ shot() {
   import -window root "$IM_KEEP/$framework-$case_name-$1.png" 2>/dev/null || true
 }
 
-# Waits up to $1 seconds for the command that follows to succeed.
-wait_for() {
-  local limit=$1; shift
-  local end=$((SECONDS + limit))
-  until "$@"; do
-    [ $SECONDS -lt $end ] || return 1
-    sleep 0.05
-  done
-}
-
 start_session() {
   H="$work/home-$framework-$case_name"
   rm -rf "$H"
@@ -193,7 +183,7 @@ start_session() {
     QT_IM_MODULE="$im_module" QT_LOGGING_RULES="qt.qpa.input.methods=true${IM_LOG_RULES:+;$IM_LOG_RULES}" \
     dbus-run-session -- bash "$work/input-method-session.sh" --session "$framework" >"$H/session.log" 2>&1 &
   session_pid=$!
-  wait_for 60 test -e "$H/im-ready" -o -e "$H/im-failed" || im_fail "the input method did not start"
+  wait_until -t 60 test -e "$H/im-ready" -o -e "$H/im-failed" || im_fail "the input method did not start"
   # The framework itself not starting says nothing about the program.
   if [ -e "$H/im-failed" ]; then
     sed 's/^/  /' "$H/im.log" >&2
@@ -229,7 +219,7 @@ key_events() {
   [ "$in_box" = 1 ] || return 0
   sent=$((sent + $1))
   case $framework in
-    ibus) wait_for 20 answered_all || im_fail "ibus answered $(answered) of $sent key events" ;;
+    ibus) wait_until -t 20 answered_all || im_fail "ibus answered $(answered) of $sent key events" ;;
     fcitx5) fcitx_settle ;;
   esac
 }
@@ -248,7 +238,7 @@ japanese_on() {
   case $framework in
     ibus)
       # Keys that come before mozc's server listens go through untouched.
-      wait_for 20 mozc_listening || im_fail "mozc's server did not start"
+      wait_until -t 20 mozc_listening || im_fail "mozc's server did not start"
       local tries
       for tries in $(seq 50); do
         keys Zenkaku_Hankaku
@@ -266,8 +256,8 @@ japanese_on() {
 fcitx_answered() { grep -c 'KeyEvent handling time' "$H/im.log" 2>/dev/null || true; }
 fcitx_answered_all() { [ "$(fcitx_answered)" -ge "$sent" ]; }
 fcitx_settle() {
-  wait_for 20 fcitx_answered_all || im_fail "fcitx5 answered $(fcitx_answered) of $sent key events"
-  wait_for 10 window_still || im_fail "the window never stopped changing"
+  wait_until -t 20 fcitx_answered_all || im_fail "fcitx5 answered $(fcitx_answered) of $sent key events"
+  wait_until -t 10 window_still || im_fail "the window never stopped changing"
 }
 window_still() {
   local one two
@@ -283,9 +273,9 @@ fcitx_japanese_on() {
   for tries in $(seq 50); do
     before=$(fcitx_answered)
     xdotool key ctrl
-    if wait_for 2 fcitx_answered_since "$((before + 2))"; then
+    if wait_until -t 2 fcitx_answered_since "$((before + 2))"; then
       sent=$(fcitx_answered)
-      wait_for 20 mozc_listening || im_fail "mozc's server did not start"
+      wait_until -t 20 mozc_listening || im_fail "mozc's server did not start"
       return 0
     fi
   done
@@ -310,11 +300,11 @@ exit_program() {
   # One chord, Alt and X back to back; the message box it opens takes the keys that follow
   # past the input method, so the box is waited for, not the input method's answers.
   xdotool key --delay 0 alt+x
-  wait_for 20 message_box_shown || im_fail "no message box after Alt+X"
+  wait_until -t 20 message_box_shown || im_fail "no message box after Alt+X"
   shot exit-message
   in_box=0
   keys Return
-  wait_for 20 test -e "$H/app.rc" || im_fail "the program did not end"
+  wait_until -t 20 test -e "$H/app.rc" || im_fail "the program did not end"
   [ "$(cat "$H/app.rc")" = 0 ] || im_fail "the program ended with status $(cat "$H/app.rc")"
 }
 message_box_shown() { xdotool search --onlyvisible --name '^ナダリム$' 2>/dev/null | grep -qv "^$WID\$"; }

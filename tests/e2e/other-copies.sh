@@ -25,8 +25,6 @@ dead() { ! alive "$1"; }
 mapped() { xdotool search --onlyvisible --name '^ナダリム$' 2>/dev/null | grep -qx "$1"; }
 unmapped() { ! mapped "$1"; }
 shot() { [ -z "${SHOTS:-}" ] || { mkdir -p "$SHOTS"; import -window root "$SHOTS/$1.png" 2>/dev/null || true; }; }
-bytes_of() { od -An -tx1 "$1" 2>/dev/null | tr -d ' \n'; }
-hex() { od -An -tx1 | tr -d ' \n'; }
 lock_files() { ls "$XDG_RUNTIME_DIR"/nadarimu-*.lock 2>/dev/null; }
 
 # Presses KEY in the message box that is up, and waits until it has gone.

@@ -11,7 +11,7 @@ drive="$XDG_DATA_HOME/nadarimu/A"
 old_bytes() { printf '"Old One",2,"",12,1,0,0\r\n'; }
 new_bytes() { old_bytes; printf '"New Two",2,"",12,1,0,0\r\n'; }
 expect_file() { # expect_file WHAT (the expected bytes on stdin)
-  [ "$(od -An -tx1 | tr -d ' \n')" = "$(od -An -tx1 "$DATA_FILE" 2>/dev/null | tr -d ' \n')" ] ||
+  [ "$(hex)" = "$(bytes_of "$DATA_FILE")" ] ||
     fail "$1: the data file is not as expected"
   [ "$(ls -A "$drive")" = "カロメス.txt" ] || fail "$1: left beside the file: $(ls -A "$drive")"
 }

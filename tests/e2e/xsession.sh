@@ -153,3 +153,7 @@ press_exit() {
   return 1
 }
 saved_or_told() { app_ended || focused_message_box >/dev/null; }
+
+# A file's bytes, or standard input's, as one line of hex digits, for comparing.
+bytes_of() { od -An -tx1 "$1" 2>/dev/null | tr -d ' \n'; }
+hex() { od -An -tx1 | tr -d ' \n'; }

@@ -1,5 +1,7 @@
 #include "Fixture.h"
 
+#include "datafile/DataFileWriter.h"
+
 #include <QFile>
 
 QDir fixtureDir()
@@ -33,6 +35,14 @@ QByteArray recordLines(int count)
     QByteArray bytes;
     for (int i = 1; i <= count; ++i)
         bytes += "\"No." + QByteArray::number(i) + "\",1,\"" + QByteArray::number(i) + "\",5,0,1,2\r\n";
+    return bytes;
+}
+
+QByteArray encodedRecords(const records::RecordTable &table, qint16 count)
+{
+    QByteArray bytes;
+    if (!datafile::encodeRecords(table, count, bytes).ok)
+        qFatal("encoding the records failed");
     return bytes;
 }
 

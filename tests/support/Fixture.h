@@ -23,5 +23,8 @@ QByteArray readFile(const QString &path);                     // "<missing>" whe
 // record's defaults, so that a value carried over from the wrong record shows.
 QByteArray recordLines(int count);
 
+// Records 1..count as the data file holds them; a failed encoding ends the test run.
+QByteArray encodedRecords(const records::RecordTable &table, qint16 count);
+
 // The seven texts of one record, in file order.
 QStringList recordFields(const records::RecordTable &table, int rec);
