@@ -116,16 +116,20 @@ bool createsFile(int flags)
     return (flags & O_TMPFILE) == O_TMPFILE || (flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL);
 }
 
+// Fails a watched call when a fault says so: sets errno and returns true.
+bool injected(bool watched, const char *call)
+{
+    const int error = watched ? faultFor(call) : 0;
+    if (error != 0)
+        errno = error;
+    return error != 0;
+}
+
 // Fails an open of a watched path when a fault says so (returns true); else watches the
 // descriptor that the real open gives.
 bool failOpen(const char *path, int flags)
 {
-    if (!watchedPath(path))
-        return false;
-    const int error = faultFor(createsFile(flags) ? "create" : "open");
-    if (error != 0)
-        errno = error;
-    return error != 0;
+    return injected(watchedPath(path), createsFile(flags) ? "create" : "open");
 }
 
 int watch(const char *path, int fd)
@@ -206,10 +210,8 @@ int close(int fd)
 ssize_t write(int fd, const void *data, size_t size)
 {
     if (watchedFd(fd)) {
-        if (const int error = faultFor("write")) {
-            errno = error;
+        if (injected(true, "write"))
             return -1;
-        }
         if (const char *max = std::getenv("NADARIMU_FAULT_WRITE_MAX")) {
             const size_t limit = size_t(std::atol(max));
             if (limit > 0 && size > limit)
@@ -224,77 +226,51 @@ int fsync(int fd)
     if (watchedFd(fd)) {
         struct stat status;
         const bool folder = fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
-        if (const int error = faultFor(folder ? "fsyncdir" : "fsync")) {
-            errno = error;
+        if (injected(true, folder ? "fsyncdir" : "fsync"))
             return -1;
-        }
     }
     return real<int (*)(int)>("fsync")(fd);
 }
 
 int fchown(int fd, uid_t owner, gid_t group)
 {
-    if (watchedFd(fd)) {
-        if (const int error = faultFor("fchown")) {
-            errno = error;
-            return -1;
-        }
-    }
+    if (injected(watchedFd(fd), "fchown"))
+        return -1;
     return real<int (*)(int, uid_t, gid_t)>("fchown")(fd, owner, group);
 }
 
 int rename(const char *from, const char *to)
 {
-    if (watchedPath(from) || watchedPath(to)) {
-        if (const int error = faultFor("rename")) {
-            errno = error;
-            return -1;
-        }
-    }
+    if (injected(watchedPath(from) || watchedPath(to), "rename"))
+        return -1;
     return real<int (*)(const char *, const char *)>("rename")(from, to);
 }
 
 int renameat2(int fromDir, const char *from, int toDir, const char *to, unsigned int flags)
 {
-    if (watchedPath(from) || watchedPath(to)) {
-        if (const int error = faultFor("rename")) {
-            errno = error;
-            return -1;
-        }
-    }
+    if (injected(watchedPath(from) || watchedPath(to), "rename"))
+        return -1;
     return real<int (*)(int, const char *, int, const char *, unsigned int)>("renameat2")(fromDir, from, toDir, to, flags);
 }
 
 int link(const char *from, const char *to)
 {
-    if (watchedPath(to)) {
-        if (const int error = faultFor("link")) {
-            errno = error;
-            return -1;
-        }
-    }
+    if (injected(watchedPath(to), "link"))
+        return -1;
     return real<int (*)(const char *, const char *)>("link")(from, to);
 }
 
 int linkat(int fromDir, const char *from, int toDir, const char *to, int flags)
 {
-    if (watchedPath(to)) {
-        if (const int error = faultFor("link")) {
-            errno = error;
-            return -1;
-        }
-    }
+    if (injected(watchedPath(to), "link"))
+        return -1;
     return real<int (*)(int, const char *, int, const char *, int)>("linkat")(fromDir, from, toDir, to, flags);
 }
 
 int stat(const char *path, struct stat *status)
 {
-    if (watchedPath(path)) {
-        if (const int error = faultFor("stat")) {
-            errno = error;
-            return -1;
-        }
-    }
+    if (injected(watchedPath(path), "stat"))
+        return -1;
     return real<int (*)(const char *, struct stat *)>("stat")(path, status);
 }
 
