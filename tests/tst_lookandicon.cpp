@@ -1,7 +1,8 @@
 // What the window looks like that is set up in code rather than laid out: the icon pixels built
-// into the program and the font each kind of text is drawn in.
+// into the program, the font each kind of text is drawn in, and what is redrawn when.
 #include "app/IconPixels.h"
 #include "app/WindowIcon.h"
+#include "window/ChoiceListBox.h"
 #include "window/WindowFont.h"
 
 #include <QApplication>
@@ -21,6 +22,8 @@ private slots:
     void charactersComeFromTheirFont_data();
     void charactersComeFromTheirFont();
     void fontLookedUpOnAWorkerIsTheWindowFont();
+    void listRedrawnOnActivationOnlyWhenItsColoursChange_data();
+    void listRedrawnOnActivationOnlyWhenItsColoursChange();
 };
 
 // The pixels alone, 0xAARRGGBB row by row: a PNG also carries a colour space, which the
@@ -113,6 +116,65 @@ void LookAndIconTest::fontLookedUpOnAWorkerIsTheWindowFont()
         QCOMPARE(lookup.font(), expected); // asking twice waits for nothing
     }
     { window::WindowFontLookup unused; } // ends without font() being asked
+}
+
+namespace {
+
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+} // namespace
+
+void LookAndIconTest::listRedrawnOnActivationOnlyWhenItsColoursChange_data()
+{
+    QTest::addColumn<bool>("inactiveColoursDiffer");
+    QTest::addColumn<bool>("redrawn");
+    QTest::newRow("same colours active and inactive") << false << false;
+    QTest::newRow("a grey selection while inactive") << true << true;
+}
+
+void LookAndIconTest::listRedrawnOnActivationOnlyWhenItsColoursChange()
+{
+    QFETCH(bool, inactiveColoursDiffer);
+    QFETCH(bool, redrawn);
+    QWidget window;
+    auto *list = new window::ChoiceListBox(&window);
+    list->addItems({QStringLiteral("北海道"), QStringLiteral("青森県"), QStringLiteral("岩手県")});
+    list->setSelectedIndex(1);
+    QPalette palette = list->palette();
+    for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        palette.setBrush(QPalette::Inactive, role, palette.brush(QPalette::Active, role));
+    if (inactiveColoursDiffer)
+        palette.setBrush(QPalette::Inactive, QPalette::Highlight, QColor(145, 141, 126));
+    list->setPalette(palette);
+    QCOMPARE(list->palette().isEqual(QPalette::Active, QPalette::Inactive), !inactiveColoursDiffer);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    PaintCounter counter;
+    list->viewport()->installEventFilter(&counter);
+    QTest::qWait(50); // anything left of the first paint
+
+    for (const QEvent::Type type : {QEvent::WindowActivate, QEvent::WindowDeactivate}) {
+        counter.paints = 0;
+        QEvent change(type);
+        QApplication::sendEvent(&window, &change);
+        if (redrawn)
+            QTRY_VERIFY(counter.paints > 0);
+        else {
+            QTest::qWait(100);
+            QCOMPARE(counter.paints, 0);
+        }
+    }
 }
 
 QTEST_MAIN(LookAndIconTest)

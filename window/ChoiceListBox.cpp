@@ -1,5 +1,7 @@
 #include "window/ChoiceListBox.h"
 
+#include <QEvent>
+
 namespace window {
 
 ChoiceListBox::ChoiceListBox(QWidget *parent)
@@ -34,6 +36,18 @@ QItemSelectionModel::SelectionFlags ChoiceListBox::selectionCommand(const QModel
     // Ctrl+click, Ctrl+Space and Ctrl+arrows would otherwise deselect, or move the
     // current entry away from the selected one.
     return index.isValid() ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::NoUpdate;
+}
+
+bool ChoiceListBox::viewportEvent(QEvent *event)
+{
+    // Qt repaints every row when the window is activated or deactivated. Where the active and
+    // inactive colours differ the rows repaint anyway, and a focused list repaints on its focus
+    // change; otherwise no pixel of them changes, and the repaint delays the window's first
+    // complete frame.
+    const bool activation = event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate;
+    if (activation)
+        return QAbstractScrollArea::viewportEvent(event);
+    return QListWidget::viewportEvent(event);
 }
 
 } // namespace window

@@ -16,6 +16,7 @@ public:
 
 protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index, const QEvent *event) const override;
+    bool viewportEvent(QEvent *event) override;
 };
 
 } // namespace window
