@@ -108,7 +108,7 @@ void LookAndIconTest::charactersComeFromTheirFont()
 
 void LookAndIconTest::fontLookedUpOnAWorkerIsTheWindowFont()
 {
-    // Again and again, and asked at once: a result read before the worker is done reads as Noto.
+    // Again and again, and asked at once: the answer is the worker's, not one read before it is done.
     const QFont expected = window::windowFont();
     for (int i = 0; i < 50; ++i) {
         window::WindowFontLookup lookup;

@@ -23,7 +23,6 @@ public:
     QFont font(); // windowFont(), once the worker is done
 
 private:
-    bool m_hasIpa = false; // before m_worker: set before the worker starts, written only by it
     std::thread m_worker;
 };
 
