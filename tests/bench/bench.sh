@@ -24,3 +24,6 @@ done | iconv -f UTF-8 -t CP932 >"$DATA_FILE"
 echo
 "$build/bin/startup_bench" "$pairs" "$APP" "$build/bin/bare_window" "$build/startup-pairs.csv"
 echo "each pair's figures: $build/startup-pairs.csv"
+echo
+echo "The floor that Qt's own controls set: the bare window with one of each kind of control, no texts:"
+"$build/bin/startup_bench" "$pairs" "$build/bin/controls_window" "$build/bin/bare_window" "$build/startup-pairs-controls.csv"

@@ -2,12 +2,12 @@
 # Counts the instructions of a start-up with callgrind, so that changes can be judged on a
 # busy machine where clocks are noisy: up to the call that maps the window, and up to 1.5 s
 # after the map (the first frames; a caret blink or two are a few thousand more).
-#   count-instructions.sh BUILD_DIR [PROGRAM...]   (default: nadarimu and bare_window)
+#   count-instructions.sh BUILD_DIR [PROGRAM...]   (default: nadarimu and both yardsticks)
 set -euo pipefail
 build=${1:?usage: count-instructions.sh BUILD_DIR [PROGRAM...]}
 shift
 programs=("$@")
-[ ${#programs[@]} -gt 0 ] || programs=("$build/bin/nadarimu" "$build/bin/bare_window")
+[ ${#programs[@]} -gt 0 ] || programs=("$build/bin/nadarimu" "$build/bin/bare_window" "$build/bin/controls_window")
 APP="${programs[0]}"
 . "$(dirname "$0")/../e2e/xsession.sh"
 export LANG=C.UTF-8
