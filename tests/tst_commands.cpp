@@ -91,9 +91,7 @@ void CommandsTest::stateTable()
     if (registered > 0)
         home.writeDataFile(recordLines(registered));
     Form1 form;
-    QVERIFY(form.Form1_Load());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(loadAndShow(form));
     for (int i = 1; i < start; ++i)
         form.cmdFF->click();
     QCOMPARE(form.CurRec, qint16(start));
@@ -172,9 +170,7 @@ void CommandsTest::registerNamesWhatWillBeSavedAsQuestionMarks()
     QFETCH(QStringList, named);
     DataHome home;
     Form1 form;
-    QVERIFY(form.Form1_Load());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(loadAndShow(form));
     form.txtName->setText(name);
     form.txtBirthday->setText(birthday);
     form.amdAdd->setFocus();

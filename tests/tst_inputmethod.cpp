@@ -214,9 +214,7 @@ void InputMethodTest::altURegistersTheComposition()
 {
     DataHome home;
     Form1 form;
-    QVERIFY(form.Form1_Load());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(loadAndShow(form));
     compose(form.txtName, QStringLiteral("山田"));
     QTest::keyPress(form.windowHandle(), Qt::Key_Alt);
     QCOMPARE(form.txtName->text(), QStringLiteral("山田"));
@@ -233,9 +231,7 @@ void InputMethodTest::forwardKeepsTheRepeatOutOfTheNewRecord()
 {
     DataHome home;
     Form1 form;
-    QVERIFY(form.Form1_Load());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(loadAndShow(form));
     form.txtName->setText(QStringLiteral("山田"));
     form.amdAdd_Click();
     form.txtBirthday->setFocus();
@@ -253,9 +249,7 @@ void InputMethodTest::eraTypedThroughTheInputMethod()
 {
     DataHome home;
     Form1 form;
-    QVERIFY(form.Form1_Load());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(loadAndShow(form));
     form.cboReki->setFocus();
     form.cboReki->lineEdit()->selectAll(); // the user's composition replaces 昭和
     QWidget *typedInto = QApplication::focusWidget();
@@ -272,9 +266,7 @@ void InputMethodTest::repeatIsNoSearchInThePrefectures()
 {
     DataHome home;
     Form1 form;
-    QVERIFY(form.Form1_Load());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(loadAndShow(form));
     compose(form.txtName, QStringLiteral("東京"));
     QListWidgetItem *yamagata = form.lstKen->item(5);
     form.lstKen->scrollToItem(yamagata);
@@ -292,9 +284,7 @@ void InputMethodTest::accessKeyRegistersTheCompositionAtOnce()
 {
     DataHome home;
     Form1 form;
-    QVERIFY(form.Form1_Load());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(loadAndShow(form));
     compose(form.txtName, QStringLiteral("山田"));
     QShortcutEvent shortcut(form.amdAdd->shortcut(), 0);
     QApplication::sendEvent(form.amdAdd, &shortcut);

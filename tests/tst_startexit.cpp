@@ -346,9 +346,7 @@ void StartExitTest::exitAsksBeforeOverwritingAChangedFile()
     if (atStart != NoFile)
         home.writeDataFile(atStart);
     Form1 form;
-    QVERIFY(form.Form1_Load());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(loadAndShow(form));
     const qint16 count = form.RecCount;
     form.CurRec = count + 1;
     form.NewData();

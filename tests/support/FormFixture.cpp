@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QTest>
 #include <QRadioButton>
 #include <QTimer>
 
@@ -73,4 +74,12 @@ QStringList shownControls(const window::Form1 &form)
             sex,
             QString::number(form.chkPC->value()),
             QString::number(form.chkPhone->value())};
+}
+
+bool loadAndShow(window::Form1 &form)
+{
+    if (!form.Form1_Load())
+        return false;
+    form.show();
+    return QTest::qWaitForWindowActive(&form);
 }

@@ -50,6 +50,10 @@ private:
     std::unique_ptr<Poller> m_poller;
 };
 
+// Loads the form and shows it as the program does, then waits until it is the active window;
+// false when the load refuses or the window never becomes active.
+[[nodiscard]] bool loadAndShow(window::Form1 &form);
+
 // What the record controls show, in file order: name, era, birth date, prefecture,
 // 男性/女性, and the two check boxes' values (0 clear, 1 checked, 2 grayed).
 QStringList shownControls(const window::Form1 &form);
