@@ -2,7 +2,7 @@
 #include "app/WindowIcon.h"
 
 #include "window/Messages.h"
-#include "window/WindowFont.h"
+#include "desktop/font/WindowFont.h"
 
 #include <QAccessible>
 #include <QApplication>

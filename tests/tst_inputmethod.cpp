@@ -4,10 +4,10 @@
 
 #include "app/ApplicationSetup.h"
 #include "records/FieldNumber.h"
-#include "window/AltChordCommit.h"
+#include "desktop/input/AltChordCommit.h"
 #include "window/ChoiceListBox.h"
 #include "window/EraComboBox.h"
-#include "window/InputMethodGuard.h"
+#include "desktop/input/InputMethodGuard.h"
 
 #include <QApplication>
 #include <QFocusEvent>

@@ -7,7 +7,7 @@
 #include "window/ChoiceListBox.h"
 #include "window/EraComboBox.h"
 #include "window/GrayableCheckBox.h"
-#include "window/ImmediateAccessKeys.h"
+#include "desktop/input/ImmediateAccessKeys.h"
 
 #include <QAbstractButton>
 #include <QApplication>

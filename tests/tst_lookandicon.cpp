@@ -3,7 +3,7 @@
 #include "app/IconPixels.h"
 #include "app/WindowIcon.h"
 #include "window/ChoiceListBox.h"
-#include "window/WindowFont.h"
+#include "desktop/font/WindowFont.h"
 
 #include <QApplication>
 #include <QFontDatabase>

@@ -1,16 +1,16 @@
 // Building the controls of Form1: places, captions, tab order, access keys.
 #include "window/Form1.h"
 
-#include "window/AltKeyGuard.h"
+#include "desktop/input/AltKeyGuard.h"
 #include "window/ChoiceListBox.h"
 #include "window/EraComboBox.h"
 #include "window/GrayableCheckBox.h"
-#include "window/ImmediateAccessKeys.h"
-#include "window/InputMethodGuard.h"
+#include "desktop/input/ImmediateAccessKeys.h"
+#include "desktop/input/InputMethodGuard.h"
 #include "window/LineBreakAsSpace.h"
 #include "window/Messages.h"
 #include "window/Twips.h"
-#include "window/WindowFont.h"
+#include "desktop/font/WindowFont.h"
 
 #include <QGroupBox>
 #include <QLabel>

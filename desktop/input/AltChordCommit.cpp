@@ -1,6 +1,6 @@
-#include "window/AltChordCommit.h"
+#include "desktop/input/AltChordCommit.h"
 
-#include "window/InputMethodGuard.h"
+#include "desktop/input/InputMethodGuard.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "window/ImmediateAccessKeys.h"
+#include "desktop/input/ImmediateAccessKeys.h"
 
 #include <QAbstractButton>
 #include <QShortcutEvent>

@@ -4,12 +4,12 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QWidget>
 
 #include <initializer_list>
 #include <memory>
 
 class QInputMethodEvent;
-class QWidget;
 
 namespace window {
 

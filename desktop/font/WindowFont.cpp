@@ -1,4 +1,4 @@
-#include "window/WindowFont.h"
+#include "desktop/font/WindowFont.h"
 
 #include <QFontDatabase>
 

@@ -1,4 +1,4 @@
-#include "window/AltKeyGuard.h"
+#include "desktop/input/AltKeyGuard.h"
 
 #include <QKeyEvent>
 #include <QWidget>
