@@ -75,7 +75,7 @@ bool Form1::Form1_Load()
         NewData();
         CurRec = 1;
         RecCount = 0;
-        lblRec->setText(QStringLiteral("1/新規"));
+        lblRec->setText(records::newRecordText(1));
         return true;
     }
 

@@ -21,7 +21,6 @@ class InstanceLock;
 
 namespace window {
 
-class AltKeyGuard;
 class Announcer;
 class ChoiceListBox;
 class EraComboBox;
@@ -104,7 +103,6 @@ private:
     // At 終了: true unless another program changed the file and the user keeps it.
     bool mayOverwriteDataFile(const QString &path);
 
-    AltKeyGuard *m_altKeyGuard;
     Announcer *m_announcer = nullptr;
     std::unique_ptr<datafile::InstanceLock> m_dataFileLock;
     datafile::FileStamp m_dataFileSeen; // as read at start-up, or as a failed save left it

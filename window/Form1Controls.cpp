@@ -1,16 +1,14 @@
 // Building the controls of Form1: places, captions, tab order, access keys.
 #include "window/Form1.h"
 
-#include "desktop/input/AltKeyGuard.h"
+#include "desktop/font/WindowFont.h"
+#include "desktop/input/KeyboardGuards.h"
 #include "window/ChoiceListBox.h"
 #include "window/EraComboBox.h"
 #include "window/GrayableCheckBox.h"
-#include "desktop/input/ImmediateAccessKeys.h"
-#include "desktop/input/InputMethodGuard.h"
 #include "window/LineBreakAsSpace.h"
 #include "window/Messages.h"
 #include "window/Twips.h"
-#include "desktop/font/WindowFont.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -92,12 +90,8 @@ void Form1::createControls()
     Label3->setBuddy(lstKen);
     nameForScreenReaders();
 
-    m_altKeyGuard = new AltKeyGuard(this);
-    for (QWidget *w : std::initializer_list<QWidget *>{txtName, cboReki, txtBirthday, lstKen})
-        m_altKeyGuard->guard(w);
-    // Event filters run newest first: the guard commits a composition before the click.
-    new ImmediateAccessKeys(this, {optMale, optFemale, chkPC, chkPhone, amdAdd, cmdExit, cmdRew, cmdFF});
-    new InputMethodGuard(this, {txtName, cboReki, txtBirthday, lstKen}, {amdAdd, cmdExit, cmdRew, cmdFF});
+    installKeyboardGuards(this, {txtName, cboReki, txtBirthday, lstKen}, {amdAdd, cmdExit, cmdRew, cmdFF},
+                          {optMale, optFemale, chkPC, chkPhone});
 
     arrangeTabOrder();
     keepOnlySelectedOptionInTabOrder();

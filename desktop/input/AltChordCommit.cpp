@@ -1,5 +1,6 @@
 #include "desktop/input/AltChordCommit.h"
 
+#include "desktop/input/AltChord.h"
 #include "desktop/input/InputMethodGuard.h"
 
 #include <QCoreApplication>
@@ -13,12 +14,12 @@
 
 namespace window {
 
-AltChordCommit *AltChordCommit::installFor(InputMethodGuard &guard)
+std::unique_ptr<AltChordCommit> AltChordCommit::installFor(InputMethodGuard &guard)
 {
 #if QT_CONFIG(xcb)
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        auto *filter = new AltChordCommit(guard);
-        QCoreApplication::instance()->installNativeEventFilter(filter);
+        auto filter = std::make_unique<AltChordCommit>(guard);
+        QCoreApplication::instance()->installNativeEventFilter(filter.get());
         return filter;
     }
 #endif
@@ -34,10 +35,9 @@ bool AltChordCommit::nativeEventFilter(const QByteArray &eventType, void *messag
     const auto *event = static_cast<const xcb_generic_event_t *>(message);
     if ((event->response_type & 0x7f) != XCB_KEY_PRESS)
         return false;
-    // The state is that of the modifiers before this key: the letter of Alt+U carries Alt
-    // (Mod1). Ctrl+Alt is AltGr on some keyboards and types text; it is no access key.
+    // The state is that of the modifiers before this key: the letter of Alt+U carries Alt (Mod1).
     const auto state = reinterpret_cast<const xcb_key_press_event_t *>(event)->state;
-    if ((state & XCB_MOD_MASK_1) && !(state & XCB_MOD_MASK_CONTROL))
+    if (isAltChord(state & XCB_MOD_MASK_1, state & XCB_MOD_MASK_CONTROL))
         m_guard.commitComposition();
 #else
     Q_UNUSED(eventType);

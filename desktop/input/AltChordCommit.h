@@ -2,6 +2,8 @@
 
 #include <QAbstractNativeEventFilter>
 
+#include <memory>
+
 namespace window {
 
 class InputMethodGuard;
@@ -18,8 +20,9 @@ public:
     {
     }
 
-    // Installs a filter for guard when the application runs on X11; returns it, or nullptr.
-    static AltChordCommit *installFor(InputMethodGuard &guard);
+    // A filter for guard, installed, when the application runs on X11; otherwise none.
+    // Destroying it removes it from the application.
+    static std::unique_ptr<AltChordCommit> installFor(InputMethodGuard &guard);
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 

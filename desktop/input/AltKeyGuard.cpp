@@ -1,5 +1,7 @@
 #include "desktop/input/AltKeyGuard.h"
 
+#include "desktop/input/AltChord.h"
+
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -14,10 +16,7 @@ bool AltKeyGuard::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        const Qt::KeyboardModifiers mods = key->modifiers();
-        // Ctrl+Alt is AltGr on some keyboards and types real characters.
-        const bool altChord = (mods & Qt::AltModifier) && !(mods & Qt::ControlModifier);
-        if (altChord && !key->text().isEmpty() && key->text().at(0).isPrint())
+        if (isAltChord(key->modifiers()) && !key->text().isEmpty() && key->text().at(0).isPrint())
             return true;
     }
     return QObject::eventFilter(watched, event);

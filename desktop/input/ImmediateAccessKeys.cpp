@@ -5,7 +5,7 @@
 
 namespace window {
 
-ImmediateAccessKeys::ImmediateAccessKeys(QObject *parent, std::initializer_list<QAbstractButton *> buttons)
+ImmediateAccessKeys::ImmediateAccessKeys(QObject *parent, const QList<QAbstractButton *> &buttons)
     : QObject(parent)
 {
     for (QAbstractButton *button : buttons)

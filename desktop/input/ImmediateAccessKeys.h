@@ -1,8 +1,7 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
-
-#include <initializer_list>
 
 class QAbstractButton;
 
@@ -16,7 +15,7 @@ namespace window {
 class ImmediateAccessKeys : public QObject {
     Q_OBJECT
 public:
-    ImmediateAccessKeys(QObject *parent, std::initializer_list<QAbstractButton *> buttons);
+    ImmediateAccessKeys(QObject *parent, const QList<QAbstractButton *> &buttons);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

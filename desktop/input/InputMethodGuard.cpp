@@ -34,7 +34,7 @@ bool isModifier(int key)
 
 } // namespace
 
-InputMethodGuard::InputMethodGuard(QObject *parent, std::initializer_list<QWidget *> boxes, std::initializer_list<QWidget *> commands)
+InputMethodGuard::InputMethodGuard(QObject *parent, const QList<QWidget *> &boxes, const QList<QWidget *> &commands)
     : QObject(parent)
 {
     for (QWidget *box : boxes) {
@@ -49,7 +49,7 @@ InputMethodGuard::InputMethodGuard(QObject *parent, std::initializer_list<QWidge
     }
     for (QWidget *command : commands)
         command->installEventFilter(this);
-    m_altChord.reset(AltChordCommit::installFor(*this));
+    m_altChord = AltChordCommit::installFor(*this);
 }
 
 InputMethodGuard::~InputMethodGuard() = default;

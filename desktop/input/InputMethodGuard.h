@@ -1,12 +1,12 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QWidget>
 
-#include <initializer_list>
 #include <memory>
 
 class QInputMethodEvent;
@@ -25,7 +25,7 @@ class InputMethodGuard : public QObject {
 public:
     // boxes: every control that takes text from the input method (a list box searches with
     // it, so a repeat there would select another entry); commands: the buttons.
-    InputMethodGuard(QObject *parent, std::initializer_list<QWidget *> boxes, std::initializer_list<QWidget *> commands);
+    InputMethodGuard(QObject *parent, const QList<QWidget *> &boxes, const QList<QWidget *> &commands);
     ~InputMethodGuard() override;
 
     // The box that shows an uncommitted composition, if any.
