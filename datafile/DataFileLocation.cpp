@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 
 #include <cerrno>
 
@@ -42,14 +41,47 @@ QString displayPath()
     return QStringLiteral("A:\\") + FileName;
 }
 
+#ifndef Q_OS_WIN
+namespace {
+
+// An absolute folder named by the variable, or nothing. A relative one would depend on
+// the folder the program happens to start in.
+QString absoluteFolderIn(const char *variable)
+{
+    const QString folder = qEnvironmentVariable(variable);
+    return QDir::isAbsolutePath(folder) ? QDir::cleanPath(folder) : QString();
+}
+
+} // namespace
+#endif
+
+LocationResult locateDataFile()
+{
+    LocationResult result;
+#ifdef Q_OS_WIN
+    result.path = displayPath();
+#else
+    // Not Qt's data location: it takes a relative XDG_DATA_HOME as it is, and without HOME
+    // it falls back to the root folder.
+    QString dataHome = absoluteFolderIn("XDG_DATA_HOME");
+    if (dataHome.isEmpty()) {
+        const QString home = absoluteFolderIn("HOME");
+        if (home.isEmpty()) {
+            result.ok = false;
+            result.errorString = QStringLiteral("環境変数 HOME が設定されていないか、絶対パスではありません。"
+                                                "XDG_DATA_HOME も絶対パスで設定されていません");
+            return result;
+        }
+        dataHome = home + QStringLiteral("/.local/share");
+    }
+    result.path = QDir(dataHome).filePath(QStringLiteral("nadarimu/A/") + FileName);
+#endif
+    return result;
+}
+
 QString dataFilePath()
 {
-#ifdef Q_OS_WIN
-    return displayPath();
-#else
-    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    return QDir(dataHome).filePath(QStringLiteral("nadarimu/A/") + FileName);
-#endif
+    return locateDataFile().path;
 }
 
 #ifdef Q_OS_WIN

@@ -9,9 +9,17 @@ namespace datafile {
 // The name of the data file as the user is told it, whatever the host.
 QString displayPath();
 
+struct [[nodiscard]] LocationResult : FileResult {
+    QString path;
+};
+
 // Where that file lives on this host. On Windows it is the literal path on drive A:.
 // Elsewhere drive A: is the folder nadarimu/A in the user's data directory
 // ($XDG_DATA_HOME, by default ~/.local/share); a real floppy can be linked there.
+// A relative XDG_DATA_HOME is ignored; with no absolute one and no absolute HOME there
+// is no place, and ok is false.
+LocationResult locateDataFile();
+// locateDataFile's path; empty when there is no place.
 QString dataFilePath();
 
 // Whether a data file is there. ok is false when the test itself failed (no permission

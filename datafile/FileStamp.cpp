@@ -1,14 +1,32 @@
 #include "datafile/FileStamp.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 #endif
 
 namespace datafile {
+
+namespace {
+
+QByteArray digestOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file) || file.error() != QFileDevice::NoError)
+        return QByteArray();
+    return hash.result();
+}
+
+} // namespace
 
 #ifdef Q_OS_UNIX
 namespace {
@@ -38,13 +56,27 @@ const timespec &changedAt(const struct stat &st)
 }
 #endif
 
+void lookAtFolder(const QString &path, FileStamp &stamp)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    struct stat st;
+    struct statvfs fs;
+    if (::stat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return;
+    stamp.folderDevice = st.st_dev;
+    if (::statvfs(folder.constData(), &fs) == 0)
+        stamp.folderFileSystem = fs.f_fsid;
+}
+
 } // namespace
 
 FileStamp FileStamp::of(const QString &path)
 {
     FileStamp stamp;
+    lookAtFolder(path, stamp);
+    const QByteArray name = QFile::encodeName(path);
     struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+    if (::stat(name.constData(), &st) != 0) {
         stamp.known = errno == ENOENT || errno == ENOTDIR; // plainly absent
         return stamp;
     }
@@ -57,6 +89,10 @@ FileStamp FileStamp::of(const QString &path)
     stamp.changed = nanoseconds(changedAt(st));
     stamp.device = st.st_dev;
     stamp.inode = st.st_ino;
+    // Root may write anything but an immutable file; a file without any w bit is still
+    // one that someone meant to protect.
+    stamp.writeProtected = ::access(name.constData(), W_OK) != 0 || (st.st_mode & 0222) == 0;
+    stamp.digest = digestOf(path);
     return stamp;
 }
 #else
@@ -71,6 +107,8 @@ FileStamp FileStamp::of(const QString &path)
     stamp.size = info.size();
     stamp.modified = info.lastModified().toMSecsSinceEpoch() * 1000000;
     stamp.changed = info.birthTime().toMSecsSinceEpoch() * 1000000; // a new file has a new one
+    stamp.writeProtected = !info.isWritable();
+    stamp.digest = digestOf(path);
     return stamp;
 }
 #endif
@@ -78,16 +116,35 @@ FileStamp FileStamp::of(const QString &path)
 bool operator==(const FileStamp &a, const FileStamp &b)
 {
     return a.known == b.known && a.exists == b.exists && a.size == b.size && a.modified == b.modified && a.changed == b.changed
-           && a.device == b.device && a.inode == b.inode;
+           && a.device == b.device && a.inode == b.inode && a.writeProtected == b.writeProtected && a.digest == b.digest
+           && a.folderDevice == b.folderDevice && a.folderFileSystem == b.folderFileSystem;
 }
 
 FileChange changeSince(const FileStamp &before, const FileStamp &now)
 {
     if (!before.known || !now.known)
         return FileChange::None; // a save that cannot reach the file says so itself
+    // An unmounted disk leaves its bare mount point behind: saving there would hide the
+    // records under the next mount and leave the old ones on the disk.
+    const bool folderThen = before.folderDevice != 0, folderNow = now.folderDevice != 0;
+    if (folderThen && folderNow && (before.folderDevice != now.folderDevice || before.folderFileSystem != now.folderFileSystem))
+        return now.exists ? FileChange::OtherDiskWithFile : FileChange::OtherDiskEmpty;
     if (before.exists != now.exists)
         return now.exists ? FileChange::Appeared : FileChange::Removed;
-    return before == now ? FileChange::None : FileChange::Changed;
+    if (!now.exists || before == now)
+        return FileChange::None;
+    // The time of the last write can be set back, so only the bytes themselves prove that
+    // a chmod, chown or chattr was all that happened.
+    const bool sameBytes = before.device == now.device && before.inode == now.inode && before.size == now.size
+                           && before.modified == now.modified && !before.digest.isEmpty() && before.digest == now.digest;
+    if (!sameBytes)
+        return FileChange::Changed;
+    return now.writeProtected && !before.writeProtected ? FileChange::BecameWriteProtected : FileChange::AttributesChanged;
+}
+
+bool changeNeedsQuestion(FileChange change)
+{
+    return change != FileChange::None && change != FileChange::AttributesChanged;
 }
 
 } // namespace datafile

@@ -1,12 +1,14 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
 namespace datafile {
 
-// What the file system tells of the data file without reading it: enough to see at exit
-// that another program has replaced, edited, created or removed it since start-up.
+// What the file system tells of the data file, and a digest of its bytes: enough to see
+// at exit that another program has replaced, edited, created or removed it since
+// start-up, or only changed its permissions, or that its folder is now on another disk.
 struct FileStamp {
     bool known = false;  // false when the file could not even be looked at
     bool exists = false; // a regular file (links followed); a directory does not count
@@ -15,18 +17,30 @@ struct FileStamp {
     qint64 changed = 0;  // status change (Unix), which no program can set back
     quint64 device = 0;  // with inode: which file it is; a save by rename makes a new one
     quint64 inode = 0;
+    bool writeProtected = false;  // this user may not write it, or nobody may (no w bit)
+    QByteArray digest;            // of the contents; empty when they could not be read
+    quint64 folderDevice = 0;     // the disk the folder is on; 0 when the folder is not there
+    quint64 folderFileSystem = 0; // its file system's ID: a disk swapped in may get the same device
 
     static FileStamp of(const QString &path);
     friend bool operator==(const FileStamp &a, const FileStamp &b);
 };
 
 enum class FileChange {
-    None,     // the same file, or nothing can be told
-    Changed,  // another content or another file in its place
-    Appeared, // there was no file at start-up, now there is one
-    Removed,  // there was one, now there is none
+    None,                 // the same file, or nothing can be told
+    Changed,              // another content or another file in its place
+    AttributesChanged,    // the same bytes in the same file; only its mode, owner or attributes differ
+    BecameWriteProtected, // as AttributesChanged, and now it may not be written
+    Appeared,             // there was no file at start-up, now there is one
+    Removed,              // there was one, now there is none
+    OtherDiskEmpty,       // the folder is on another disk than at start-up, with no data file
+    OtherDiskWithFile,    // the folder is on another disk, which holds a data file
 };
 
 FileChange changeSince(const FileStamp &before, const FileStamp &now);
+
+// Whether a save after this change should ask the user first. A change of mode or owner
+// alone leaves the records on the disk as they were read, so saving over them loses nothing.
+bool changeNeedsQuestion(FileChange change);
 
 } // namespace datafile

@@ -1,10 +1,13 @@
 #include "datafile/InstanceLock.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <QSysInfo>
 
 namespace datafile {
 
@@ -58,7 +61,37 @@ InstanceLock::Outcome InstanceLock::tryTake()
 {
     if (m_lock->isLocked() || m_lock->tryLock(0))
         return Taken;
-    return m_lock->error() == QLockFile::LockFailedError ? HeldByAnother : Unavailable;
+    // Qt fails without an error for a lock file it cannot make sense of.
+    const QLockFile::LockError error = m_lock->error();
+    if (error != QLockFile::LockFailedError && error != QLockFile::NoError)
+        return Unavailable;
+    // A copy that is still running holds the lock file's native lock, and then the
+    // removal fails: only a lock nobody holds is taken over.
+    if (leftByThisMachine() && m_lock->removeStaleLockFile() && m_lock->tryLock(0))
+        return Taken;
+    return HeldByAnother;
+}
+
+bool InstanceLock::leftByThisMachine() const
+{
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> lines = file.read(4096).split('\n');
+    const QByteArray host = lines.value(2);
+    const QByteArray machine = lines.value(3);
+    // The runtime folder is this machine's own, so a lock under another host name or
+    // machine ID was written here before the machine was renamed or given a new ID.
+    if (!host.isEmpty() && host != QSysInfo::machineHostName().toUtf8())
+        return true;
+    if (!machine.isEmpty() && machine != QSysInfo::machineUniqueId())
+        return true;
+    // No owner in it: a crash between making the file and writing it. Young, it may be a
+    // copy that is starting this very moment.
+    bool hasOwner = false;
+    lines.value(0).toLongLong(&hasOwner);
+    const QDateTime written = QFileInfo(file).lastModified();
+    return !hasOwner && qAbs(written.secsTo(QDateTime::currentDateTime())) > 5;
 }
 
 qint64 InstanceLock::ownerProcess() const

@@ -1,4 +1,4 @@
-// Telling at exit, from the file's metadata alone, that another program has been at the data file.
+// Telling at exit what another program or the user did to the data file and its folder since start-up.
 #include "datafile/FileStamp.h"
 
 #include "Fixture.h"
@@ -11,6 +11,10 @@
 #include <QTest>
 
 #include <functional>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using datafile::FileChange;
 using datafile::FileStamp;
@@ -38,6 +42,12 @@ void waitForTheClockPast(const QString &folder, const FileStamp &stamp)
     QFile::remove(probe);
 }
 
+void setMode(const QString &path, mode_t mode)
+{
+    if (::chmod(QFile::encodeName(path).constData(), mode) != 0)
+        qFatal("cannot change the mode of %s", qPrintable(path));
+}
+
 const QByteArray Old("\"Old\",2,\"\",12,1,0,0\r\n");
 const QDateTime Earlier = QDateTime::currentDateTime().addSecs(-3600);
 
@@ -48,6 +58,8 @@ class FileStampTest : public QObject {
 private slots:
     void changeSinceStartUp_data();
     void changeSinceStartUp();
+    void folderOnAnotherDisk_data();
+    void folderOnAnotherDisk();
 };
 
 void FileStampTest::changeSinceStartUp_data()
@@ -75,6 +87,17 @@ void FileStampTest::changeSinceStartUp_data()
     QTest::newRow("removed") << true << Deed([](const QString &p) { QFile::remove(p); }) << FileChange::Removed;
     QTest::newRow("a directory in its place") << true << Deed([](const QString &p) { QFile::remove(p); QDir().mkdir(p); }) << FileChange::Removed;
     QTest::newRow("created") << false << Deed([](const QString &p) { writeFile(p, QByteArray()); }) << FileChange::Appeared;
+    // clang-format off
+    QTest::newRow("mode changed, still writable") << true << Deed([](const QString &p) { setMode(p, 0644); })           << FileChange::AttributesChanged;
+    QTest::newRow("owner set again")              << true << Deed([](const QString &p) { QCOMPARE(::chown(QFile::encodeName(p).constData(), ::getuid(), ::getgid()), 0); })
+                                                                                                                        << FileChange::AttributesChanged;
+    QTest::newRow("made read-only")               << true << Deed([](const QString &p) { setMode(p, 0444); })           << FileChange::BecameWriteProtected;
+    QTest::newRow("made read-only, then edited")  << true << Deed([](const QString &p) { writeFile(p, Old + Old); setMode(p, 0444); })
+                                                                                                                        << FileChange::Changed;
+    QTest::newRow("read-only, other bytes, time put back")
+                                                  << true << Deed([](const QString &p) { writeFile(p, QByteArray(Old).replace("Old", "New")); setModified(p, Earlier); setMode(p, 0444); })
+                                                                                                                        << FileChange::Changed;
+    // clang-format on
 }
 
 void FileStampTest::changeSinceStartUp()
@@ -86,6 +109,7 @@ void FileStampTest::changeSinceStartUp()
     const QString path = dir.filePath(QStringLiteral("カロメス.txt"));
     if (existsAtStart) {
         writeFile(path, Old);
+        setMode(path, 0600);
         setModified(path, Earlier);
     }
     const FileStamp atStart = FileStamp::of(path);
@@ -96,6 +120,71 @@ void FileStampTest::changeSinceStartUp()
         return;
     deed(path);
     QCOMPARE(datafile::changeSince(atStart, FileStamp::of(path)), change);
+}
+
+namespace {
+
+bool mountDisk(const QString &folder)
+{
+    return ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=1m") == 0;
+}
+
+void unmountDisk(const QString &folder)
+{
+    if (::umount2(QFile::encodeName(folder).constData(), MNT_DETACH) != 0)
+        qFatal("cannot unmount %s", qPrintable(folder));
+}
+
+} // namespace
+
+void FileStampTest::folderOnAnotherDisk_data()
+{
+    QTest::addColumn<bool>("fileUnderMountPoint");
+    QTest::addColumn<bool>("mountedAtStart");
+    QTest::addColumn<bool>("fileAtStart");
+    QTest::addColumn<Deed>("deed");
+    QTest::addColumn<FileChange>("change");
+    auto unmount = [](const QString &p) { unmountDisk(QFileInfo(p).absolutePath()); };
+    // clang-format off
+    QTest::newRow("disk unmounted: the bare mount point")  << false << true  << true  << Deed(unmount) << FileChange::OtherDiskEmpty;
+    QTest::newRow("disk unmounted, nothing read from it")  << false << true  << false << Deed(unmount) << FileChange::OtherDiskEmpty;
+    QTest::newRow("disk unmounted: an old file under it")  << true  << true  << true  << Deed(unmount) << FileChange::OtherDiskWithFile;
+    QTest::newRow("another disk mounted over the folder")  << false << false << true
+        << Deed([](const QString &p) { QVERIFY(mountDisk(QFileInfo(p).absolutePath())); }) << FileChange::OtherDiskEmpty;
+    QTest::newRow("disks swapped, each with a data file")  << false << true  << true
+        << Deed([unmount](const QString &p) { unmount(p); QVERIFY(mountDisk(QFileInfo(p).absolutePath())); writeFile(p, Old); })
+        << FileChange::OtherDiskWithFile;
+    // clang-format on
+}
+
+void FileStampTest::folderOnAnotherDisk()
+{
+    QFETCH(bool, fileUnderMountPoint);
+    QFETCH(bool, mountedAtStart);
+    QFETCH(bool, fileAtStart);
+    QFETCH(Deed, deed);
+    QFETCH(FileChange, change);
+    QTemporaryDir dir;
+    const QString drive = dir.filePath(QStringLiteral("A"));
+    const QString path = drive + QStringLiteral("/カロメス.txt");
+    QVERIFY(QDir().mkpath(drive));
+    if (!mountDisk(drive))
+        QSKIP("mounting a disk (a tmpfs) needs root");
+    unmountDisk(drive);
+    if (fileUnderMountPoint)
+        writeFile(path, Old);
+    if (mountedAtStart)
+        QVERIFY(mountDisk(drive));
+    if (fileAtStart)
+        writeFile(path, Old);
+    const FileStamp atStart = FileStamp::of(path);
+    deed(path);
+    const FileChange seen = datafile::changeSince(atStart, FileStamp::of(path));
+    while (::umount2(QFile::encodeName(drive).constData(), MNT_DETACH) == 0) {
+    }
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(seen, change);
 }
 
 QTEST_GUILESS_MAIN(FileStampTest)

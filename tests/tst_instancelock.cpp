@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -13,6 +14,8 @@
 #include <memory>
 
 using datafile::InstanceLock;
+
+Q_DECLARE_METATYPE(InstanceLock::Outcome)
 
 namespace {
 
@@ -27,6 +30,18 @@ void startHolder(QProcess &holder, const QString &dataFile)
     holder.start(QCoreApplication::applicationFilePath(), {});
 }
 
+// Replaces the lock file's contents, as a crash, a new host name or a new machine ID
+// leaves them, and dates it ageSeconds back.
+void rewriteLock(const QString &path, QByteArray contents, int ageSeconds)
+{
+    contents.replace("@HOST@", QSysInfo::machineHostName().toUtf8());
+    contents.replace("@MACHINE@", QSysInfo::machineUniqueId());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(contents) != contents.size() || !file.flush()
+        || !file.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime))
+        qFatal("cannot rewrite the lock %s", qPrintable(path));
+}
+
 } // namespace
 
 class InstanceLockTest : public QObject {
@@ -38,6 +53,8 @@ private slots:
     void aRunningCopyInAnotherProcessKeepsIt();
     void aLockLeftByADeadProcessIsTakenOver();
     void lockLivesInTheRuntimeFolder();
+    void aLeftLockIsTakenOverOnlyWhenNobodyHoldsIt_data();
+    void aLeftLockIsTakenOverOnlyWhenNobodyHoldsIt();
 
 private:
     QTemporaryDir m_dir;
@@ -154,6 +171,57 @@ void InstanceLockTest::lockLivesInTheRuntimeFolder()
     QCOMPARE(QFileInfo(lock.lockFilePath()).absolutePath(), QFileInfo(m_dir.filePath(QStringLiteral("run"))).absoluteFilePath());
     // Nothing beside the data file: its folder may be a write-protected floppy.
     QCOMPARE(QDir(m_drive).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
+}
+
+void InstanceLockTest::aLeftLockIsTakenOverOnlyWhenNobodyHoldsIt_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<int>("ageSeconds");
+    QTest::addColumn<bool>("copyRunning");
+    QTest::addColumn<InstanceLock::Outcome>("outcome");
+    // clang-format off
+    QTest::newRow("another host name")           << QByteArray("999999\nnadarimu\notherhost\n")            << 0  << false << InstanceLock::Taken;
+    QTest::newRow("another machine ID")          << QByteArray("999999\nnadarimu\n@HOST@\n0123abcd\n")     << 0  << false << InstanceLock::Taken;
+    QTest::newRow("this machine, process ended") << QByteArray("999999\nnadarimu\n@HOST@\n@MACHINE@\n")   << 0  << false << InstanceLock::Taken;
+    QTest::newRow("empty, left long ago")        << QByteArray()                                          << 60 << false << InstanceLock::Taken;
+    QTest::newRow("no process number, long ago") << QByteArray("nadarimu\n")                              << 60 << false << InstanceLock::Taken;
+    QTest::newRow("empty, just made")            << QByteArray()                                          << 0  << false << InstanceLock::HeldByAnother;
+    QTest::newRow("another host name, running")  << QByteArray("999999\nnadarimu\notherhost\n")            << 0  << true  << InstanceLock::HeldByAnother;
+    QTest::newRow("another machine ID, running") << QByteArray("999999\nnadarimu\n@HOST@\n0123abcd\n")     << 0  << true  << InstanceLock::HeldByAnother;
+    QTest::newRow("empty long ago, running")     << QByteArray()                                          << 60 << true  << InstanceLock::HeldByAnother;
+    // clang-format on
+}
+
+void InstanceLockTest::aLeftLockIsTakenOverOnlyWhenNobodyHoldsIt()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(int, ageSeconds);
+    QFETCH(bool, copyRunning);
+    QFETCH(InstanceLock::Outcome, outcome);
+    const QString dataFile = QDir(m_drive).filePath(QStringLiteral("left.txt"));
+    const QString lockFile = datafile::lockFilePathFor(dataFile);
+    QProcess holder;
+    if (copyRunning) {
+        startHolder(holder, dataFile);
+        QVERIFY(holder.waitForStarted());
+        QVERIFY(holder.waitForReadyRead(20000));
+        QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
+    }
+    rewriteLock(lockFile, contents, ageSeconds);
+
+    {
+        InstanceLock lock(dataFile);
+        QCOMPARE(lock.tryTake(), outcome);
+        QVERIFY(QFileInfo::exists(lockFile));
+        if (outcome == InstanceLock::Taken)
+            QCOMPARE(lock.ownerProcess(), QCoreApplication::applicationPid());
+    }
+    if (copyRunning) {
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(20000));
+        QCOMPARE(holder.exitCode(), 0);
+    }
+    QFile::remove(lockFile);
 }
 
 int main(int argc, char *argv[])

@@ -64,7 +64,13 @@ bool Form1::Form1_Load()
     lstKen->setSelectedIndex(DefaultPrefecture);
     txtName->setFocus();
 
-    const QString path = datafile::dataFilePath();
+    const datafile::LocationResult place = datafile::locateDataFile();
+    if (!place.ok) {
+        // Saving anyway would put the user's records under the root folder.
+        showMessage(this, noDataPlaceMessage(place.errorString), QMessageBox::Critical);
+        return false;
+    }
+    const QString path = place.path;
     if (!takeDataFileLock(path))
         return false;
     m_dataFileSeen = datafile::FileStamp::of(path); // before the read: a change during it counts
@@ -221,7 +227,7 @@ void Form1::tellSaveFailed(const QString &path, const datafile::SaveResult &save
 bool Form1::mayOverwriteDataFile(const QString &path)
 {
     const datafile::FileChange change = datafile::changeSince(m_dataFileSeen, datafile::FileStamp::of(path));
-    if (change == datafile::FileChange::None)
+    if (!datafile::changeNeedsQuestion(change))
         return true;
     return askYesNo(this, fileChangedQuestion(datafile::displayPath(), path, change));
 }

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QFileInfo>
 
 namespace window {
 
@@ -115,11 +116,20 @@ QString alreadyOpenMessage(const QString &displayPath, const QString &hostPath, 
         .arg(fileLines(displayPath, hostPath), which);
 }
 
+QString noDataPlaceMessage(const QString &reason)
+{
+    return QStringLiteral("データファイルを置く場所が決まりません。\n\n理由: %1\n\n"
+                          "ファイルがどこにもできないよう、何もせずに終了します。"
+                          "HOME か XDG_DATA_HOME を絶対パスで設定してから、起動し直してください。")
+        .arg(reason);
+}
+
 QString fileChangedQuestion(const QString &displayPath, const QString &hostPath, datafile::FileChange change)
 {
     QString what;
     QString consequence = QStringLiteral("上書きすると、今あるファイルの中身は失われ、この画面の記録に置き換わります。\n"
                                          "上書きして保存しますか？");
+    const QString folder = QDir::toNativeSeparators(QFileInfo(hostPath).absolutePath());
     switch (change) {
     case datafile::FileChange::Appeared:
         what = QStringLiteral("起動したときにはなかったデータファイルが、今はあります。"
@@ -129,6 +139,32 @@ QString fileChangedQuestion(const QString &displayPath, const QString &hostPath,
         what = QStringLiteral("起動時に読み込んだデータファイルが、今はありません。"
                               "削除されたか、別の場所へ移されたか、ディスクが取り出されたようです。");
         consequence = QStringLiteral("保存すると、この画面の記録でファイルを新しく作ります。\n保存しますか？");
+        break;
+    case datafile::FileChange::AttributesChanged:
+        what = QStringLiteral("データファイルの中身は起動時に読み込んだときのままですが、"
+                              "アクセス権や所有者、属性が変えられています。");
+        break;
+    case datafile::FileChange::BecameWriteProtected:
+        what = QStringLiteral("データファイルの中身は起動時に読み込んだときのままですが、"
+                              "アクセス権や属性が変えられ、書き込みが禁止されています。");
+        consequence = QStringLiteral("上書きすると、書き込み禁止にしたファイルが、この画面の記録に置き換わります。\n"
+                                     "上書きして保存しますか？");
+        break;
+    case datafile::FileChange::OtherDiskEmpty:
+        what = QStringLiteral("データファイルのフォルダーが、起動したときとは別のディスクの上にあります。"
+                              "起動時のディスクが取り外されたか、入れ替えられたようです。"
+                              "今のフォルダーにはデータファイルがありません。");
+        consequence = QStringLiteral("保存すると、起動時のディスクではなく、次のフォルダーにファイルを新しく作ります。\n%1\n"
+                                     "起動時のディスクの記録は古いまま残ります。\n保存しますか？")
+                          .arg(folder);
+        break;
+    case datafile::FileChange::OtherDiskWithFile:
+        what = QStringLiteral("データファイルのフォルダーが、起動したときとは別のディスクの上にあります。"
+                              "ディスクが入れ替えられたようです。"
+                              "今のフォルダーにあるのは、起動時に読み込んだものとは別のデータファイルです。");
+        consequence = QStringLiteral("上書きすると、次のフォルダーにあるファイルの中身は失われ、この画面の記録に置き換わります。\n%1\n"
+                                     "上書きして保存しますか？")
+                          .arg(folder);
         break;
     case datafile::FileChange::Changed:
     case datafile::FileChange::None:

@@ -29,6 +29,9 @@ QString unsavableCharactersNotice(const QStringList &characters);
 // unknown) has open.
 QString alreadyOpenMessage(const QString &displayPath, const QString &hostPath, qint64 ownerProcess);
 
+// Start-up found no folder for the data file (reason says why) and ends untouched.
+QString noDataPlaceMessage(const QString &reason);
+
 // At exit, when the file on disk is no longer the one read at start-up: overwrite it?
 QString fileChangedQuestion(const QString &displayPath, const QString &hostPath, datafile::FileChange change);
 

@@ -1,0 +1,202 @@
+// Where the data file is, and what 終了 asks when the file's permissions or its disk have
+// changed since start-up rather than its records.
+#include "FormFixture.h"
+
+#include "app/ApplicationSetup.h"
+#include "datafile/DataFileLocation.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using window::Form1;
+
+// What happens to the data file or its folder while the window is open.
+using Deed = std::function<void(const QString &path)>;
+Q_DECLARE_METATYPE(Deed)
+
+namespace {
+
+// Sets or, for a null value, unsets an environment variable for as long as it lives.
+class Variable {
+public:
+    Variable(const char *name, const QByteArray &value)
+        : m_name(name)
+        , m_was(qgetenv(name))
+        , m_wasSet(qEnvironmentVariableIsSet(name))
+    {
+        value.isNull() ? qunsetenv(name) : qputenv(name, value);
+    }
+    ~Variable() { m_wasSet ? qputenv(m_name, m_was) : qunsetenv(m_name); }
+
+private:
+    const char *m_name;
+    QByteArray m_was;
+    bool m_wasSet;
+};
+
+void setMode(const QString &path, mode_t mode)
+{
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0);
+}
+
+const QByteArray Theirs("\"Old\",2,\"\",12,1,0,0\r\n");
+
+} // namespace
+
+class DataPlaceTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void placeFromTheEnvironment_data();
+    void placeFromTheEnvironment();
+    void noPlaceEndsWithoutWritingAnything();
+    void exitAfterTheFileOrItsDiskChanged_data();
+    void exitAfterTheFileOrItsDiskChanged();
+};
+
+void DataPlaceTest::initTestCase()
+{
+    app::setUpApplication(*qApp);
+}
+
+void DataPlaceTest::placeFromTheEnvironment_data()
+{
+    QTest::addColumn<QByteArray>("dataHome"); // null: not set
+    QTest::addColumn<QByteArray>("home");
+    QTest::addColumn<QString>("folder"); // under the test's folder; empty: no place
+    const QByteArray unset;
+    // clang-format off
+    QTest::newRow("an absolute data home")            << QByteArray("@/data")   << QByteArray("@/home") << QStringLiteral("data");
+    QTest::newRow("an absolute data home, no HOME")   << QByteArray("@/data")   << unset                << QStringLiteral("data");
+    QTest::newRow("no data home")                     << unset                  << QByteArray("@/home") << QStringLiteral("home/.local/share");
+    QTest::newRow("an empty data home")               << QByteArray("")         << QByteArray("@/home") << QStringLiteral("home/.local/share");
+    QTest::newRow("a relative data home")             << QByteArray("reldata")  << QByteArray("@/home") << QStringLiteral("home/.local/share");
+    QTest::newRow("a data home of ./")                << QByteArray("./data")   << QByteArray("@/home") << QStringLiteral("home/.local/share");
+    QTest::newRow("neither")                          << unset                  << unset                << QString();
+    QTest::newRow("an empty HOME")                    << unset                  << QByteArray("")       << QString();
+    QTest::newRow("a relative data home, no HOME")    << QByteArray("reldata")  << unset                << QString();
+    QTest::newRow("a relative HOME")                  << unset                  << QByteArray("home")   << QString();
+    // clang-format on
+}
+
+void DataPlaceTest::placeFromTheEnvironment()
+{
+    QFETCH(QByteArray, dataHome);
+    QFETCH(QByteArray, home);
+    QFETCH(QString, folder);
+    QTemporaryDir dir;
+    QVERIFY(QDir::setCurrent(dir.path())); // where a relative folder would land
+    const QByteArray root = QFile::encodeName(dir.path());
+    const Variable xdg("XDG_DATA_HOME", dataHome.isNull() ? dataHome : QByteArray(dataHome).replace('@', root));
+    const Variable homeVariable("HOME", home.isNull() ? home : QByteArray(home).replace('@', root));
+    const datafile::LocationResult place = datafile::locateDataFile();
+    QVERIFY(QDir::setCurrent(QDir::tempPath()));
+    if (folder.isEmpty()) {
+        QVERIFY2(!place.ok, qPrintable(place.path));
+        QVERIFY(place.path.isEmpty());
+        QVERIFY2(place.errorString.contains(QStringLiteral("HOME")), qPrintable(place.errorString));
+        return;
+    }
+    QVERIFY2(place.ok, qPrintable(place.errorString));
+    QCOMPARE(place.path, dir.filePath(folder + QStringLiteral("/nadarimu/A/カロメス.txt")));
+}
+
+void DataPlaceTest::noPlaceEndsWithoutWritingAnything()
+{
+    DataHome runtime; // only for the lock, were one taken
+    const QString underRoot = QStringLiteral("/.local/share/nadarimu");
+    const bool wasThere = QFileInfo::exists(underRoot);
+    const Variable xdg("XDG_DATA_HOME", QByteArray("reldata"));
+    const Variable home("HOME", QByteArray());
+    Form1 form;
+    MessageWatcher watcher(runtime);
+    QVERIFY(!form.Form1_Load());
+    QCOMPARE(watcher.seen.size(), 1);
+    QCOMPARE(watcher.seen[0].icon, QMessageBox::Critical);
+    QVERIFY2(watcher.seen[0].text.contains(QStringLiteral("データファイルを置く場所が決まりません")), qPrintable(watcher.seen[0].text));
+    QVERIFY(watcher.seen[0].text.contains(QStringLiteral("HOME")));
+    QVERIFY(!QFileInfo::exists(QStringLiteral("reldata")));
+    if (!wasThere)
+        QVERIFY(!QFileInfo::exists(underRoot));
+}
+
+void DataPlaceTest::exitAfterTheFileOrItsDiskChanged_data()
+{
+    QTest::addColumn<Deed>("deed");
+    QTest::addColumn<QStringList>("said"); // empty: no question, saved at once
+    QTest::addColumn<bool>("needsMount");
+    const auto folderOf = [](const QString &p) { return QFileInfo(p).absolutePath(); };
+    const auto mountOver = [folderOf](const QString &p) {
+        QVERIFY(::mount("tmpfs", QFile::encodeName(folderOf(p)).constData(), "tmpfs", 0, "size=1m") == 0);
+    };
+    // clang-format off
+    QTest::newRow("mode changed, still writable") << Deed([](const QString &p) { setMode(p, 0644); }) << QStringList() << false;
+    QTest::newRow("made read-only")
+        << Deed([](const QString &p) { setMode(p, 0444); })
+        << QStringList{QStringLiteral("中身は起動時に読み込んだときのまま"), QStringLiteral("書き込みが禁止されています")} << false;
+    QTest::newRow("another disk mounted over the folder, empty")
+        << Deed(mountOver)
+        << QStringList{QStringLiteral("起動したときとは別のディスク"), QStringLiteral("データファイルがありません"), QStringLiteral("次のフォルダーにファイルを新しく作ります")} << true;
+    QTest::newRow("another disk with a data file")
+        << Deed([mountOver](const QString &p) { mountOver(p); writeFile(p, Theirs); })
+        << QStringList{QStringLiteral("起動したときとは別のディスク"), QStringLiteral("別のデータファイル"), QStringLiteral("次のフォルダーにあるファイルの中身は失われ")} << true;
+    // clang-format on
+}
+
+void DataPlaceTest::exitAfterTheFileOrItsDiskChanged()
+{
+    QFETCH(Deed, deed);
+    QFETCH(QStringList, said);
+    QFETCH(bool, needsMount);
+    if (needsMount && ::geteuid() != 0)
+        QSKIP("mounting a disk (a tmpfs) needs root");
+    DataHome home;
+    home.writeDataFile(Theirs);
+    setMode(home.dataFile(), 0600);
+    const QString folder = QFileInfo(home.dataFile()).absolutePath();
+    Form1 form;
+    QVERIFY(loadAndShow(form));
+    form.txtName->setText(QStringLiteral("Mine"));
+    form.amdAdd->click();
+    deed(home.dataFile());
+    const QByteArray before = home.dataFileBytes();
+
+    MessageWatcher watcher(home);
+    watcher.answerToQuestions = QMessageBox::No;
+    form.cmdExit->click();
+    const QList<SeenMessage> seen = watcher.seen;
+    const QByteArray after = home.dataFileBytes();
+    while (::umount2(QFile::encodeName(folder).constData(), MNT_DETACH) == 0) {
+    }
+    if (QTest::currentTestFailed())
+        return;
+    if (said.isEmpty()) {
+        QCOMPARE(seen.size(), 1); // the saving notice, no question
+        QCOMPARE(after, QByteArray("\"Mine\",2,\"\",12,1,0,0\r\n"));
+        QVERIFY(!form.isVisible());
+        return;
+    }
+    QCOMPARE(seen.size(), 2);
+    for (const QString &words : said)
+        QVERIFY2(seen[1].text.contains(words), qPrintable(seen[1].text));
+    QVERIFY2(!seen[1].text.contains(QStringLiteral("ほかのプログラムで書き換えられた")), qPrintable(seen[1].text));
+    if (needsMount)
+        QVERIFY2(seen[1].text.contains(QDir::toNativeSeparators(folder) + u'\n'), qPrintable(seen[1].text));
+    QCOMPARE(after, before); // いいえ wrote nothing
+    QVERIFY(form.isVisible());
+}
+
+QTEST_MAIN(DataPlaceTest)
+#include "tst_dataplace.moc"
