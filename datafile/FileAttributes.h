@@ -6,8 +6,8 @@ namespace datafile {
 
 // Gives the open file fd the extended attributes of the file at oldFile: the user's own
 // (user.*), the access ACL (system.posix_acl_access) and any other the system lets this user
-// set. The ACL goes last, so that the group bits of the mode are the ACL's mask again, as
-// on the old file, and not the owning group's entry. An ACL the new file got from its folder
+// set. The file has its mode already: the ACL given after it makes the group bits the ACL's
+// mask again, as on the old file, while the owning group's entry keeps its own bits. An ACL the new file got from its folder
 // that the old file did not have is taken off.
 //
 // Returns 0 when the new file has them all (or the system has no such attributes), else the

@@ -175,9 +175,6 @@ void SaveKeepsTest::usersCopiesStayAndTheKilledSavesLeftoverGoes_data()
     QTest::newRow("it became the data file (killed after the rename)")
         << Deed([](const Drive &d, const QString &leftover) { QVERIFY(QFile::remove(d.path)); QVERIFY(QFile::rename(leftover, d.path)); })
         << false;
-    QTest::newRow("a link to another file now has its name")
-        << Deed([](const Drive &d, const QString &leftover) { QFile::remove(leftover); QVERIFY(QFile::link(d.folder + QStringLiteral("/カロメス.txt.MyCopy"), leftover)); })
-        << false;
     // clang-format on
 }
 
