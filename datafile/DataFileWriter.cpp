@@ -2,20 +2,25 @@
 
 #include "datafile/Cp932Codec.h"
 #include "datafile/DiskSync.h"
+#include "datafile/FileAttributes.h"
 #include "datafile/FileStamp.h"
+#include "datafile/InPlaceWrite.h"
 #include "datafile/RecordLine.h"
 #include "datafile/RecordsBeyondTableAccess.h"
 #include "datafile/SaveLeftovers.h"
 #include "datafile/SystemReason.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <cerrno>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace datafile {
@@ -31,18 +36,53 @@ QString finalPath(const QString &path)
     return info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
 }
 
-// True when QSaveFile fell back to writing the old file itself rather than a temporary file.
-bool opensOldFile(QSaveFile &file, const FileStamp &old)
-{
 #ifdef Q_OS_UNIX
+// A file another name also leads to, or one of another owner, is written over, so that it
+// stays the same file; only where this user may write it, or the save would fail where it
+// always worked (a file left to root by a run with sudo, in the user's own folder).
+bool keepsItsIdentityOnlyInPlace(const QString &target)
+{
     struct stat status;
-    return old.exists && ::fstat(file.handle(), &status) == 0 && quint64(status.st_dev) == old.device
-           && quint64(status.st_ino) == old.inode;
+    if (::stat(QFile::encodeName(target).constData(), &status) != 0)
+        return false;
+    if (status.st_nlink <= 1 && status.st_uid == ::geteuid())
+        return false;
+    return ::faccessat(AT_FDCWD, QFile::encodeName(target).constData(), W_OK, AT_EACCESS) == 0;
+}
 #else
-    Q_UNUSED(file);
-    Q_UNUSED(old);
+bool keepsItsIdentityOnlyInPlace(const QString &)
+{
     return false;
+}
 #endif
+
+// The folder refuses a new file, or the rename over the old one.
+bool isRefused(int error)
+{
+    return error == EACCES || error == EPERM;
+}
+
+SaveResult savedInPlace(const QString &target, const QByteArray &bytes, const QString &copyFolder, const QString &whyNotRenamed)
+{
+    const InPlaceOutcome outcome = writeInPlace(target, bytes, copyFolder);
+    switch (outcome.stage) {
+    case InPlaceOutcome::Written:
+        return SaveResult();
+    case InPlaceOutcome::NoCopy:
+        return SaveResult::failure(OnDisk::OldFileWhole,
+                                   QStringLiteral("%1控えのファイルを %2 に作れないため、その場でも書き直せません（%3）。")
+                                       .arg(whyNotRenamed, QDir::toNativeSeparators(copyFolder), systemReason(outcome.error)));
+    case InPlaceOutcome::NotOpened:
+        return SaveResult::failure(
+            OnDisk::OldFileWhole,
+            QStringLiteral("%1ファイルを書き込み用に開けません（%2）。").arg(whyNotRenamed, systemReason(outcome.error)));
+    case InPlaceOutcome::WriteFailed:
+        break;
+    }
+    SaveResult failed = SaveResult::failure(OnDisk::FileMayBeIncomplete,
+                                            QStringLiteral("書き込み中にエラーが起きました（%1）。").arg(systemReason(outcome.error)));
+    failed.wholeCopy = outcome.wholeCopy;
+    return failed;
 }
 
 // errno after a call that failed, or the device's text when the call set none.
@@ -78,19 +118,33 @@ SaveResult commitBytes(QSaveFile &file, const QByteArray &bytes)
     const QString target = finalPath(file.fileName());
     const FileStamp old = FileStamp::of(target);
     const OnDisk untouched = old.exists ? OnDisk::OldFileWhole : OnDisk::NoFileBefore;
+    const QString copyFolder = wholeCopyFolderFor(file.fileName());
+    static_cast<void>(removeKilledSaveLeftover(target));
+
+    if (old.exists && keepsItsIdentityOnlyInPlace(target))
+        return savedInPlace(target, bytes, copyFolder, QString());
 
     // Unbuffered, so that a full disk fails the write itself: a failed flush inside
     // commit() is not always reported, and the file would be replaced by a torn one.
-    file.setDirectWriteFallback(true);
+    // Never QSaveFile's own in-place fallback: it would empty the file with no copy kept.
+    file.setDirectWriteFallback(false);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        const QString reason = reasonAfter(errno, file);
+        const int error = errno;
+        const QString reason = reasonAfter(error, file);
+        if (old.exists && isRefused(error))
+            return savedInPlace(target, bytes, copyFolder, QStringLiteral("フォルダに新しいファイルを作れません（%1）。").arg(reason));
         return SaveResult::failure(untouched, QStringLiteral("ファイルを書き込み用に開けません（%1）。").arg(reason));
     }
-    const bool inPlace = opensOldFile(file, old);
-    const OnDisk left = inPlace ? OnDisk::FileMayBeIncomplete : untouched;
+    static_cast<void>(noteTemporaryFile(target, file.handle()));
 
-    int error = inPlace ? 0 : keepGroup(file, target);
+    int error = keepGroup(file, target);
+    if (error == 0 && old.exists && (error = copyExtendedAttributes(target, file.handle())) != 0) {
+        file.cancelWriting();
+        forgetTemporaryFile(target);
+        return savedInPlace(target, bytes, copyFolder,
+                            QStringLiteral("ファイルの ACL や拡張属性を新しいファイルに移せません（%1）。").arg(systemReason(error)));
+    }
     QString reason;
     if (error != 0) {
         reason = systemReason(error);
@@ -102,16 +156,21 @@ SaveResult commitBytes(QSaveFile &file, const QByteArray &bytes)
             reason = systemReason(error);
     }
     if (!reason.isEmpty()) {
-        if (inPlace)
-            static_cast<void>(file.commit()); // closes it: left open, QSaveFile would delete the file
-        else
-            file.cancelWriting(); // the temporary file is dropped, the old file stays
-        return SaveResult::failure(left, QStringLiteral("書き込み中にエラーが起きました（%1）。").arg(reason));
+        file.cancelWriting(); // the temporary file is dropped, the old file stays
+        forgetTemporaryFile(target);
+        return SaveResult::failure(untouched, QStringLiteral("書き込み中にエラーが起きました（%1）。").arg(reason));
     }
     errno = 0;
-    if (!file.commit()) {
-        const QString why = reasonAfter(errno, file);
-        return SaveResult::failure(left, QStringLiteral("ファイルを保存できません（%1）。").arg(why));
+    const bool committed = file.commit();
+    const int commitError = errno;
+    forgetTemporaryFile(target);
+    if (!committed) {
+        const QString why = reasonAfter(commitError, file);
+        // A sticky folder refuses the rename over another owner's file with EPERM. EACCES
+        // would mean the folder itself is closed, where the temporary file was just made.
+        if (old.exists && commitError == EPERM)
+            return savedInPlace(target, bytes, copyFolder, QStringLiteral("前のファイルと置き換えられません（%1）。").arg(why));
+        return SaveResult::failure(untouched, QStringLiteral("ファイルを保存できません（%1）。").arg(why));
     }
     if ((error = syncFolder(QFileInfo(target).absolutePath())) != 0) {
         return SaveResult::failure(OnDisk::NewFileNotConfirmed,
@@ -138,10 +197,7 @@ SaveResult saveDataFile(const QString &path, const records::RecordTable &table, 
     }
 
     QSaveFile file(path);
-    const SaveResult saved = commitBytes(file, bytes);
-    if (saved.ok)
-        removeSaveLeftovers(finalPath(path));
-    return saved;
+    return commitBytes(file, bytes);
 }
 
 } // namespace datafile

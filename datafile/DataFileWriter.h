@@ -15,10 +15,11 @@ struct [[nodiscard]] SaveResult : FileResult {
     enum class OnDisk {
         OldFileWhole,        // the file that was there before, untouched
         NoFileBefore,        // there was no file, and there is none
-        FileMayBeIncomplete, // written in place (the folder allowed no new file), and that failed
+        FileMayBeIncomplete, // written in place, and that failed: the file is incomplete
         NewFileNotConfirmed, // the new file took the old one's place, but the disk did not confirm it
     };
     OnDisk onDisk = OnDisk::OldFileWhole;
+    QString wholeCopy; // after a failed in-place write: the complete new file, kept for the user
 
     static SaveResult failure(OnDisk onDisk, const QString &reason);
 };
@@ -28,14 +29,17 @@ struct [[nodiscard]] SaveResult : FileResult {
 FileResult encodeRecords(const records::RecordTable &table, qint16 recCount, QByteArray &bytes);
 
 // Writes bytes through file (already named, not yet open) and commits it: a new file takes
-// the old one's place, with its mode and group, and the folder is synced. Where the folder
-// lets no new file be made but the old file may be written, the file is written in place.
-// Any other failure discards the new content and leaves the old file untouched.
+// the old one's place, with its mode, group, ACL and extended attributes, and the folder is
+// synced. The old file itself is written over instead (see writeInPlace) where a new file
+// would not be the same file to the user: it has other names (hard links), or another
+// owner, or its attributes cannot be given to a new file, or the folder lets no new file be
+// made or the rename over it is refused (a sticky shared folder). Any other failure discards
+// the new content and leaves the old file untouched. First removes the temporary file a
+// killed save left, and only that file.
 SaveResult commitBytes(QSaveFile &file, const QByteArray &bytes);
 
 // Writes records 1..recCount to the data file at path, then the records the file held
-// beyond the table, byte for byte; creates the folder if needed, and then removes what
-// killed saves left beside the file.
+// beyond the table, byte for byte; creates the folder if needed.
 SaveResult saveDataFile(const QString &path, const records::RecordTable &table, qint16 recCount,
                         const RecordsBeyondTable &beyondTable = RecordsBeyondTable());
 

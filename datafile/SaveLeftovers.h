@@ -4,14 +4,24 @@
 
 namespace datafile {
 
-// A save that was killed before its rename leaves its temporary file beside the data file,
-// named like the file plus "." and six random letters ("カロメス.txt.qXbTfR"). Removes such
-// files from the folder of dataFile, and nothing else: only regular files of this user,
-// and never a name whose letters read like a word ("backup", "OLDONE", "Before"), which a
-// person may have chosen. Failures are ignored; returns how many were removed.
-int removeSaveLeftovers(const QString &dataFile);
+// A save that is killed before its rename leaves its temporary file beside the data file.
+// Its name cannot tell it from a copy the user made ("カロメス.txt.MyCopy"), so the save
+// notes which file it is (device and inode) in the runtime folder, where the instance lock
+// lives, for as long as the temporary file exists. The next save removes the noted file, and
+// only while it is still that same file: regular, of this user, with no other name.
 
-// True for a name that a killed save of dataFileName may have left.
-bool isSaveLeftoverName(const QString &name, const QString &dataFileName);
+// Notes the open temporary file fd, made for the data file dataFile. Returns false when no
+// note could be written; the save goes on, and a leftover would then stay.
+bool noteTemporaryFile(const QString &dataFile, int fd);
+
+// The temporary file is gone (renamed into place or dropped): forgets it.
+void forgetTemporaryFile(const QString &dataFile);
+
+// Removes the file a killed save of dataFile left, if it is still there and still that file,
+// and forgets it. Returns true when a file was removed.
+bool removeKilledSaveLeftover(const QString &dataFile);
+
+// Where the note for dataFile is kept.
+QString temporaryFileNotePath(const QString &dataFile);
 
 } // namespace datafile

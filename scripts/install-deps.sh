@@ -26,6 +26,8 @@ test_packages=(
   libbenchmark-dev libxcb-damage0-dev
   # the real program under Xvfb, fault tests
   xvfb xauth xdotool x11-utils imagemagick strace util-linux
+  # ACLs and extended attributes that the save must keep
+  acl attr
   # Japanese input through real input methods, run as an unprivileged user with its own D-Bus
   ibus ibus-mozc mozc-server mozc-data fcitx5 fcitx5-mozc fcitx5-frontend-qt6 dbus-daemon dbus-bin
   # pasting into the real window

@@ -2,7 +2,6 @@
 #include "datafile/DataFileReader.h"
 #include "datafile/DataFileWriter.h"
 #include "datafile/FieldScanner.h"
-#include "datafile/SaveLeftovers.h"
 #include "datafile/SystemReason.h"
 
 #include <QBuffer>
@@ -141,9 +140,6 @@ private slots:
     void existenceTest_data();
     void existenceTest();
     void fileLivesUnderTheDataHome();
-    void saveLeftoverNames_data();
-    void saveLeftoverNames();
-    void saveRemovesOnlyItsOwnLeftovers();
     void reasonsAreJapanese_data();
     void reasonsAreJapanese();
     void saveKeepsModeAndGroup();
@@ -592,65 +588,6 @@ void DataFileTest::fileLivesUnderTheDataHome()
     qputenv("XDG_DATA_HOME", dir.path().toLocal8Bit());
     QCOMPARE(datafile::dataFilePath(), dir.path() + QStringLiteral("/nadarimu/A/カロメス.txt"));
     QCOMPARE(datafile::displayPath(), QStringLiteral("A:\\カロメス.txt"));
-}
-
-void DataFileTest::saveLeftoverNames_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("leftover");
-    QTest::newRow("six random letters") << QStringLiteral("カロメス.txt.qXbTfR") << true;
-    QTest::newRow("capitals after the first") << QStringLiteral("カロメス.txt.aBCDEF") << true;
-    QTest::newRow("the data file") << QStringLiteral("カロメス.txt") << false;
-    QTest::newRow("a word in small letters") << QStringLiteral("カロメス.txt.backup") << false;
-    QTest::newRow("a word in capitals") << QStringLiteral("カロメス.txt.BACKUP") << false;
-    QTest::newRow("a capitalised word") << QStringLiteral("カロメス.txt.Backup") << false;
-    QTest::newRow("five letters") << QStringLiteral("カロメス.txt.qXbTf") << false;
-    QTest::newRow("seven letters") << QStringLiteral("カロメス.txt.qXbTfRz") << false;
-    QTest::newRow("a digit") << QStringLiteral("カロメス.txt.qXbT1R") << false;
-    QTest::newRow("another file's") << QStringLiteral("メモ.txt.qXbTfR") << false;
-    QTest::newRow("no dot") << QStringLiteral("カロメス.txtqXbTfRz") << false;
-    QTest::newRow("full-width letters") << QStringLiteral("カロメス.txt.ｑＸｂＴｆＲ") << false;
-}
-
-void DataFileTest::saveLeftoverNames()
-{
-    QFETCH(QString, name);
-    QFETCH(bool, leftover);
-    QCOMPARE(datafile::isSaveLeftoverName(name, QStringLiteral("カロメス.txt")), leftover);
-}
-
-// What killed saves left goes with the next save; nothing else in the folder is touched.
-void DataFileTest::saveRemovesOnlyItsOwnLeftovers()
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("カロメス.txt"));
-    writeFile(path, fixture("three-records.txt"));
-    const QStringList leftovers = {QStringLiteral("カロメス.txt.qXbTfR"), QStringLiteral("カロメス.txt.ZzyAbc")};
-    for (const QString &name : leftovers)
-        writeFile(dir.filePath(name), "\"half\",2,");
-    const QStringList kept = {QStringLiteral("カロメス.txt.backup"), QStringLiteral("カロメス.txt.qXbTf"),
-                              QStringLiteral("メモ.txt.qXbTfR"), QStringLiteral("カロメス.txt.LinkAb"),
-                              QStringLiteral("カロメス.txt.DirAbc")};
-    writeFile(dir.filePath(kept[0]), "mine");
-    writeFile(dir.filePath(kept[1]), "mine");
-    writeFile(dir.filePath(kept[2]), "mine");
-    QVERIFY(QFile::link(dir.filePath(kept[0]), dir.filePath(kept[3]))); // a link is never ours
-    QVERIFY(QDir(dir.path()).mkdir(kept[4]));
-
-    // A failed save removes nothing.
-    const QString blocked = dir.filePath(QStringLiteral("blocked"));
-    QVERIFY(QDir().mkpath(blocked + QStringLiteral("/カロメス.txt")));
-    writeFile(blocked + QStringLiteral("/カロメス.txt.qXbTfR"), "x");
-    QVERIFY(!datafile::saveDataFile(blocked + QStringLiteral("/カロメス.txt"), RecordTable(), 0).ok);
-    QVERIFY(QFile::exists(blocked + QStringLiteral("/カロメス.txt.qXbTfR")));
-
-    QVERIFY(datafile::saveDataFile(path, RecordTable(), 0).ok);
-    QStringList expected = kept + QStringList{QStringLiteral("blocked"), QStringLiteral("カロメス.txt")};
-    expected.sort();
-    QStringList entries = QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
-    entries.sort();
-    QCOMPARE(entries, expected);
-    QCOMPARE(readFile(dir.filePath(kept[0])), QByteArray("mine"));
 }
 
 void DataFileTest::reasonsAreJapanese_data()

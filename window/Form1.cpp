@@ -221,7 +221,8 @@ void Form1::cmdExit_Click()
 void Form1::tellSaveFailed(const QString &path, const datafile::SaveResult &saved)
 {
     // Nothing is lost yet: the records stay in the window and 終了 can be pressed again.
-    showMessage(this, saveFailedMessage(datafile::displayPath(), path, saved.errorString, saved.onDisk), QMessageBox::Warning);
+    showMessage(this, saveFailedMessage(datafile::displayPath(), path, saved.errorString, saved.onDisk, saved.wholeCopy),
+                QMessageBox::Warning);
 }
 
 bool Form1::mayOverwriteDataFile(const QString &path)

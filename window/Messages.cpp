@@ -38,7 +38,7 @@ QString readFailedMessage(const QString &displayPath, const QString &hostPath, c
 
 namespace {
 
-QString whatIsOnTheDisk(datafile::SaveResult::OnDisk onDisk)
+QString whatIsOnTheDisk(datafile::SaveResult::OnDisk onDisk, const QString &wholeCopy)
 {
     using OnDisk = datafile::SaveResult::OnDisk;
     switch (onDisk) {
@@ -47,6 +47,10 @@ QString whatIsOnTheDisk(datafile::SaveResult::OnDisk onDisk)
     case OnDisk::NoFileBefore:
         return QStringLiteral("ファイルはまだ作られていません。");
     case OnDisk::FileMayBeIncomplete:
+        if (!wholeCopy.isEmpty())
+            return QStringLiteral("ファイルをその場で書き直す途中で失敗したため、ファイルは不完全です。"
+                                  "保存する記録をすべて収めた控えが %1 にあります。")
+                .arg(QDir::toNativeSeparators(wholeCopy));
         return QStringLiteral("ファイルをその場で書き直していたため、ファイルは不完全になっているかもしれません。");
     case OnDisk::NewFileNotConfirmed:
         return QStringLiteral("新しいファイルに置き換えましたが、ディスクに書き込まれたかどうかはわかりません。");
@@ -56,12 +60,13 @@ QString whatIsOnTheDisk(datafile::SaveResult::OnDisk onDisk)
 
 } // namespace
 
-QString saveFailedMessage(const QString &displayPath, const QString &hostPath, const QString &reason, datafile::SaveResult::OnDisk onDisk)
+QString saveFailedMessage(const QString &displayPath, const QString &hostPath, const QString &reason, datafile::SaveResult::OnDisk onDisk,
+                          const QString &wholeCopy)
 {
     return QStringLiteral("データファイルを保存できませんでした。\n\n%1\n理由: %2\n\n%3"
                           "記録はすべて画面に残っているので、"
                           "ディスクを確かめてから、もう一度［終了］を押してください。")
-        .arg(fileLines(displayPath, hostPath), reason, whatIsOnTheDisk(onDisk));
+        .arg(fileLines(displayPath, hostPath), reason, whatIsOnTheDisk(onDisk, wholeCopy));
 }
 
 namespace {

@@ -18,8 +18,10 @@ QString applicationTitle();
 QString savingNotice(const QString &displayPath);
 
 QString readFailedMessage(const QString &displayPath, const QString &hostPath, const QString &reason);
-// Also says what the failed save left on the disk.
-QString saveFailedMessage(const QString &displayPath, const QString &hostPath, const QString &reason, datafile::SaveResult::OnDisk onDisk);
+// Also says what the failed save left on the disk, and where the whole copy of an
+// in-place write that failed is (wholeCopy, a host path).
+QString saveFailedMessage(const QString &displayPath, const QString &hostPath, const QString &reason, datafile::SaveResult::OnDisk onDisk,
+                          const QString &wholeCopy = QString());
 
 // Registering a text with characters the data file cannot hold: which ones will be
 // saved as "?". The record itself keeps them as typed.

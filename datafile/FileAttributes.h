@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace datafile {
+
+// Gives the open file fd the extended attributes of the file at oldFile: the user's own
+// (user.*), the access ACL (system.posix_acl_access) and any other the system lets this user
+// set. The file has its mode already: the ACL given after it makes the group bits the ACL's
+// mask again, as on the old file, while the owning group's entry keeps its own bits. An ACL the new file got from its folder
+// that the old file did not have is taken off.
+//
+// Returns 0 when the new file has them all (or the system has no such attributes), else the
+// errno of the attribute that could not be given: the save must then not replace the old
+// file by this one.
+int copyExtendedAttributes(const QString &oldFile, int fd);
+
+} // namespace datafile

@@ -1,0 +1,102 @@
+#include "datafile/InPlaceWrite.h"
+
+#include "datafile/DiskSync.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+
+namespace datafile {
+
+namespace {
+
+constexpr int MaxCopyNames = 100;
+
+// カロメス.txt → カロメス（控え）.txt, then カロメス（控え 2）.txt and on: an earlier copy
+// the user has not yet dealt with is never overwritten.
+QString copyName(const QString &fileName, int n)
+{
+    const QFileInfo info(fileName);
+    const QString mark = n == 1 ? QStringLiteral("（控え）") : QStringLiteral("（控え %1）").arg(n);
+    const QString suffix = info.suffix();
+    return suffix.isEmpty() ? info.completeBaseName() + mark : info.completeBaseName() + mark + u'.' + suffix;
+}
+
+bool writeAll(QFile &file, const QByteArray &bytes)
+{
+    errno = 0;
+    return file.write(bytes) == bytes.size();
+}
+
+// The copy, complete and on the disk; error is set and the path is empty when none was made.
+QString makeWholeCopy(const QString &fileName, const QByteArray &bytes, const QString &folder, int &error)
+{
+    error = 0;
+    for (int n = 1; n <= MaxCopyNames; ++n) {
+        const QString path = QDir(folder).filePath(copyName(fileName, n));
+        QFile copy(path);
+        errno = 0;
+        if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+            if (errno == EEXIST)
+                continue;
+            error = errno;
+            return QString();
+        }
+        copy.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner); // records of people: for this user only
+        if (!writeAll(copy, bytes) || (error = syncFile(copy)) != 0) {
+            error = error != 0 ? error : errno;
+            copy.remove();
+            return QString();
+        }
+        copy.close();
+        if ((error = syncFolder(folder)) != 0) {
+            QFile::remove(path);
+            return QString();
+        }
+        return path;
+    }
+    error = EEXIST;
+    return QString();
+}
+
+} // namespace
+
+QString wholeCopyFolderFor(const QString &dataFile)
+{
+    return QFileInfo(QFileInfo(dataFile).absolutePath()).absolutePath();
+}
+
+InPlaceOutcome writeInPlace(const QString &target, const QByteArray &bytes, const QString &copyFolder)
+{
+    InPlaceOutcome outcome;
+    outcome.wholeCopy = makeWholeCopy(QFileInfo(target).fileName(), bytes, copyFolder, outcome.error);
+    if (outcome.wholeCopy.isEmpty()) {
+        outcome.stage = InPlaceOutcome::NoCopy;
+        return outcome;
+    }
+
+    QFile file(target);
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::ExistingOnly | QIODevice::Unbuffered | QIODevice::Truncate)) {
+        outcome.stage = InPlaceOutcome::NotOpened;
+        outcome.error = errno;
+        QFile::remove(outcome.wholeCopy);
+        outcome.wholeCopy.clear();
+        return outcome;
+    }
+    // Emptied first, so that what a failure leaves is the start of the new content.
+    if (!writeAll(file, bytes) || (outcome.error = syncFile(file)) != 0) {
+        outcome.stage = InPlaceOutcome::WriteFailed;
+        outcome.error = outcome.error != 0 ? outcome.error : errno;
+        return outcome;
+    }
+    file.close();
+    QFile::remove(outcome.wholeCopy);
+    static_cast<void>(syncFolder(copyFolder));
+    outcome.wholeCopy.clear();
+    return outcome;
+}
+
+} // namespace datafile

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace datafile {
+
+// How an in-place write ended.
+struct InPlaceOutcome {
+    enum Stage {
+        Written,     // the file holds the new bytes, on the disk
+        NoCopy,      // no whole copy could be made: the file was not touched
+        NotOpened,   // the file could not be opened for writing: it was not touched
+        WriteFailed, // the file is incomplete; the whole copy stays at wholeCopy
+    };
+    Stage stage = Written;
+    int error = 0; // errno of the failure, 0 when unknown
+    QString wholeCopy;
+};
+
+// Where the whole copy of an in-place write of dataFile goes: the folder above the data
+// file's folder (as named, links not followed), so ~/.local/share/nadarimu for drive A.
+// Not beside the file: the data folder may let no new file be made, or be the very disk
+// that fails; the folder above is the user's own.
+QString wholeCopyFolderFor(const QString &dataFile);
+
+// Writes bytes over the file at target itself, keeping its inode, links, owner, mode, ACL and
+// attributes. First the complete new content goes to a copy in copyFolder, on the disk, so
+// that a failure half-way loses nothing: the copy stays and the user is told where. After a
+// write that succeeded the copy is removed.
+InPlaceOutcome writeInPlace(const QString &target, const QByteArray &bytes, const QString &copyFolder);
+
+} // namespace datafile
