@@ -3,7 +3,6 @@
 #include "datafile/Cp932Codec.h"
 #include "datafile/DiskSync.h"
 #include "datafile/FileAttributes.h"
-#include "datafile/FileStamp.h"
 #include "datafile/InPlaceWrite.h"
 #include "datafile/RecordLine.h"
 #include "datafile/RecordsBeyondTableAccess.h"
@@ -116,12 +115,13 @@ FileResult encodeRecords(const records::RecordTable &table, qint16 recCount, QBy
 SaveResult commitBytes(QSaveFile &file, const QByteArray &bytes)
 {
     const QString target = finalPath(file.fileName());
-    const FileStamp old = FileStamp::of(target);
-    const OnDisk untouched = old.exists ? OnDisk::OldFileWhole : OnDisk::NoFileBefore;
+    // Only whether a file is there: the change stamp would read the whole file for nothing.
+    const bool oldExists = QFileInfo(target).isFile();
+    const OnDisk untouched = oldExists ? OnDisk::OldFileWhole : OnDisk::NoFileBefore;
     const QString copyFolder = wholeCopyFolderFor(file.fileName());
     static_cast<void>(removeKilledSaveLeftover(target));
 
-    if (old.exists && keepsItsIdentityOnlyInPlace(target))
+    if (oldExists && keepsItsIdentityOnlyInPlace(target))
         return savedInPlace(target, bytes, copyFolder, QString());
 
     // Unbuffered, so that a full disk fails the write itself: a failed flush inside
@@ -132,14 +132,14 @@ SaveResult commitBytes(QSaveFile &file, const QByteArray &bytes)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         const int error = errno;
         const QString reason = reasonAfter(error, file);
-        if (old.exists && isRefused(error))
+        if (oldExists && isRefused(error))
             return savedInPlace(target, bytes, copyFolder, QStringLiteral("フォルダに新しいファイルを作れません（%1）。").arg(reason));
         return SaveResult::failure(untouched, QStringLiteral("ファイルを書き込み用に開けません（%1）。").arg(reason));
     }
     static_cast<void>(noteTemporaryFile(target, file.handle()));
 
     int error = keepGroup(file, target);
-    if (error == 0 && old.exists && (error = copyExtendedAttributes(target, file.handle())) != 0) {
+    if (error == 0 && oldExists && (error = copyExtendedAttributes(target, file.handle())) != 0) {
         file.cancelWriting();
         forgetTemporaryFile(target);
         return savedInPlace(target, bytes, copyFolder,
@@ -168,7 +168,7 @@ SaveResult commitBytes(QSaveFile &file, const QByteArray &bytes)
         const QString why = reasonAfter(commitError, file);
         // A sticky folder refuses the rename over another owner's file with EPERM. EACCES
         // would mean the folder itself is closed, where the temporary file was just made.
-        if (old.exists && commitError == EPERM)
+        if (oldExists && commitError == EPERM)
             return savedInPlace(target, bytes, copyFolder, QStringLiteral("前のファイルと置き換えられません（%1）。").arg(why));
         return SaveResult::failure(untouched, QStringLiteral("ファイルを保存できません（%1）。").arg(why));
     }
