@@ -1,5 +1,6 @@
 // What a screen reader reads for each control, through Qt's accessibility interface.
 #include "FormFixture.h"
+#include "Watchdog.h"
 
 #include "app/ApplicationSetup.h"
 
@@ -9,6 +10,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,9 +39,11 @@ struct SeenEvent {
 };
 QList<SeenEvent> seenEvents;
 bool recording = false;
-#define REQUIRE_RECORDING() \
-    if (!recording) \
-        QSKIP("Qt's accessibility cannot be switched on here (no qt6-base-private-dev, or the platform has none)")
+#ifdef NADARIMU_QT_PRIVATE_GUI
+#define REQUIRE_RECORDING() QVERIFY2(recording, "Qt's platform here has no accessibility to switch on")
+#else
+#define REQUIRE_RECORDING() QSKIP("built without qt6-base-private-dev, through which Qt's accessibility is switched on")
+#endif
 
 [[maybe_unused]] void recordEvent(QAccessibleEvent *event)
 {
@@ -68,10 +72,7 @@ struct ShownForm {
         if (records > 0)
             home.writeDataFile(recordLines(records));
         form = std::make_unique<Form1>();
-        loaded = form->Form1_Load();
-        form->show();
-        form->activateWindow();
-        active = QTest::qWaitForWindowActive(form.get());
+        active = loadAndShow(*form);
     }
     void focusAndForget(const QString &control)
     {
@@ -80,8 +81,7 @@ struct ShownForm {
     }
     DataHome home;
     std::unique_ptr<Form1> form;
-    bool loaded = false;
-    bool active = false;
+    bool active = false; // loaded, shown and active
 };
 
 } // namespace
@@ -154,8 +154,7 @@ void AccessibilityTest::namesAsRead()
     QFETCH(QAccessible::Role, role);
     DataHome home;
     Form1 form;
-    QVERIFY(form.Form1_Load());
-    form.show();
+    QVERIFY(loadAndShow(form));
     QWidget *widget = control.isEmpty() ? &form : form.findChild<QWidget *>(control);
     QVERIFY(widget);
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
@@ -170,8 +169,7 @@ void AccessibilityTest::eraBoxSaysItsNameAndValue()
 {
     DataHome home;
     Form1 form;
-    QVERIFY(form.Form1_Load());
-    form.show();
+    QVERIFY(loadAndShow(form));
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(form.cboReki);
     QVERIFY(iface);
     QCOMPARE(iface->role(), QAccessible::ComboBox);
@@ -218,15 +216,16 @@ void AccessibilityTest::textBoxesReadWhole()
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(box);
     QAccessibleTextInterface *textIface = iface->textInterface();
     QVERIFY(textIface);
-    QCOMPARE(textIface->characterCount(), int(text.size()));
+    const int characters = int(text.toUcs4().size());
+    QCOMPARE(textIface->characterCount(), characters);
     QCOMPARE(textIface->text(0, textIface->characterCount()), text);
     QCOMPARE(iface->text(QAccessible::Value), text);
-    for (int offset = 0; offset <= text.size(); ++offset) {
+    for (int offset = 0; offset <= characters; ++offset) {
         int start = -1;
         int end = -1;
         textIface->attributes(offset, &start, &end);
         QCOMPARE(start, 0);
-        QCOMPARE(end, int(text.size()));
+        QCOMPARE(end, characters);
     }
     int start = -1;
     int end = -1;
@@ -238,8 +237,7 @@ void AccessibilityTest::positionIsRead()
     DataHome home;
     home.writeDataFile(recordLines(3));
     Form1 form;
-    QVERIFY(form.Form1_Load());
-    form.show();
+    QVERIFY(loadAndShow(form));
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(form.lblRec);
     QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("1/3"));
     QVERIFY(iface->text(QAccessible::Description).contains(QStringLiteral("記録の位置")));
@@ -269,7 +267,7 @@ void AccessibilityTest::positionGoesWithTheName()
     QFETCH(QStringList, clicks);
     QFETCH(QString, position);
     ShownForm shown(records);
-    QVERIFY(shown.loaded);
+    QVERIFY(shown.active);
     for (const QString &button : clicks)
         shown.form->findChild<QPushButton *>(button)->click();
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(shown.form->txtName);
@@ -300,7 +298,6 @@ void AccessibilityTest::focusEventsOnlyFromTheFocusedControl()
     QFETCH(QString, command);
     QFETCH(QString, focusAfter);
     ShownForm shown(records);
-    QVERIFY(shown.loaded);
     QVERIFY(shown.active);
     Form1 &form = *shown.form;
     // Another era and prefecture than a new record's, so that resetting changes both.
@@ -388,8 +385,7 @@ void AccessibilityTest::messageBoxesAreAlerts()
     QFETCH(QMessageBox::Icon, icon);
     DataHome home;
     Form1 form;
-    QVERIFY(form.Form1_Load());
-    form.show();
+    QVERIFY(loadAndShow(form));
     const QString text = window::savingNotice(QStringLiteral("A:\\カロメス.txt"));
     QAccessible::Role role = QAccessible::NoRole;
     QString name;
@@ -457,18 +453,23 @@ void AccessibilityTest::menuEntriesKeepTheirFocusEvents()
 }
 
 // 登録 does not move the focus; the position is announced wherever the focus is, and only
-// by 登録: << and >> read it where they put the focus.
+// by 登録 and at the ends: elsewhere << and >> read it where they put the focus.
 void AccessibilityTest::registerAnnouncesThePosition_data()
 {
     QTest::addColumn<int>("records");
     QTest::addColumn<QString>("focus");
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("announced"); // empty: nothing announced
-    QTest::newRow("new record, on the button") << 0 << QStringLiteral("amdAdd") << QStringLiteral("amdAdd") << QStringLiteral("1/1");
-    QTest::newRow("new record, Alt+U from the name") << 0 << QStringLiteral("txtName") << QStringLiteral("amdAdd") << QStringLiteral("1/1");
-    QTest::newRow("existing record, from the list") << 3 << QStringLiteral("lstKen") << QStringLiteral("amdAdd") << QStringLiteral("1/3");
-    QTest::newRow(">>") << 3 << QStringLiteral("cmdFF") << QStringLiteral("cmdFF") << QString();
-    QTest::newRow("<< on record 1") << 3 << QStringLiteral("cmdRew") << QStringLiteral("cmdRew") << QString();
+    QTest::addColumn<int>("forward");       // >> pressed before
+    // clang-format off
+    QTest::newRow("new record, on the button")       << 0   << QStringLiteral("amdAdd")  << QStringLiteral("amdAdd") << QStringLiteral("1/1") << 0;
+    QTest::newRow("new record, Alt+U from the name") << 0   << QStringLiteral("txtName") << QStringLiteral("amdAdd") << QStringLiteral("1/1") << 0;
+    QTest::newRow("existing record, from the list")  << 3   << QStringLiteral("lstKen")  << QStringLiteral("amdAdd") << QStringLiteral("1/3") << 0;
+    QTest::newRow(">>")                              << 3   << QStringLiteral("cmdFF")   << QStringLiteral("cmdFF")  << QString()            << 0;
+    // Nothing changes at the ends; the position tells that the press was taken.
+    QTest::newRow("<< on record 1")                  << 3   << QStringLiteral("cmdRew")  << QStringLiteral("cmdRew") << QStringLiteral("1/3") << 0;
+    QTest::newRow(">> on 100/100")                   << 100 << QStringLiteral("cmdFF")   << QStringLiteral("cmdFF")  << QStringLiteral("100/100") << 99;
+    // clang-format on
 }
 
 void AccessibilityTest::registerAnnouncesThePosition()
@@ -480,6 +481,9 @@ void AccessibilityTest::registerAnnouncesThePosition()
     QFETCH(QString, announced);
     ShownForm shown(records);
     QVERIFY(shown.active);
+    QFETCH(int, forward);
+    for (int i = 0; i < forward; ++i)
+        shown.form->cmdFF->click();
     shown.focusAndForget(focus);
     shown.form->findChild<QPushButton *>(button)->click();
     QStringList shownNotes;
