@@ -5,6 +5,7 @@
 #include "app/ApplicationSetup.h"
 
 #include "window/ChoiceListBox.h"
+#include "window/GrayableCheckBox.h"
 #include "window/Messages.h"
 #include "window/EraComboBox.h"
 
@@ -36,6 +37,8 @@ struct SeenEvent {
     QPointer<QObject> object;
     int child;
     QString name;
+    int position = -1;           // of a text change or the caret
+    bool checkedChanged = false; // a state change that says checked changed
 };
 QList<SeenEvent> seenEvents;
 bool recording = false;
@@ -48,7 +51,18 @@ bool recording = false;
 [[maybe_unused]] void recordEvent(QAccessibleEvent *event)
 {
     QAccessibleInterface *iface = event->accessibleInterface();
-    seenEvents.append({event->type(), event->object(), event->child(), iface ? iface->text(QAccessible::Name) : QString()});
+    SeenEvent seen{event->type(), event->object(), event->child(), iface ? iface->text(QAccessible::Name) : QString()};
+    if (event->type() == QAccessible::TextInserted)
+        seen.position = static_cast<QAccessibleTextInsertEvent *>(event)->changePosition();
+    if (event->type() == QAccessible::TextRemoved)
+        seen.position = static_cast<QAccessibleTextRemoveEvent *>(event)->changePosition();
+    if (event->type() == QAccessible::TextUpdated)
+        seen.position = static_cast<QAccessibleTextUpdateEvent *>(event)->changePosition();
+    if (event->type() == QAccessible::TextCaretMoved)
+        seen.position = static_cast<QAccessibleTextCursorEvent *>(event)->cursorPosition();
+    if (event->type() == QAccessible::StateChanged)
+        seen.checkedChanged = static_cast<QAccessibleStateChangeEvent *>(event)->changedStates().checked;
+    seenEvents.append(seen);
 }
 
 bool isTextEvent(QAccessible::Event type)
@@ -95,6 +109,15 @@ private slots:
     void eraBoxSaysItsNameAndValue();
     void textBoxesReadWhole_data();
     void textBoxesReadWhole();
+    void textQueriesAnswerAtOnce_data();
+    void textQueriesAnswerAtOnce();
+    void offsetsAreCharacters_data();
+    void offsetsAreCharacters();
+    void typedTextIsToldInCharacters();
+    void checkBoxStates_data();
+    void checkBoxStates();
+    void leavingGrayedIsTold_data();
+    void leavingGrayedIsTold();
     void positionIsRead();
     void positionGoesWithTheName_data();
     void positionGoesWithTheName();
@@ -230,6 +253,184 @@ void AccessibilityTest::textBoxesReadWhole()
     int start = -1;
     int end = -1;
     QCOMPARE(textIface->textAtOffset(0, QAccessible::LineBoundary, &start, &end), text);
+}
+
+// Qt 6.4's own answer to a word or sentence of Japanese text spins for good, and the
+// screen reader asks it whenever the caret lands at the start of such a word.
+void AccessibilityTest::textQueriesAnswerAtOnce_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("kanji name") << QStringLiteral("山田太郎");
+    QTest::newRow("kanji and Latin") << QStringLiteral("鈴木一郎 Ichiro");
+    QTest::newRow("era") << QStringLiteral("昭和");
+    QTest::newRow("era date") << QStringLiteral("平成元年");
+    QTest::newRow("Latin then kanji") << QStringLiteral("Taro 山田");
+    QTest::newRow("half-width kana") << QStringLiteral("ｱｲｳ 123");
+    QTest::newRow("astral and euro") << QStringLiteral("鈴木一郎 Ichiro𠮷€");
+    QTest::newRow("emoji") << QStringLiteral("😀👨‍👩‍👧 家族");
+}
+
+void AccessibilityTest::textQueriesAnswerAtOnce()
+{
+    QFETCH(QString, text);
+    DataHome home;
+    Form1 form;
+    QVERIFY(form.Form1_Load());
+    const QList<QLineEdit *> boxes{form.txtName, form.txtBirthday, form.cboReki->lineEdit()};
+    // Words and sentences first: those are what hung.
+    const QList<QAccessible::TextBoundaryType> types{QAccessible::WordBoundary, QAccessible::SentenceBoundary, QAccessible::CharBoundary,
+                                                     QAccessible::ParagraphBoundary, QAccessible::LineBoundary, QAccessible::NoBoundary};
+    Watchdog watchdog(std::chrono::seconds(10));
+    for (QLineEdit *box : boxes) {
+        box->setText(text);
+        QAccessibleTextInterface *textIface = QAccessible::queryAccessibleInterface(box)->textInterface();
+        QVERIFY(textIface);
+        const int count = textIface->characterCount();
+        for (QAccessible::TextBoundaryType type : types) {
+            for (int offset = 0; offset <= count; ++offset) {
+                for (int side = 0; side < 3; ++side) {
+                    const QString call = QStringLiteral("%1 \"%2\" offset %3 boundary %4 side %5").arg(box->objectName(), text).arg(offset).arg(int(type)).arg(side);
+                    watchdog.doing(call.toStdString());
+                    int start = -1;
+                    int end = -1;
+                    const QString piece = side == 0 ? textIface->textBeforeOffset(offset, type, &start, &end)
+                        : side == 1                 ? textIface->textAtOffset(offset, type, &start, &end)
+                                                    : textIface->textAfterOffset(offset, type, &start, &end);
+                    QVERIFY2(0 <= start && start <= end && end <= count, qPrintable(call));
+                    QVERIFY2(piece == textIface->text(start, end), qPrintable(call));
+                    if (side == 1 && offset < count)
+                        QVERIFY2(start <= offset && offset < end, qPrintable(call));
+                }
+            }
+        }
+    }
+}
+
+// The screen reader counts characters; 𠮷 and emoji are two UTF-16 units each.
+void AccessibilityTest::offsetsAreCharacters_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::newRow("name") << QStringLiteral("txtName");
+    QTest::newRow("birth date") << QStringLiteral("txtBirthday");
+}
+
+void AccessibilityTest::offsetsAreCharacters()
+{
+    QFETCH(QString, control);
+    DataHome home;
+    Form1 form;
+    QVERIFY(form.Form1_Load());
+    auto *box = form.findChild<QLineEdit *>(control);
+    box->setText(QStringLiteral("鈴木一郎 Ichiro𠮷€"));
+    QAccessibleTextInterface *textIface = QAccessible::queryAccessibleInterface(box)->textInterface();
+    QCOMPARE(textIface->characterCount(), 13);
+    QCOMPARE(textIface->text(0, 13), box->text());
+    int start = -1;
+    int end = -1;
+    QCOMPARE(textIface->textAtOffset(11, QAccessible::CharBoundary, &start, &end), QStringLiteral("𠮷"));
+    QCOMPARE(QPair(start, end), QPair(11, 12));
+    QCOMPARE(textIface->textAtOffset(12, QAccessible::CharBoundary, &start, &end), QStringLiteral("€"));
+    QCOMPARE(QPair(start, end), QPair(12, 13));
+    QCOMPARE(textIface->cursorPosition(), 13);
+    textIface->setCursorPosition(12);
+    QCOMPARE(box->cursorPosition(), 13); // between 𠮷 and €
+    box->setSelection(11, 3);
+    textIface->selection(0, &start, &end);
+    QCOMPARE(QPair(start, end), QPair(11, 13));
+    textIface->setSelection(0, 12, 13);
+    QCOMPARE(box->selectedText(), QStringLiteral("€"));
+    QCOMPARE(textIface->text(11, 12), QStringLiteral("𠮷"));
+    QVERIFY(textIface->characterRect(12).width() > 0);
+    QAccessibleEditableTextInterface *editable = QAccessible::queryAccessibleInterface(box)->editableTextInterface();
+    editable->replaceText(12, 13, QStringLiteral("家"));
+    QCOMPARE(box->text(), QStringLiteral("鈴木一郎 Ichiro𠮷家"));
+    QCOMPARE(textIface->cursorPosition(), 13);
+}
+
+// What is typed after 𠮷 is told at its place in characters.
+void AccessibilityTest::typedTextIsToldInCharacters()
+{
+    REQUIRE_RECORDING();
+    ShownForm shown(0);
+    QVERIFY(shown.active);
+    shown.form->txtName->setText(QStringLiteral("𠮷野"));
+    shown.focusAndForget(QStringLiteral("txtName"));
+    shown.form->txtName->end(false);
+    seenEvents.clear();
+    QTest::keyClicks(shown.form->txtName, QStringLiteral("a"));
+    QList<int> inserted;
+    QList<int> carets;
+    for (const SeenEvent &e : seenEvents) {
+        if (e.type == QAccessible::TextInserted || e.type == QAccessible::TextUpdated)
+            inserted << e.position;
+        if (e.type == QAccessible::TextCaretMoved)
+            carets << e.position;
+    }
+    QVERIFY2(inserted == QList<int>{2}, qPrintable(describe(seenEvents)));
+    QVERIFY2(carets.isEmpty() || carets == QList<int>{3}, qPrintable(describe(seenEvents)));
+}
+
+// A box of a record holds 0 clear, 1 checked or 2 grayed; grayed is partially checked only.
+void AccessibilityTest::checkBoxStates_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<bool>("checked");
+    QTest::addColumn<bool>("mixed");
+    QTest::newRow("clear") << 0 << false << false;
+    QTest::newRow("checked") << 1 << true << false;
+    QTest::newRow("grayed") << 2 << false << true;
+}
+
+void AccessibilityTest::checkBoxStates()
+{
+    QFETCH(int, value);
+    QFETCH(bool, checked);
+    QFETCH(bool, mixed);
+    DataHome home;
+    Form1 form;
+    QVERIFY(form.Form1_Load());
+    for (window::GrayableCheckBox *box : {form.chkPC, form.chkPhone}) {
+        box->setValue(value);
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(box);
+        QCOMPARE(iface->role(), QAccessible::CheckBox);
+        QCOMPARE(iface->state().checkable, true);
+        QCOMPARE(iface->state().checked, checked);
+        QCOMPARE(iface->state().checkStateMixed, mixed);
+    }
+    QCOMPARE(QAccessible::queryAccessibleInterface(form.chkPC)->text(QAccessible::Name), QStringLiteral("パソコン所有(C)"));
+}
+
+// From grayed, Space checks the box; Qt tells only of the partial state, which its bridge
+// drops, so the change must also reach it as a change of checked.
+void AccessibilityTest::leavingGrayedIsTold_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::newRow("grayed to checked by a click") << 2 << -1;
+    QTest::newRow("grayed from the record") << 0 << 2;
+    QTest::newRow("checked to grayed") << 1 << 2;
+    QTest::newRow("grayed to clear") << 2 << 0;
+}
+
+void AccessibilityTest::leavingGrayedIsTold()
+{
+    REQUIRE_RECORDING();
+    QFETCH(int, from);
+    QFETCH(int, to);
+    ShownForm shown(0);
+    QVERIFY(shown.active);
+    window::GrayableCheckBox *box = shown.form->chkPC;
+    box->setValue(from);
+    shown.focusAndForget(QStringLiteral("chkPC"));
+    if (to < 0)
+        box->click();
+    else
+        box->setValue(to);
+    bool toldChecked = false;
+    for (const SeenEvent &e : seenEvents)
+        toldChecked = toldChecked || (e.type == QAccessible::StateChanged && e.object == box && e.checkedChanged);
+    QVERIFY2(toldChecked, qPrintable(describe(seenEvents)));
 }
 
 void AccessibilityTest::positionIsRead()
