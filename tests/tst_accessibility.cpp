@@ -39,6 +39,7 @@ struct SeenEvent {
     QString name;
     int position = -1;           // of a text change or the caret
     bool checkedChanged = false; // a state change that says checked changed
+    bool mixedChanged = false;   // or partially checked
 };
 QList<SeenEvent> seenEvents;
 bool recording = false;
@@ -60,8 +61,11 @@ bool recording = false;
         seen.position = static_cast<QAccessibleTextUpdateEvent *>(event)->changePosition();
     if (event->type() == QAccessible::TextCaretMoved)
         seen.position = static_cast<QAccessibleTextCursorEvent *>(event)->cursorPosition();
-    if (event->type() == QAccessible::StateChanged)
-        seen.checkedChanged = static_cast<QAccessibleStateChangeEvent *>(event)->changedStates().checked;
+    if (event->type() == QAccessible::StateChanged) {
+        const QAccessible::State changed = static_cast<QAccessibleStateChangeEvent *>(event)->changedStates();
+        seen.checkedChanged = changed.checked;
+        seen.mixedChanged = changed.checkStateMixed;
+    }
     seenEvents.append(seen);
 }
 
@@ -401,16 +405,24 @@ void AccessibilityTest::checkBoxStates()
     QCOMPARE(QAccessible::queryAccessibleInterface(form.chkPC)->text(QAccessible::Name), QStringLiteral("パソコン所有(C)"));
 }
 
-// From grayed, Space checks the box; Qt tells only of the partial state, which its bridge
-// drops, so the change must also reach it as a change of checked.
+// The screen reader is told each change of checked and of partially checked as it reads
+// the box, the partial state first; Qt by itself tells neither from grayed to checked.
 void AccessibilityTest::leavingGrayedIsTold_data()
 {
     QTest::addColumn<int>("from");
-    QTest::addColumn<int>("to");
-    QTest::newRow("grayed to checked by a click") << 2 << -1;
-    QTest::newRow("grayed from the record") << 0 << 2;
-    QTest::newRow("checked to grayed") << 1 << 2;
-    QTest::newRow("grayed to clear") << 2 << 0;
+    QTest::addColumn<int>("to"); // -1: clicked
+    QTest::addColumn<QStringList>("told");
+    const QString mixed = QStringLiteral("partial");
+    const QString checked = QStringLiteral("checked");
+    // clang-format off
+    QTest::newRow("grayed, clicked to checked") << 2 << -1 << QStringList{mixed, checked};
+    QTest::newRow("clear, clicked to checked")  << 0 << -1 << QStringList{checked};
+    QTest::newRow("checked, clicked to clear")  << 1 << -1 << QStringList{checked};
+    QTest::newRow("clear to grayed")            << 0 << 2  << QStringList{mixed};
+    QTest::newRow("checked to grayed")          << 1 << 2  << QStringList{mixed, checked};
+    QTest::newRow("grayed to clear")            << 2 << 0  << QStringList{mixed};
+    QTest::newRow("grayed to checked")          << 2 << 1  << QStringList{mixed, checked};
+    // clang-format on
 }
 
 void AccessibilityTest::leavingGrayedIsTold()
@@ -418,19 +430,27 @@ void AccessibilityTest::leavingGrayedIsTold()
     REQUIRE_RECORDING();
     QFETCH(int, from);
     QFETCH(int, to);
+    QFETCH(QStringList, told);
     ShownForm shown(0);
     QVERIFY(shown.active);
     window::GrayableCheckBox *box = shown.form->chkPC;
+    box->setValue((from + 1) % 3); // the screen reader has been told of the box
     box->setValue(from);
     shown.focusAndForget(QStringLiteral("chkPC"));
     if (to < 0)
         box->click();
     else
         box->setValue(to);
-    bool toldChecked = false;
-    for (const SeenEvent &e : seenEvents)
-        toldChecked = toldChecked || (e.type == QAccessible::StateChanged && e.object == box && e.checkedChanged);
-    QVERIFY2(toldChecked, qPrintable(describe(seenEvents)));
+    QStringList seen;
+    for (const SeenEvent &e : seenEvents) {
+        if (e.type != QAccessible::StateChanged || e.object != box)
+            continue;
+        if (e.mixedChanged)
+            seen << QStringLiteral("partial");
+        if (e.checkedChanged)
+            seen << QStringLiteral("checked");
+    }
+    QCOMPARE(seen, told);
 }
 
 void AccessibilityTest::positionIsRead()

@@ -3,6 +3,7 @@
 #include "window/AccessibleCheckBox.h"
 #include "window/AccessibleEraBox.h"
 #include "window/AccessibleTextBox.h"
+#include "window/AtSpiStateSignal.h"
 #include "window/TextSpans.h"
 
 #include <QAbstractItemView>
@@ -108,17 +109,38 @@ void passOnInCharacters(QAccessibleEvent *event, QLineEdit *edit)
     }
 }
 
-// A grayed box is read as not checked but partially checked. Going from grayed to checked
-// Qt tells only of the partial state, which Qt 6.4's bridge does not pass on: it is also
-// told as a change of checked, which the bridge passes on with the state as it is now.
-void passOnCheckChange(QAccessibleStateChangeEvent *event)
+// What the screen reader was last told of a check box: checked, partially checked.
+const char ToldCheckProperty[] = "nadarimuToldCheckState";
+enum ToldCheck { ToldChecked = 1, ToldMixed = 2 };
+
+// A grayed box is read as partially checked, not checked. Qt tells a change of its own
+// checked flag, which stays on while grayed, and of the partial state, which Qt 6.4's
+// bridge drops; the screen reader is told instead what changed as it reads the box: the
+// partial state first, so that it reads checked or not with the partial state gone.
+void passOnCheckChange(QAccessibleStateChangeEvent *event, QCheckBox *box)
 {
-    QAccessible::State changed = event->changedStates();
-    if (!changed.checkStateMixed)
+    const QAccessible::State changed = event->changedStates();
+    QAccessibleInterface *iface = event->accessibleInterface();
+    if ((!changed.checked && !changed.checkStateMixed) || !iface)
         return passOn(event);
-    changed.checked = true;
-    QAccessibleStateChangeEvent told(event->object(), changed);
-    passOn(&told);
+    const QAccessible::State state = iface->state();
+    const int now = (state.checked ? ToldChecked : 0) | (state.checkStateMixed ? ToldMixed : 0);
+    bool known = false;
+    const int told = box->property(ToldCheckProperty).toInt(&known); // unknown: tell all
+    box->setProperty(ToldCheckProperty, now);
+    if (!known || (told & ToldMixed) != (now & ToldMixed)) {
+        tellAtSpiState(iface, QStringLiteral("indeterminate"), state.checkStateMixed);
+        QAccessible::State mixed;
+        mixed.checkStateMixed = true;
+        QAccessibleStateChangeEvent toldMixed(box, mixed);
+        passOn(&toldMixed);
+    }
+    if (!known || (told & ToldChecked) != (now & ToldChecked)) {
+        QAccessible::State checked;
+        checked.checked = true;
+        QAccessibleStateChangeEvent toldChecked(box, checked);
+        passOn(&toldChecked);
+    }
 }
 
 bool isTextEvent(QAccessible::Event type)
@@ -170,7 +192,7 @@ void filterEvent(QAccessibleEvent *event)
     if (auto *edit = qobject_cast<QLineEdit *>(widget); edit && isTextEvent(event->type()))
         return passOnInCharacters(event, edit);
     if (auto *box = qobject_cast<QCheckBox *>(widget); box && event->type() == QAccessible::StateChanged)
-        return passOnCheckChange(static_cast<QAccessibleStateChangeEvent *>(event));
+        return passOnCheckChange(static_cast<QAccessibleStateChangeEvent *>(event), box);
     passOn(event);
 }
 
