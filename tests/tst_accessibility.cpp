@@ -1,14 +1,17 @@
 // What a screen reader reads for each control, through Qt's accessibility interface.
 #include "FormFixture.h"
+#include "Watchdog.h"
 
 #include "app/ApplicationSetup.h"
 
 #include "window/ChoiceListBox.h"
+#include "window/GrayableCheckBox.h"
 #include "window/Messages.h"
 #include "window/EraComboBox.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,17 +37,36 @@ struct SeenEvent {
     QPointer<QObject> object;
     int child;
     QString name;
+    int position = -1;           // of a text change or the caret
+    bool checkedChanged = false; // a state change that says checked changed
+    bool mixedChanged = false;   // or partially checked
 };
 QList<SeenEvent> seenEvents;
 bool recording = false;
-#define REQUIRE_RECORDING() \
-    if (!recording) \
-        QSKIP("Qt's accessibility cannot be switched on here (no qt6-base-private-dev, or the platform has none)")
+#ifdef NADARIMU_QT_PRIVATE_GUI
+#define REQUIRE_RECORDING() QVERIFY2(recording, "Qt's platform here has no accessibility to switch on")
+#else
+#define REQUIRE_RECORDING() QSKIP("built without qt6-base-private-dev, through which Qt's accessibility is switched on")
+#endif
 
 [[maybe_unused]] void recordEvent(QAccessibleEvent *event)
 {
     QAccessibleInterface *iface = event->accessibleInterface();
-    seenEvents.append({event->type(), event->object(), event->child(), iface ? iface->text(QAccessible::Name) : QString()});
+    SeenEvent seen{event->type(), event->object(), event->child(), iface ? iface->text(QAccessible::Name) : QString()};
+    if (event->type() == QAccessible::TextInserted)
+        seen.position = static_cast<QAccessibleTextInsertEvent *>(event)->changePosition();
+    if (event->type() == QAccessible::TextRemoved)
+        seen.position = static_cast<QAccessibleTextRemoveEvent *>(event)->changePosition();
+    if (event->type() == QAccessible::TextUpdated)
+        seen.position = static_cast<QAccessibleTextUpdateEvent *>(event)->changePosition();
+    if (event->type() == QAccessible::TextCaretMoved)
+        seen.position = static_cast<QAccessibleTextCursorEvent *>(event)->cursorPosition();
+    if (event->type() == QAccessible::StateChanged) {
+        const QAccessible::State changed = static_cast<QAccessibleStateChangeEvent *>(event)->changedStates();
+        seen.checkedChanged = changed.checked;
+        seen.mixedChanged = changed.checkStateMixed;
+    }
+    seenEvents.append(seen);
 }
 
 bool isTextEvent(QAccessible::Event type)
@@ -68,10 +90,7 @@ struct ShownForm {
         if (records > 0)
             home.writeDataFile(recordLines(records));
         form = std::make_unique<Form1>();
-        loaded = form->Form1_Load();
-        form->show();
-        form->activateWindow();
-        active = QTest::qWaitForWindowActive(form.get());
+        active = loadAndShow(*form);
     }
     void focusAndForget(const QString &control)
     {
@@ -80,8 +99,7 @@ struct ShownForm {
     }
     DataHome home;
     std::unique_ptr<Form1> form;
-    bool loaded = false;
-    bool active = false;
+    bool active = false; // loaded, shown and active
 };
 
 } // namespace
@@ -95,6 +113,15 @@ private slots:
     void eraBoxSaysItsNameAndValue();
     void textBoxesReadWhole_data();
     void textBoxesReadWhole();
+    void textQueriesAnswerAtOnce_data();
+    void textQueriesAnswerAtOnce();
+    void offsetsAreCharacters_data();
+    void offsetsAreCharacters();
+    void typedTextIsToldInCharacters();
+    void checkBoxStates_data();
+    void checkBoxStates();
+    void leavingGrayedIsTold_data();
+    void leavingGrayedIsTold();
     void positionIsRead();
     void positionGoesWithTheName_data();
     void positionGoesWithTheName();
@@ -154,8 +181,7 @@ void AccessibilityTest::namesAsRead()
     QFETCH(QAccessible::Role, role);
     DataHome home;
     Form1 form;
-    QVERIFY(form.Form1_Load());
-    form.show();
+    QVERIFY(loadAndShow(form));
     QWidget *widget = control.isEmpty() ? &form : form.findChild<QWidget *>(control);
     QVERIFY(widget);
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
@@ -170,8 +196,7 @@ void AccessibilityTest::eraBoxSaysItsNameAndValue()
 {
     DataHome home;
     Form1 form;
-    QVERIFY(form.Form1_Load());
-    form.show();
+    QVERIFY(loadAndShow(form));
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(form.cboReki);
     QVERIFY(iface);
     QCOMPARE(iface->role(), QAccessible::ComboBox);
@@ -218,19 +243,214 @@ void AccessibilityTest::textBoxesReadWhole()
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(box);
     QAccessibleTextInterface *textIface = iface->textInterface();
     QVERIFY(textIface);
-    QCOMPARE(textIface->characterCount(), int(text.size()));
+    const int characters = int(text.toUcs4().size());
+    QCOMPARE(textIface->characterCount(), characters);
     QCOMPARE(textIface->text(0, textIface->characterCount()), text);
     QCOMPARE(iface->text(QAccessible::Value), text);
-    for (int offset = 0; offset <= text.size(); ++offset) {
+    for (int offset = 0; offset <= characters; ++offset) {
         int start = -1;
         int end = -1;
         textIface->attributes(offset, &start, &end);
         QCOMPARE(start, 0);
-        QCOMPARE(end, int(text.size()));
+        QCOMPARE(end, characters);
     }
     int start = -1;
     int end = -1;
     QCOMPARE(textIface->textAtOffset(0, QAccessible::LineBoundary, &start, &end), text);
+}
+
+// Qt 6.4's own answer to a word or sentence of Japanese text spins for good, and the
+// screen reader asks it whenever the caret lands at the start of such a word.
+void AccessibilityTest::textQueriesAnswerAtOnce_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("kanji name") << QStringLiteral("山田太郎");
+    QTest::newRow("kanji and Latin") << QStringLiteral("鈴木一郎 Ichiro");
+    QTest::newRow("era") << QStringLiteral("昭和");
+    QTest::newRow("era date") << QStringLiteral("平成元年");
+    QTest::newRow("Latin then kanji") << QStringLiteral("Taro 山田");
+    QTest::newRow("half-width kana") << QStringLiteral("ｱｲｳ 123");
+    QTest::newRow("astral and euro") << QStringLiteral("鈴木一郎 Ichiro𠮷€");
+    QTest::newRow("emoji") << QStringLiteral("😀👨‍👩‍👧 家族");
+}
+
+void AccessibilityTest::textQueriesAnswerAtOnce()
+{
+    QFETCH(QString, text);
+    DataHome home;
+    Form1 form;
+    QVERIFY(form.Form1_Load());
+    const QList<QLineEdit *> boxes{form.txtName, form.txtBirthday, form.cboReki->lineEdit()};
+    // Words and sentences first: those are what hung.
+    const QList<QAccessible::TextBoundaryType> types{QAccessible::WordBoundary, QAccessible::SentenceBoundary, QAccessible::CharBoundary,
+                                                     QAccessible::ParagraphBoundary, QAccessible::LineBoundary, QAccessible::NoBoundary};
+    Watchdog watchdog(std::chrono::seconds(10));
+    for (QLineEdit *box : boxes) {
+        box->setText(text);
+        QAccessibleTextInterface *textIface = QAccessible::queryAccessibleInterface(box)->textInterface();
+        QVERIFY(textIface);
+        const int count = textIface->characterCount();
+        for (QAccessible::TextBoundaryType type : types) {
+            for (int offset = 0; offset <= count; ++offset) {
+                for (int side = 0; side < 3; ++side) {
+                    const QString call = QStringLiteral("%1 \"%2\" offset %3 boundary %4 side %5").arg(box->objectName(), text).arg(offset).arg(int(type)).arg(side);
+                    watchdog.doing(call.toStdString());
+                    int start = -1;
+                    int end = -1;
+                    const QString piece = side == 0 ? textIface->textBeforeOffset(offset, type, &start, &end)
+                        : side == 1                 ? textIface->textAtOffset(offset, type, &start, &end)
+                                                    : textIface->textAfterOffset(offset, type, &start, &end);
+                    QVERIFY2(0 <= start && start <= end && end <= count, qPrintable(call));
+                    QVERIFY2(piece == textIface->text(start, end), qPrintable(call));
+                    if (side == 1 && offset < count)
+                        QVERIFY2(start <= offset && offset < end, qPrintable(call));
+                }
+            }
+        }
+    }
+}
+
+// The screen reader counts characters; 𠮷 and emoji are two UTF-16 units each.
+void AccessibilityTest::offsetsAreCharacters_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::newRow("name") << QStringLiteral("txtName");
+    QTest::newRow("birth date") << QStringLiteral("txtBirthday");
+}
+
+void AccessibilityTest::offsetsAreCharacters()
+{
+    QFETCH(QString, control);
+    DataHome home;
+    Form1 form;
+    QVERIFY(form.Form1_Load());
+    auto *box = form.findChild<QLineEdit *>(control);
+    box->setText(QStringLiteral("鈴木一郎 Ichiro𠮷€"));
+    QAccessibleTextInterface *textIface = QAccessible::queryAccessibleInterface(box)->textInterface();
+    QCOMPARE(textIface->characterCount(), 13);
+    QCOMPARE(textIface->text(0, 13), box->text());
+    int start = -1;
+    int end = -1;
+    QCOMPARE(textIface->textAtOffset(11, QAccessible::CharBoundary, &start, &end), QStringLiteral("𠮷"));
+    QCOMPARE(QPair(start, end), QPair(11, 12));
+    QCOMPARE(textIface->textAtOffset(12, QAccessible::CharBoundary, &start, &end), QStringLiteral("€"));
+    QCOMPARE(QPair(start, end), QPair(12, 13));
+    QCOMPARE(textIface->cursorPosition(), 13);
+    textIface->setCursorPosition(12);
+    QCOMPARE(box->cursorPosition(), 13); // between 𠮷 and €
+    box->setSelection(11, 3);
+    textIface->selection(0, &start, &end);
+    QCOMPARE(QPair(start, end), QPair(11, 13));
+    textIface->setSelection(0, 12, 13);
+    QCOMPARE(box->selectedText(), QStringLiteral("€"));
+    QCOMPARE(textIface->text(11, 12), QStringLiteral("𠮷"));
+    QVERIFY(textIface->characterRect(12).width() > 0);
+    QAccessibleEditableTextInterface *editable = QAccessible::queryAccessibleInterface(box)->editableTextInterface();
+    editable->replaceText(12, 13, QStringLiteral("家"));
+    QCOMPARE(box->text(), QStringLiteral("鈴木一郎 Ichiro𠮷家"));
+    QCOMPARE(textIface->cursorPosition(), 13);
+}
+
+// What is typed after 𠮷 is told at its place in characters.
+void AccessibilityTest::typedTextIsToldInCharacters()
+{
+    REQUIRE_RECORDING();
+    ShownForm shown(0);
+    QVERIFY(shown.active);
+    shown.form->txtName->setText(QStringLiteral("𠮷野"));
+    shown.focusAndForget(QStringLiteral("txtName"));
+    shown.form->txtName->end(false);
+    seenEvents.clear();
+    QTest::keyClicks(shown.form->txtName, QStringLiteral("a"));
+    QList<int> inserted;
+    QList<int> carets;
+    for (const SeenEvent &e : seenEvents) {
+        if (e.type == QAccessible::TextInserted || e.type == QAccessible::TextUpdated)
+            inserted << e.position;
+        if (e.type == QAccessible::TextCaretMoved)
+            carets << e.position;
+    }
+    QVERIFY2(inserted == QList<int>{2}, qPrintable(describe(seenEvents)));
+    QVERIFY2(carets.isEmpty() || carets == QList<int>{3}, qPrintable(describe(seenEvents)));
+}
+
+// A box of a record holds 0 clear, 1 checked or 2 grayed; grayed is partially checked only.
+void AccessibilityTest::checkBoxStates_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<bool>("checked");
+    QTest::addColumn<bool>("mixed");
+    QTest::newRow("clear") << 0 << false << false;
+    QTest::newRow("checked") << 1 << true << false;
+    QTest::newRow("grayed") << 2 << false << true;
+}
+
+void AccessibilityTest::checkBoxStates()
+{
+    QFETCH(int, value);
+    QFETCH(bool, checked);
+    QFETCH(bool, mixed);
+    DataHome home;
+    Form1 form;
+    QVERIFY(form.Form1_Load());
+    for (window::GrayableCheckBox *box : {form.chkPC, form.chkPhone}) {
+        box->setValue(value);
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(box);
+        QCOMPARE(iface->role(), QAccessible::CheckBox);
+        QCOMPARE(iface->state().checkable, true);
+        QCOMPARE(iface->state().checked, checked);
+        QCOMPARE(iface->state().checkStateMixed, mixed);
+    }
+    QCOMPARE(QAccessible::queryAccessibleInterface(form.chkPC)->text(QAccessible::Name), QStringLiteral("パソコン所有(C)"));
+}
+
+// The screen reader is told each change of checked and of partially checked as it reads
+// the box, the partial state first; Qt by itself tells neither from grayed to checked.
+void AccessibilityTest::leavingGrayedIsTold_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to"); // -1: clicked
+    QTest::addColumn<QStringList>("told");
+    const QString mixed = QStringLiteral("partial");
+    const QString checked = QStringLiteral("checked");
+    // clang-format off
+    QTest::newRow("grayed, clicked to checked") << 2 << -1 << QStringList{mixed, checked};
+    QTest::newRow("clear, clicked to checked")  << 0 << -1 << QStringList{checked};
+    QTest::newRow("checked, clicked to clear")  << 1 << -1 << QStringList{checked};
+    QTest::newRow("clear to grayed")            << 0 << 2  << QStringList{mixed};
+    QTest::newRow("checked to grayed")          << 1 << 2  << QStringList{mixed, checked};
+    QTest::newRow("grayed to clear")            << 2 << 0  << QStringList{mixed};
+    QTest::newRow("grayed to checked")          << 2 << 1  << QStringList{mixed, checked};
+    // clang-format on
+}
+
+void AccessibilityTest::leavingGrayedIsTold()
+{
+    REQUIRE_RECORDING();
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QStringList, told);
+    ShownForm shown(0);
+    QVERIFY(shown.active);
+    window::GrayableCheckBox *box = shown.form->chkPC;
+    box->setValue((from + 1) % 3); // the screen reader has been told of the box
+    box->setValue(from);
+    shown.focusAndForget(QStringLiteral("chkPC"));
+    if (to < 0)
+        box->click();
+    else
+        box->setValue(to);
+    QStringList seen;
+    for (const SeenEvent &e : seenEvents) {
+        if (e.type != QAccessible::StateChanged || e.object != box)
+            continue;
+        if (e.mixedChanged)
+            seen << QStringLiteral("partial");
+        if (e.checkedChanged)
+            seen << QStringLiteral("checked");
+    }
+    QCOMPARE(seen, told);
 }
 
 void AccessibilityTest::positionIsRead()
@@ -238,8 +458,7 @@ void AccessibilityTest::positionIsRead()
     DataHome home;
     home.writeDataFile(recordLines(3));
     Form1 form;
-    QVERIFY(form.Form1_Load());
-    form.show();
+    QVERIFY(loadAndShow(form));
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(form.lblRec);
     QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("1/3"));
     QVERIFY(iface->text(QAccessible::Description).contains(QStringLiteral("記録の位置")));
@@ -269,7 +488,7 @@ void AccessibilityTest::positionGoesWithTheName()
     QFETCH(QStringList, clicks);
     QFETCH(QString, position);
     ShownForm shown(records);
-    QVERIFY(shown.loaded);
+    QVERIFY(shown.active);
     for (const QString &button : clicks)
         shown.form->findChild<QPushButton *>(button)->click();
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(shown.form->txtName);
@@ -300,7 +519,6 @@ void AccessibilityTest::focusEventsOnlyFromTheFocusedControl()
     QFETCH(QString, command);
     QFETCH(QString, focusAfter);
     ShownForm shown(records);
-    QVERIFY(shown.loaded);
     QVERIFY(shown.active);
     Form1 &form = *shown.form;
     // Another era and prefecture than a new record's, so that resetting changes both.
@@ -388,8 +606,7 @@ void AccessibilityTest::messageBoxesAreAlerts()
     QFETCH(QMessageBox::Icon, icon);
     DataHome home;
     Form1 form;
-    QVERIFY(form.Form1_Load());
-    form.show();
+    QVERIFY(loadAndShow(form));
     const QString text = window::savingNotice(QStringLiteral("A:\\カロメス.txt"));
     QAccessible::Role role = QAccessible::NoRole;
     QString name;
@@ -457,18 +674,23 @@ void AccessibilityTest::menuEntriesKeepTheirFocusEvents()
 }
 
 // 登録 does not move the focus; the position is announced wherever the focus is, and only
-// by 登録: << and >> read it where they put the focus.
+// by 登録 and at the ends: elsewhere << and >> read it where they put the focus.
 void AccessibilityTest::registerAnnouncesThePosition_data()
 {
     QTest::addColumn<int>("records");
     QTest::addColumn<QString>("focus");
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("announced"); // empty: nothing announced
-    QTest::newRow("new record, on the button") << 0 << QStringLiteral("amdAdd") << QStringLiteral("amdAdd") << QStringLiteral("1/1");
-    QTest::newRow("new record, Alt+U from the name") << 0 << QStringLiteral("txtName") << QStringLiteral("amdAdd") << QStringLiteral("1/1");
-    QTest::newRow("existing record, from the list") << 3 << QStringLiteral("lstKen") << QStringLiteral("amdAdd") << QStringLiteral("1/3");
-    QTest::newRow(">>") << 3 << QStringLiteral("cmdFF") << QStringLiteral("cmdFF") << QString();
-    QTest::newRow("<< on record 1") << 3 << QStringLiteral("cmdRew") << QStringLiteral("cmdRew") << QString();
+    QTest::addColumn<int>("forward");       // >> pressed before
+    // clang-format off
+    QTest::newRow("new record, on the button")       << 0   << QStringLiteral("amdAdd")  << QStringLiteral("amdAdd") << QStringLiteral("1/1") << 0;
+    QTest::newRow("new record, Alt+U from the name") << 0   << QStringLiteral("txtName") << QStringLiteral("amdAdd") << QStringLiteral("1/1") << 0;
+    QTest::newRow("existing record, from the list")  << 3   << QStringLiteral("lstKen")  << QStringLiteral("amdAdd") << QStringLiteral("1/3") << 0;
+    QTest::newRow(">>")                              << 3   << QStringLiteral("cmdFF")   << QStringLiteral("cmdFF")  << QString()            << 0;
+    // Nothing changes at the ends; the position tells that the press was taken.
+    QTest::newRow("<< on record 1")                  << 3   << QStringLiteral("cmdRew")  << QStringLiteral("cmdRew") << QStringLiteral("1/3") << 0;
+    QTest::newRow(">> on 100/100")                   << 100 << QStringLiteral("cmdFF")   << QStringLiteral("cmdFF")  << QStringLiteral("100/100") << 99;
+    // clang-format on
 }
 
 void AccessibilityTest::registerAnnouncesThePosition()
@@ -480,6 +702,9 @@ void AccessibilityTest::registerAnnouncesThePosition()
     QFETCH(QString, announced);
     ShownForm shown(records);
     QVERIFY(shown.active);
+    QFETCH(int, forward);
+    for (int i = 0; i < forward; ++i)
+        shown.form->cmdFF->click();
     shown.focusAndForget(focus);
     shown.form->findChild<QPushButton *>(button)->click();
     QStringList shownNotes;

@@ -1,15 +1,19 @@
 #include "window/Accessibility.h"
 
+#include "window/AccessibleCheckBox.h"
 #include "window/AccessibleEraBox.h"
 #include "window/AccessibleTextBox.h"
-#include "window/ChoiceListBox.h"
-#include "window/EraComboBox.h"
+#include "window/AtSpiStateSignal.h"
+#include "window/TextSpans.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 
 namespace window {
@@ -17,21 +21,25 @@ namespace window {
 namespace {
 
 const char DescribedByProperty[] = "nadarimuDescribedBy";
+const char RoleProperty[] = "nadarimuAccessibleRole";
 
+// Qt asks with the object's own class first, then with each base class in turn: the casts
+// take the first question, so subclasses get the same interface.
 QAccessibleInterface *createInterface(const QString &className, QObject *object)
 {
+    Q_UNUSED(className);
     auto *widget = qobject_cast<QWidget *>(object);
     if (!widget)
         return nullptr;
-    // Qt reads a plain top-level widget as a filler; it is the program's frame.
-    if (className == QLatin1String("window::Form1"))
-        return new QAccessibleWidget(widget, QAccessible::Window);
-    if (className == QLatin1String("window::Announcer"))
-        return new QAccessibleWidget(widget, QAccessible::Notification);
-    if (className == QLatin1String("window::EraComboBox"))
-        return new AccessibleEraBox(static_cast<QComboBox *>(widget));
-    if (className == QLatin1String("QLineEdit"))
-        return new AccessibleTextBox(static_cast<QLineEdit *>(widget));
+    const QVariant role = widget->property(RoleProperty);
+    if (role.isValid())
+        return new QAccessibleWidget(widget, QAccessible::Role(role.toInt()));
+    if (auto *box = qobject_cast<QComboBox *>(widget))
+        return new AccessibleEraBox(box);
+    if (auto *box = qobject_cast<QLineEdit *>(widget))
+        return new AccessibleTextBox(box);
+    if (auto *box = qobject_cast<QCheckBox *>(widget))
+        return new AccessibleCheckBox(box);
     return nullptr;
 }
 
@@ -61,6 +69,80 @@ void passOn(QAccessibleEvent *event)
     QAccessible::installUpdateHandler(&filterEvent);
 }
 
+// Qt's text box tells its positions in UTF-16 units; the screen reader counts characters.
+// Text before a change is the same before and after it, so the box's text now converts.
+void passOnInCharacters(QAccessibleEvent *event, QLineEdit *edit)
+{
+    const QString text = edit->echoMode() == QLineEdit::Normal ? edit->text() : edit->displayText();
+    auto inCharacters = [&text](int position) { return toCharacters(text, position); };
+    switch (event->type()) {
+    case QAccessible::TextInserted: {
+        auto *e = static_cast<QAccessibleTextInsertEvent *>(event);
+        QAccessibleTextInsertEvent converted(edit, inCharacters(e->changePosition()), e->textInserted());
+        converted.setCursorPosition(inCharacters(e->cursorPosition()));
+        return passOn(&converted);
+    }
+    case QAccessible::TextRemoved: {
+        auto *e = static_cast<QAccessibleTextRemoveEvent *>(event);
+        QAccessibleTextRemoveEvent converted(edit, inCharacters(e->changePosition()), e->textRemoved());
+        converted.setCursorPosition(inCharacters(e->cursorPosition()));
+        return passOn(&converted);
+    }
+    case QAccessible::TextUpdated: {
+        auto *e = static_cast<QAccessibleTextUpdateEvent *>(event);
+        QAccessibleTextUpdateEvent converted(edit, inCharacters(e->changePosition()), e->textRemoved(), e->textInserted());
+        converted.setCursorPosition(inCharacters(e->cursorPosition()));
+        return passOn(&converted);
+    }
+    case QAccessible::TextCaretMoved: {
+        QAccessibleTextCursorEvent converted(edit, inCharacters(static_cast<QAccessibleTextCursorEvent *>(event)->cursorPosition()));
+        return passOn(&converted);
+    }
+    case QAccessible::TextSelectionChanged: {
+        auto *e = static_cast<QAccessibleTextSelectionEvent *>(event);
+        QAccessibleTextSelectionEvent converted(edit, inCharacters(e->selectionStart()), inCharacters(e->selectionEnd()));
+        converted.setCursorPosition(inCharacters(e->cursorPosition()));
+        return passOn(&converted);
+    }
+    default:
+        return passOn(event);
+    }
+}
+
+// What the screen reader was last told of a check box: checked, partially checked.
+const char ToldCheckProperty[] = "nadarimuToldCheckState";
+enum ToldCheck { ToldChecked = 1, ToldMixed = 2 };
+
+// A grayed box is read as partially checked, not checked. Qt tells a change of its own
+// checked flag, which stays on while grayed, and of the partial state, which Qt 6.4's
+// bridge drops; the screen reader is told instead what changed as it reads the box: the
+// partial state first, so that it reads checked or not with the partial state gone.
+void passOnCheckChange(QAccessibleStateChangeEvent *event, QCheckBox *box)
+{
+    const QAccessible::State changed = event->changedStates();
+    QAccessibleInterface *iface = event->accessibleInterface();
+    if ((!changed.checked && !changed.checkStateMixed) || !iface)
+        return passOn(event);
+    const QAccessible::State state = iface->state();
+    const int now = (state.checked ? ToldChecked : 0) | (state.checkStateMixed ? ToldMixed : 0);
+    bool known = false;
+    const int told = box->property(ToldCheckProperty).toInt(&known); // unknown: tell all
+    box->setProperty(ToldCheckProperty, now);
+    if (!known || (told & ToldMixed) != (now & ToldMixed)) {
+        tellAtSpiState(iface, QStringLiteral("indeterminate"), state.checkStateMixed);
+        QAccessible::State mixed;
+        mixed.checkStateMixed = true;
+        QAccessibleStateChangeEvent toldMixed(box, mixed);
+        passOn(&toldMixed);
+    }
+    if (!known || (told & ToldChecked) != (now & ToldChecked)) {
+        QAccessible::State checked;
+        checked.checked = true;
+        QAccessibleStateChangeEvent toldChecked(box, checked);
+        passOn(&toldChecked);
+    }
+}
+
 bool isTextEvent(QAccessible::Event type)
 {
     switch (type) {
@@ -88,7 +170,7 @@ void filterEvent(QAccessibleEvent *event)
         if (qobject_cast<QAbstractItemView *>(widget) && !widget->hasFocus())
             return;
         // Entering the list lands on its selected entry, as it does for a sighted user.
-        auto *list = qobject_cast<ChoiceListBox *>(widget);
+        auto *list = qobject_cast<QListWidget *>(widget);
         if (list && event->child() < 0 && list->currentRow() >= 0) {
             QAccessibleEvent entryFocus(list, QAccessible::Focus);
             entryFocus.setChild(list->currentRow());
@@ -107,6 +189,10 @@ void filterEvent(QAccessibleEvent *event)
     }
     if (event->type() == QAccessible::Focus && widget)
         toldFocus = widget;
+    if (auto *edit = qobject_cast<QLineEdit *>(widget); edit && isTextEvent(event->type()))
+        return passOnInCharacters(event, edit);
+    if (auto *box = qobject_cast<QCheckBox *>(widget); box && event->type() == QAccessible::StateChanged)
+        return passOnCheckChange(static_cast<QAccessibleStateChangeEvent *>(event), box);
     passOn(event);
 }
 
@@ -122,6 +208,11 @@ void installAccessibility()
     nextHandler = QAccessible::installUpdateHandler(&filterEvent);
     static ForgetToldFocus forget;
     QAccessible::installActivationObserver(&forget);
+}
+
+void setAccessibleRole(QWidget *widget, QAccessible::Role role)
+{
+    widget->setProperty(RoleProperty, int(role));
 }
 
 void describeBy(QWidget *widget, QLabel *label)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QAccessible>
+
 class QLabel;
 class QWidget;
 
@@ -8,6 +10,10 @@ namespace window {
 // Puts the program's own accessible interfaces and its filter of accessibility events in
 // place; once per program, costing a function pointer each until a screen reader asks.
 void installAccessibility();
+
+// Has `widget` read as `role` (a frame, a notification) where Qt reads a plain widget as a
+// filler; before anything asks for its interface, which Qt keeps once made.
+void setAccessibleRole(QWidget *widget, QAccessible::Role role);
 
 // Gives `widget` the current text of `label` as its accessible description.
 void describeBy(QWidget *widget, QLabel *label);

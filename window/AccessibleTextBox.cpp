@@ -1,6 +1,7 @@
 #include "window/AccessibleTextBox.h"
 
 #include "window/Accessibility.h"
+#include "window/TextSpans.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -25,6 +26,16 @@ QLineEdit *AccessibleTextBox::lineEdit() const
 QString AccessibleTextBox::shownText() const
 {
     return lineEdit()->echoMode() == QLineEdit::Normal ? lineEdit()->text() : lineEdit()->displayText();
+}
+
+int AccessibleTextBox::toBox(int offset) const
+{
+    return toUtf16(shownText(), offset);
+}
+
+int AccessibleTextBox::fromBox(int position) const
+{
+    return toCharacters(shownText(), position);
 }
 
 QAccessible::State AccessibleTextBox::state() const
@@ -72,8 +83,8 @@ void AccessibleTextBox::selection(int selectionIndex, int *startOffset, int *end
     *startOffset = *endOffset = 0;
     if (selectionIndex != 0 || !lineEdit()->hasSelectedText())
         return;
-    *startOffset = lineEdit()->selectionStart();
-    *endOffset = lineEdit()->selectionEnd();
+    *startOffset = fromBox(lineEdit()->selectionStart());
+    *endOffset = fromBox(lineEdit()->selectionEnd());
 }
 
 int AccessibleTextBox::selectionCount() const
@@ -96,57 +107,62 @@ void AccessibleTextBox::setSelection(int selectionIndex, int startOffset, int en
 {
     if (selectionIndex != 0)
         return;
-    lineEdit()->setSelection(startOffset, endOffset - startOffset);
+    const int start = toBox(startOffset);
+    lineEdit()->setSelection(start, toBox(endOffset) - start);
 }
 
 int AccessibleTextBox::cursorPosition() const
 {
-    return lineEdit()->cursorPosition();
+    return fromBox(lineEdit()->cursorPosition());
 }
 
 void AccessibleTextBox::setCursorPosition(int position)
 {
-    lineEdit()->setCursorPosition(position);
+    lineEdit()->setCursorPosition(toBox(position));
 }
 
 QString AccessibleTextBox::text(int startOffset, int endOffset) const
 {
     if (startOffset > endOffset)
         return QString();
-    return shownText().mid(startOffset, endOffset - startOffset);
+    const QString shown = shownText();
+    const int start = toUtf16(shown, startOffset);
+    return shown.mid(start, toUtf16(shown, endOffset) - start);
 }
 
 int AccessibleTextBox::characterCount() const
 {
-    return int(shownText().size());
+    return window::characterCount(shownText());
 }
 
 QRect AccessibleTextBox::characterRect(int offset) const
 {
     const QString shown = shownText();
-    if (offset < 0 || offset >= shown.size())
+    if (offset < 0 || offset >= window::characterCount(shown))
         return QRect();
+    const int at = toUtf16(shown, offset);
+    const int width16 = toUtf16(shown, offset + 1) - at;
     // Where the box would put its cursor before and after the character.
     QLineEdit *edit = lineEdit();
     const QFontMetrics metrics(edit->font());
     QStyleOptionFrame option;
     option.initFrom(edit);
     const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).marginsRemoved(edit->textMargins());
-    const int x = metrics.horizontalAdvance(shown.left(offset));
-    const int width = metrics.horizontalAdvance(shown.mid(offset, 1));
+    const int x = metrics.horizontalAdvance(shown.left(at));
+    const int width = metrics.horizontalAdvance(shown.mid(at, width16));
     const QRect local(contents.left() + x, contents.top(), width, contents.height());
     return QRect(edit->mapToGlobal(local.topLeft()), local.size());
 }
 
 int AccessibleTextBox::offsetAtPoint(const QPoint &point) const
 {
-    return lineEdit()->cursorPositionAt(lineEdit()->mapFromGlobal(point));
+    return fromBox(lineEdit()->cursorPositionAt(lineEdit()->mapFromGlobal(point)));
 }
 
 void AccessibleTextBox::scrollToSubstring(int startIndex, int endIndex)
 {
     Q_UNUSED(endIndex);
-    lineEdit()->setCursorPosition(startIndex);
+    lineEdit()->setCursorPosition(toBox(startIndex));
 }
 
 QString AccessibleTextBox::attributes(int offset, int *startOffset, int *endOffset) const
@@ -173,9 +189,38 @@ void AccessibleTextBox::replaceText(int startOffset, int endOffset, const QStrin
     if (lineEdit()->isReadOnly() || startOffset > endOffset)
         return;
     QString changed = lineEdit()->text();
-    changed.replace(startOffset, endOffset - startOffset, text);
+    const int start = toUtf16(changed, startOffset);
+    changed.replace(start, toUtf16(changed, endOffset) - start, text);
     lineEdit()->setText(changed);
-    lineEdit()->setCursorPosition(startOffset + int(text.size()));
+    lineEdit()->setCursorPosition(start + int(text.size()));
+}
+
+QString AccessibleTextBox::spanText(int offset, QAccessible::TextBoundaryType type, SpanSide side, int *startOffset, int *endOffset) const
+{
+    // -2 asks at the caret, -1 at the end.
+    if (offset == -2)
+        offset = cursorPosition();
+    else if (offset == -1)
+        offset = characterCount();
+    const TextSpan found = textSpan(shownText(), offset, type, side);
+    *startOffset = found.start;
+    *endOffset = found.end;
+    return found.text;
+}
+
+QString AccessibleTextBox::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset, int *endOffset) const
+{
+    return spanText(offset, boundaryType, SpanSide::Before, startOffset, endOffset);
+}
+
+QString AccessibleTextBox::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset, int *endOffset) const
+{
+    return spanText(offset, boundaryType, SpanSide::At, startOffset, endOffset);
+}
+
+QString AccessibleTextBox::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset, int *endOffset) const
+{
+    return spanText(offset, boundaryType, SpanSide::After, startOffset, endOffset);
 }
 
 } // namespace window

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "window/TextSpans.h"
+
 #include <QAccessibleWidget>
 
 class QLineEdit;
@@ -7,7 +9,10 @@ class QLineEdit;
 namespace window {
 
 // A single-line text box as a screen reader reads it. Qt's own interface reports every
-// text-attribute run as empty, which makes Orca drop the last character of the text.
+// text-attribute run as empty, which makes Orca drop the last character of the text;
+// counts UTF-16 units where the screen reader counts characters; and, in Qt 6.4, spins
+// for good when asked for a word or sentence of Japanese text. Every offset here is in
+// characters.
 class AccessibleTextBox : public QAccessibleWidget, public QAccessibleTextInterface, public QAccessibleEditableTextInterface {
 public:
     explicit AccessibleTextBox(QLineEdit *edit);
@@ -31,6 +36,9 @@ public:
     int offsetAtPoint(const QPoint &point) const override;
     void scrollToSubstring(int startIndex, int endIndex) override;
     QString attributes(int offset, int *startOffset, int *endOffset) const override;
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset, int *endOffset) const override;
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset, int *endOffset) const override;
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset, int *endOffset) const override;
 
     // QAccessibleEditableTextInterface
     void deleteText(int startOffset, int endOffset) override;
@@ -39,7 +47,10 @@ public:
 
 private:
     QLineEdit *lineEdit() const;
-    QString shownText() const; // what the box shows: dots for a password
+    QString shownText() const;   // what the box shows: dots for a password
+    int toBox(int offset) const; // a character offset as the box's UTF-16 position
+    int fromBox(int position) const;
+    QString spanText(int offset, QAccessible::TextBoundaryType type, SpanSide side, int *startOffset, int *endOffset) const;
 };
 
 } // namespace window

@@ -1,11 +1,14 @@
 #include "window/Announcer.h"
 
+#include "window/Accessibility.h"
+
 namespace window {
 
 Announcer::Announcer(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("announcer"));
+    setAccessibleRole(this, QAccessible::Notification);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setGeometry(0, 0, 0, 0);

@@ -41,6 +41,7 @@ Form1::Form1(QWidget *parent)
     : QWidget(parent)
 {
     installAccessibility(); // before the controls exist, or Qt's interfaces for them stick
+    setAccessibleRole(this, QAccessible::Window);
     createControls();
     prepareForScreenReaders();
     connectHandlers();
@@ -178,7 +179,7 @@ void Form1::tellOfUnsavableCharacters()
 void Form1::cmdRew_Click()
 {
     if (CurRec == 1)
-        return;
+        return announcePosition(); // a screen reader's user hears that the press was taken
     --CurRec;
     GetData();
     lblRec->setText(positionText(CurRec, RecCount));
@@ -189,7 +190,7 @@ void Form1::cmdRew_Click()
 void Form1::cmdFF_Click()
 {
     if (CurRec == MaxRecords)
-        return;
+        return announcePosition();
     if (CurRec == RecCount) {
         NewData();
         ++CurRec;

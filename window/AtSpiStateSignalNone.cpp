@@ -1,0 +1,7 @@
+#include "window/AtSpiStateSignal.h"
+
+namespace window {
+
+void tellAtSpiState(QAccessibleInterface *, const QString &, bool) {}
+
+} // namespace window

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace window {
+
+enum class TextUnit { Word, Sentence };
+
+// Where `text` may be split into words or sentences: UTF-16 positions, ascending, never
+// inside a surrogate pair, 0 and the length always among them. Words include the spaces
+// and punctuation between them as units of their own.
+QList<int> segmentBoundaries(const QString &text, TextUnit unit);
+
+} // namespace window
