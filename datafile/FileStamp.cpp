@@ -73,7 +73,6 @@ void lookAtFolder(const QString &path, FileStamp &stamp)
 FileStamp FileStamp::of(const QString &path)
 {
     FileStamp stamp;
-    lookAtFolder(path, stamp);
     const QByteArray name = QFile::encodeName(path);
     struct stat st;
     if (::stat(name.constData(), &st) != 0) {
@@ -92,7 +91,15 @@ FileStamp FileStamp::of(const QString &path)
     // Root may write anything but an immutable file; a file without any w bit is still
     // one that someone meant to protect.
     stamp.writeProtected = ::access(name.constData(), W_OK) != 0 || (st.st_mode & 0222) == 0;
-    stamp.digest = digestOf(path);
+    return stamp;
+}
+
+FileStamp FileStamp::withContents(const QString &path)
+{
+    FileStamp stamp = of(path);
+    lookAtFolder(path, stamp);
+    if (stamp.exists)
+        stamp.digest = digestOf(path);
     return stamp;
 }
 #else
@@ -108,7 +115,14 @@ FileStamp FileStamp::of(const QString &path)
     stamp.modified = info.lastModified().toMSecsSinceEpoch() * 1000000;
     stamp.changed = info.birthTime().toMSecsSinceEpoch() * 1000000; // a new file has a new one
     stamp.writeProtected = !info.isWritable();
-    stamp.digest = digestOf(path);
+    return stamp;
+}
+
+FileStamp FileStamp::withContents(const QString &path)
+{
+    FileStamp stamp = of(path);
+    if (stamp.exists)
+        stamp.digest = digestOf(path);
     return stamp;
 }
 #endif

@@ -22,7 +22,10 @@ struct FileStamp {
     quint64 folderDevice = 0;     // the disk the folder is on; 0 when the folder is not there
     quint64 folderFileSystem = 0; // its file system's ID: a disk swapped in may get the same device
 
+    // Only what stat tells of the file itself: no digest, no folder.
     static FileStamp of(const QString &path);
+    // As of, with the digest and the folder's disk: what the check at 終了 compares.
+    static FileStamp withContents(const QString &path);
     friend bool operator==(const FileStamp &a, const FileStamp &b);
 };
 

@@ -112,14 +112,14 @@ void FileStampTest::changeSinceStartUp()
         setMode(path, 0600);
         setModified(path, Earlier);
     }
-    const FileStamp atStart = FileStamp::of(path);
+    const FileStamp atStart = FileStamp::withContents(path);
     QVERIFY(atStart.known);
     QCOMPARE(atStart.exists, existsAtStart);
     waitForTheClockPast(dir.path(), atStart);
     if (QTest::currentTestFailed())
         return;
     deed(path);
-    QCOMPARE(datafile::changeSince(atStart, FileStamp::of(path)), change);
+    QCOMPARE(datafile::changeSince(atStart, FileStamp::withContents(path)), change);
 }
 
 namespace {
@@ -177,9 +177,9 @@ void FileStampTest::folderOnAnotherDisk()
         QVERIFY(mountDisk(drive));
     if (fileAtStart)
         writeFile(path, Old);
-    const FileStamp atStart = FileStamp::of(path);
+    const FileStamp atStart = FileStamp::withContents(path);
     deed(path);
-    const FileChange seen = datafile::changeSince(atStart, FileStamp::of(path));
+    const FileChange seen = datafile::changeSince(atStart, FileStamp::withContents(path));
     while (::umount2(QFile::encodeName(drive).constData(), MNT_DETACH) == 0) {
     }
     if (QTest::currentTestFailed())

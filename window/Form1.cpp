@@ -74,7 +74,7 @@ bool Form1::Form1_Load()
     const QString path = place.path;
     if (!takeDataFileLock(path))
         return false;
-    m_dataFileSeen = datafile::FileStamp::of(path); // before the read: a change during it counts
+    m_dataFileSeen = datafile::FileStamp::withContents(path); // before the read: a change during it counts
     const datafile::ExistsResult found = datafile::dataFileExists(path);
     if (!found.ok)
         return refuseUnreadableFile(path, found.errorString);
@@ -212,7 +212,7 @@ void Form1::cmdExit_Click()
         return; // as after a failed save: every record stays, 終了 can be pressed again
     const datafile::SaveResult saved = datafile::saveDataFile(path, Records, RecCount, m_recordsBeyondTable);
     if (!saved.ok) {
-        m_dataFileSeen = datafile::FileStamp::of(path); // what is there now, the user is told of
+        m_dataFileSeen = datafile::FileStamp::withContents(path); // what is there now, the user is told of
         return tellSaveFailed(path, saved);
     }
     close();
@@ -228,7 +228,7 @@ void Form1::tellSaveFailed(const QString &path, const datafile::SaveResult &save
 
 bool Form1::mayOverwriteDataFile(const QString &path)
 {
-    const datafile::FileChange change = datafile::changeSince(m_dataFileSeen, datafile::FileStamp::of(path));
+    const datafile::FileChange change = datafile::changeSince(m_dataFileSeen, datafile::FileStamp::withContents(path));
     if (!datafile::changeNeedsQuestion(change))
         return true;
     return askYesNo(this, fileChangedQuestion(datafile::displayPath(), path, change));

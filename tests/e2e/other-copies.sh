@@ -6,7 +6,11 @@
 #  - at 終了, a file that another program changed is asked about (いいえ keeps all, はい saves);
 #  - a pasted line break is saved as spaces, the record on one line;
 #  - 登録 names the characters that will be saved as "?";
-#  - -reverse and -stylesheet on the command line change nothing; QT_QPA_PLATFORM still works.
+#  - -reverse and -stylesheet on the command line change nothing; QT_QPA_PLATFORM still works;
+#  - a lock left under another host name is taken over;
+#  - chmod or chattr -i since start-up saves without a question;
+#  - a disk unmounted while the window is open is asked about, and saved to once it is back;
+#  - with no HOME and a relative XDG_DATA_HOME, start-up says so and writes nothing.
 # SHOTS=DIR keeps a screenshot of each message box there.
 set -euo pipefail
 APP=${1:?usage: other-copies.sh path/to/nadarimu}
@@ -161,4 +165,81 @@ if [ "$(id -u)" -eq 0 ] && mount -t tmpfs -o ro,mode=0700 tmpfs "$ro_run" 2>/dev
 else
   echo "note: not run: the start without a lock (needs root and tmpfs mounts)"
 fi
-echo "other copies, changed file, paste, command line: ok"
+
+# 8. A lock left by this machine under its old host name.
+one='"One",2,"",12,1,0,0\r\n'
+printf "$one" >"$DATA_FILE"
+key=$(printf '%s' "$(realpath "$DATA_FILE")" | sha256sum | cut -c1-32)
+printf '999999\nnadarimu\notherhost\n' >"$XDG_RUNTIME_DIR/nadarimu-$key.lock"
+start_app
+type_text "H"
+keys alt+u alt+x
+answer_box foreign-lock-exit Return
+wait_app_exit || fail "the program ended with an error after taking over the lock"
+[ "$(bytes_of "$DATA_FILE")" = "$(printf '"OneH",2,"",12,1,0,0\r\n' | hex)" ] || fail "after the foreign lock: $(od -c "$DATA_FILE")"
+[ -z "$(lock_files)" ] || fail "the taken-over lock stayed: $(lock_files)"
+
+# 9. Only the permissions changed since start-up: saved at once, no question.
+printf "$one" >"$DATA_FILE"; chmod 0600 "$DATA_FILE"
+start_app
+type_text "M"
+keys alt+u
+chmod 0644 "$DATA_FILE"
+keys alt+x
+answer_box chmod-exit Return
+wait_app_exit || fail "after chmod: no save without a question"
+[ "$(bytes_of "$DATA_FILE")" = "$(printf '"OneM",2,"",12,1,0,0\r\n' | hex)" ] || fail "after chmod: $(od -c "$DATA_FILE")"
+
+# 10. The immutable flag taken off while the window is open (root, on a file system with it).
+printf "$one" >"$DATA_FILE"
+if chattr +i "$DATA_FILE" 2>/dev/null; then
+  start_app
+  type_text "I"
+  keys alt+u
+  chattr -i "$DATA_FILE"
+  keys alt+x
+  answer_box chattr-exit Return
+  wait_app_exit || fail "after chattr -i: no save without a question"
+  [ "$(bytes_of "$DATA_FILE")" = "$(printf '"OneI",2,"",12,1,0,0\r\n' | hex)" ] || fail "after chattr -i: $(od -c "$DATA_FILE")"
+else
+  echo "note: not run: chattr -i since start-up (needs root and a file system with the immutable flag)"
+fi
+
+# 11. The disk (an ext2 image) unmounted while the window is open: いいえ writes nothing into
+# the bare mount point; once the disk is back, 終了 saves onto it without a question.
+drive=$(dirname "$DATA_FILE")
+rm -f "$DATA_FILE"
+if [ "$(id -u)" -eq 0 ] && command -v mkfs.ext2 >/dev/null && truncate -s 2M "$work/disk.img" &&
+  mkfs.ext2 -q -F "$work/disk.img" && mount -o loop "$work/disk.img" "$drive" 2>/dev/null; then
+  printf "$one" >"$DATA_FILE"
+  start_app
+  type_text "D"
+  keys alt+u
+  umount "$drive"
+  exit_answering unmounted-no Return
+  alive "$app_pid" || fail "the program ended after いいえ with the disk gone"
+  [ ! -e "$DATA_FILE" ] || fail "いいえ: a file was written into the bare mount point"
+  mount -o loop "$work/disk.img" "$drive"
+  keys alt+x
+  answer_box remounted-exit Return
+  wait_app_exit || { umount "$drive"; fail "the program ended with an error with the disk back"; }
+  saved=$(bytes_of "$DATA_FILE")
+  umount "$drive"
+  [ "$saved" = "$(printf '"OneD",2,"",12,1,0,0\r\n' | hex)" ] || fail "the disk did not get the records: $saved"
+  [ ! -e "$DATA_FILE" ] || fail "a file was left in the bare mount point"
+else
+  echo "note: not run: a disk unmounted while running (needs root, mkfs.ext2 and loop devices)"
+fi
+
+# 12. No HOME and a relative XDG_DATA_HOME: a message, an end, and nothing written anywhere.
+mkdir -p "$work/cwd"
+under_root_before=$(ls -d /.local/share/nadarimu 2>/dev/null || true)
+(cd "$work/cwd" && exec env -u HOME XDG_DATA_HOME=reldata "$APP") >"$work/noplace.log" 2>&1 &
+app_pid=$!
+answer_box no-place Return
+poll 20 dead "$app_pid" || fail "the program without a place did not end"
+rc=0; wait "$app_pid" || rc=$?; app_pid=
+[ "$rc" -ne 0 ] || fail "the program without a place ended as if it had run"
+[ -z "$(ls -A "$work/cwd")" ] || fail "the program without a place wrote into the current folder: $(ls -A "$work/cwd")"
+[ -n "$under_root_before" ] || [ ! -e /.local/share/nadarimu ] || fail "the program without a place wrote under /"
+echo "other copies, changed file, paste, command line, locks and places: ok"
