@@ -1,12 +1,17 @@
 #include "datafile/InPlaceWrite.h"
 
 #include "datafile/DiskSync.h"
+#include "datafile/InstanceLock.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace datafile {
 
@@ -65,7 +70,13 @@ QString makeWholeCopy(const QString &fileName, const QByteArray &bytes, const QS
 
 QString wholeCopyFolderFor(const QString &dataFile)
 {
-    return QFileInfo(QFileInfo(dataFile).absolutePath()).absolutePath();
+    const QString above = QFileInfo(QFileInfo(dataFile).absolutePath()).absolutePath();
+#ifdef Q_OS_UNIX
+    struct stat status;
+    if (::stat(QFile::encodeName(above).constData(), &status) == 0 && (status.st_mode & S_IWOTH))
+        return QFileInfo(lockFilePathFor(dataFile)).absolutePath();
+#endif
+    return above;
 }
 
 InPlaceOutcome writeInPlace(const QString &target, const QByteArray &bytes, const QString &copyFolder)

@@ -21,7 +21,9 @@ struct InPlaceOutcome {
 // Where the whole copy of an in-place write of dataFile goes: the folder above the data
 // file's folder (as named, links not followed), so ~/.local/share/nadarimu for drive A.
 // Not beside the file: the data folder may let no new file be made, or be the very disk
-// that fails; the folder above is the user's own.
+// that fails; the folder above is the user's own. Where that folder is open to everyone
+// (/tmp), a copy of people's records does not belong there: it goes to the runtime folder,
+// where the instance lock lives, which only this user may enter.
 QString wholeCopyFolderFor(const QString &dataFile);
 
 // Writes bytes over the file at target itself, keeping its inode, links, owner, mode, ACL and

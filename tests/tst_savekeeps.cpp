@@ -323,21 +323,23 @@ void SaveKeepsTest::inPlaceWritesKeepAWholeCopy_data()
     QTest::addColumn<int>("error");
     QTest::addColumn<OnDisk>("onDisk");
     QTest::addColumn<bool>("cutShort"); // the file holds only the start of the new content
+    QTest::addColumn<bool>("sharedAbove"); // the folder above drive A is open to all, as /tmp
 
     // The temporary file written before the rename is refused takes this many writes; the
     // in-place write's second comes after them.
     const int before = (encodedRecords(tableOf(40, QStringLiteral("新しい記録")), 40).size() + 255) / 256;
     const QByteArray second = QByteArray::number(before + 2);
     // clang-format off
-    QTest::newRow("linked, the 2nd write fails")             << true  << QByteArray("write:2:ENOSPC")                       << false << ENOSPC << OnDisk::FileMayBeIncomplete << true;
-    QTest::newRow("linked, the 1st write fails")             << true  << QByteArray("write:1:EIO")                          << false << EIO    << OnDisk::FileMayBeIncomplete << true;
-    QTest::newRow("linked, the sync fails")                  << true  << QByteArray("fsync:1:EIO")                          << false << EIO    << OnDisk::FileMayBeIncomplete << false;
-    QTest::newRow("rename refused, then a write fails")      << false << "rename:1:EPERM,write:" + second + ":EDQUOT"      << false << EDQUOT << OnDisk::FileMayBeIncomplete << true;
-    QTest::newRow("no new file, then the 3rd write fails")   << false << QByteArray("create:1:EACCES,write:3:EDQUOT")       << false << EDQUOT << OnDisk::FileMayBeIncomplete << true;
-    QTest::newRow("rename refused, the file not writable")   << false << QByteArray("rename:1:EPERM,open:1:EACCES")        << false << EACCES << OnDisk::OldFileWhole        << false;
-    QTest::newRow("no copy can be made: not written")        << true  << QByteArray("create:1:ENOSPC")                      << true  << ENOSPC << OnDisk::OldFileWhole        << false;
-    QTest::newRow("the copy's write fails: not written")     << true  << QByteArray("write:1:EIO")                          << true  << EIO    << OnDisk::OldFileWhole        << false;
-    QTest::newRow("the copy's sync fails: not written")      << false << QByteArray("create:1:EACCES,fsync:1:EIO")          << true  << EIO    << OnDisk::OldFileWhole        << false;
+    QTest::newRow("linked, the 2nd write fails")             << true  << QByteArray("write:2:ENOSPC")                       << false << ENOSPC << OnDisk::FileMayBeIncomplete << true << false;
+    QTest::newRow("linked, the 1st write fails")             << true  << QByteArray("write:1:EIO")                          << false << EIO    << OnDisk::FileMayBeIncomplete << true << false;
+    QTest::newRow("linked, the sync fails")                  << true  << QByteArray("fsync:1:EIO")                          << false << EIO    << OnDisk::FileMayBeIncomplete << false << false;
+    QTest::newRow("rename refused, then a write fails")      << false << "rename:1:EPERM,write:" + second + ":EDQUOT"      << false << EDQUOT << OnDisk::FileMayBeIncomplete << true << false;
+    QTest::newRow("no new file, then the 3rd write fails")   << false << QByteArray("create:1:EACCES,write:3:EDQUOT")       << false << EDQUOT << OnDisk::FileMayBeIncomplete << true << false;
+    QTest::newRow("rename refused, the file not writable")   << false << QByteArray("rename:1:EPERM,open:1:EACCES")        << false << EACCES << OnDisk::OldFileWhole        << false << false;
+    QTest::newRow("no copy can be made: not written")        << true  << QByteArray("create:1:ENOSPC")                      << true  << ENOSPC << OnDisk::OldFileWhole        << false << false;
+    QTest::newRow("the copy's write fails: not written")     << true  << QByteArray("write:1:EIO")                          << true  << EIO    << OnDisk::OldFileWhole        << false << false;
+    QTest::newRow("the copy's sync fails: not written")      << false << QByteArray("create:1:EACCES,fsync:1:EIO")          << true  << EIO    << OnDisk::OldFileWhole        << false << false;
+    QTest::newRow("linked, the folder above open to all")    << true  << QByteArray("write:2:ENOSPC")                       << false << ENOSPC << OnDisk::FileMayBeIncomplete << true << true;
     // clang-format on
 }
 
@@ -349,7 +351,10 @@ void SaveKeepsTest::inPlaceWritesKeepAWholeCopy()
     QFETCH(int, error);
     QFETCH(OnDisk, onDisk);
     QFETCH(bool, cutShort);
+    QFETCH(bool, sharedAbove);
     const Drive drive;
+    if (sharedAbove)
+        QVERIFY(QFile::setPermissions(drive.home.path(), QFileDevice::Permissions(0x7777)));
     const QString otherName = drive.home.filePath(QStringLiteral("別名.txt"));
     if (linked)
         QCOMPARE(::link(QFile::encodeName(drive.path).constData(), QFile::encodeName(otherName).constData()), 0);
@@ -365,7 +370,7 @@ void SaveKeepsTest::inPlaceWritesKeepAWholeCopy()
     QVERIFY2(saved.errorString.contains(datafile::systemReason(error)), qPrintable(saved.errorString));
     QCOMPARE(statOf(drive.path).st_ino, before.st_ino);
     QCOMPARE(entriesOf(drive.folder), QStringList{QStringLiteral("カロメス.txt")});
-    const QString copy = drive.home.filePath(QStringLiteral("カロメス（控え）.txt"));
+    const QString copy = QDir(sharedAbove ? m_runtime.path() : drive.home.path()).filePath(QStringLiteral("カロメス（控え）.txt"));
     const QString message = window::saveFailedMessage(QStringLiteral("A:\\カロメス.txt"), drive.path, saved.errorString, saved.onDisk,
                                                       saved.wholeCopy);
     if (onDisk == OnDisk::FileMayBeIncomplete) {
@@ -385,7 +390,7 @@ void SaveKeepsTest::inPlaceWritesKeepAWholeCopy()
     QStringList home{QStringLiteral("A")};
     if (linked)
         home << QStringLiteral("別名.txt");
-    if (!saved.wholeCopy.isEmpty())
+    if (!saved.wholeCopy.isEmpty() && !sharedAbove)
         home << QStringLiteral("カロメス（控え）.txt");
     home.sort();
     QCOMPARE(entriesOf(drive.home.path()), home);
@@ -396,6 +401,7 @@ void SaveKeepsTest::inPlaceWritesKeepAWholeCopy()
     QCOMPARE(readFile(drive.path), drive.fresh);
     if (!saved.wholeCopy.isEmpty())
         QCOMPARE(readFile(copy), drive.fresh);
+    QFile::remove(copy); // in the runtime folder the next row would find it
     if (linked)
         QCOMPARE(readFile(otherName), drive.fresh);
 }

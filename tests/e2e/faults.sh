@@ -122,6 +122,66 @@ rc=0; wait_app_exit || rc=$?
 old_bytes | expect_file "unreadable file"
 echo "ok: a data file the user may not read"
 
+# The save keeps what the user did not touch. Each starts on the old file, registers two
+# records and presses 終了 once, which must save.
+session_that_saves() { # session_that_saves WHAT
+  start_app
+  click_on cmdFF
+  register_new "Third"
+  register_new "Fourth"
+  saved_everything "$1"
+}
+# What the user sees of the file besides its bytes: links, owner, mode, ACL, attributes.
+props() { stat -c '%h %U:%G %a' "$1"; getfacl -n --omit-header "$1"; getfattr --absolute-names -d -m - "$1" | tail -n +2; }
+inode() { stat -c %i "$1"; }
+
+# 7. An ACL and a user attribute: kept, and the group bits stay the ACL's mask.
+fresh_drive
+old_bytes >"$DATA_FILE"
+chmod 0640 "$DATA_FILE"
+setfacl -m u:nobody:rw "$DATA_FILE"
+setfattr -n user.note -v 'aus Bonn' "$DATA_FILE"
+before=$(props "$DATA_FILE")
+session_that_saves "ACL and attribute"
+[ "$(props "$DATA_FILE")" = "$before" ] ||
+  fail "ACL and attribute: were $before, are now $(props "$DATA_FILE")"
+echo "ok: the ACL and the user attribute are kept"
+
+# 8. A data file with a second name: both names stay one file with the new records.
+fresh_drive
+old_bytes >"$DATA_FILE"
+ln "$DATA_FILE" "$XDG_DATA_HOME/nadarimu/別名.txt"
+before=$(props "$DATA_FILE"; inode "$DATA_FILE")
+session_that_saves "hard link"
+[ "$(props "$DATA_FILE"; inode "$DATA_FILE")" = "$before" ] || fail "hard link: was $before, is now $(props "$DATA_FILE")"
+cmp -s "$DATA_FILE" "$XDG_DATA_HOME/nadarimu/別名.txt" || fail "hard link: the other name holds other bytes"
+[ -z "$(ls -A "$XDG_DATA_HOME/nadarimu" | grep -vx -e A -e 別名.txt)" ] || fail "hard link: the whole copy was left: $(ls "$XDG_DATA_HOME/nadarimu")"
+echo "ok: a hard-linked data file stays one file"
+
+# 9. A shared folder with the sticky bit, the file root:users 0664, the program run by
+#    nobody as a member of users: the rename over root's file is refused, the file is
+#    written in place and stays root's.
+fresh_drive
+chmod 1777 "$drive"
+old_bytes >"$DATA_FILE"
+chown root:users "$DATA_FILE"
+chmod 0664 "$DATA_FILE"
+chown nobody "$XDG_DATA_HOME/nadarimu" # the user's own folder above drive A
+install -d -m 700 -o nobody -g nogroup "$work/member-run"
+before=$(props "$DATA_FILE"; inode "$DATA_FILE")
+real_app=$APP
+APP="$work/as-member"
+printf '#!/bin/sh
+exec setpriv --reuid=nobody --regid=nogroup --groups=users env HOME="%s" XDG_RUNTIME_DIR="%s" "%s"
+' \
+  "$work" "$work/member-run" "$work/nadarimu-copy" >"$APP"
+chmod +x "$APP"
+session_that_saves "sticky shared folder"
+APP=$real_app
+[ "$(props "$DATA_FILE"; inode "$DATA_FILE")" = "$before" ] || fail "sticky shared folder: was $before, is now $(props "$DATA_FILE")"
+[ "$(ls -A "$drive")" = "カロメス.txt" ] || fail "sticky shared folder: left in the folder: $(ls -A "$drive")"
+echo "ok: a sticky shared folder saves, and the file stays root:users 0664"
+
 # 6. Killed in the middle of saving, just before the new file takes the old one's place:
 #    the old file is still whole. Saving again then gives the whole new file.
 if [ -n "$ptrace_refused" ]; then echo "SKIPPED: the killed save: $ptrace_refused"; exit 77; fi
@@ -144,16 +204,9 @@ left=$(ls "$drive" | grep -vx 'カロメス.txt' || true)
 [ -n "$left" ] || fail "killed save: no temporary file was left, so the clean-up below tests nothing"
 echo "ok: killed while saving leaves the old file (and $left beside it)"
 [ "$(wc -l <<<"$left")" -eq 1 ] || fail "killed save: more than one file was left: $left"
-echo "mine" >"$drive/カロメス.txt.backup" # a name the user chose: never removed
-# Qt draws the temporary file's six letters at random, and 3 draws in 64 read like a word
-# ("ujrlme", "Tlqsyj"), which the program keeps as a name a user may have chosen. Such a
-# leftover must stay; the removal is then checked on a copy of it under a random-looking name.
-must_stay="カロメス.txt カロメス.txt.backup"
-if [[ ${left##*.} =~ ^([a-z]{6}|[A-Z]{6}|[A-Z][a-z]{5})$ ]]; then
-  echo "note: the killed save left $left, which reads like a word and is kept"
-  must_stay+=" $left"
-  cp "$drive/$left" "$drive/カロメス.txt.qXbTfR"
-fi
+# The user's own copies, whose names look as random as the leftover's: all stay.
+copies="カロメス.txt.MyCopy カロメス.txt.BackUp カロメス.txt.oldBAK カロメス.txt.bakJan カロメス.txt.qXbTfR カロメス.txt.backup"
+for c in $copies; do old_bytes >"$drive/$c"; done
 listing() { tr ' ' '\n' | LC_ALL=C sort | tr '\n' ' '; }
 APP=$real_app
 start_app
@@ -161,7 +214,8 @@ click_on cmdFF
 register_new "Third"
 register_new "Fourth"
 saved_everything "saving again after the kill"
-[ "$(ls "$drive" | listing)" = "$(listing <<<"$must_stay")" ] ||
-  fail "after the next save: the folder holds $(ls "$drive" | tr '\n' ' ')instead of $must_stay (the killed save's temporary file is still there, or more went)"
-echo "ok: the next save removed what the killed one left, and nothing else"
+[ "$(ls "$drive" | listing)" = "$(listing <<<"カロメス.txt $copies")" ] ||
+  fail "after the next save: the folder holds $(ls "$drive" | tr '\n' ' ')instead of カロメス.txt $copies (the killed save's temporary file is still there, or a copy went)"
+for c in $copies; do old_bytes | { DATA_FILE="$drive/$c"; expect_file "the user's copy $c"; }; done
+echo "ok: the next save removed what the killed one left, and none of the user's copies"
 echo "faults: ok"
