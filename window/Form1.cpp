@@ -87,6 +87,7 @@ bool Form1::Form1_Load()
     GetData();
     lblRec->setText(positionText(CurRec, RecCount));
     m_recordsBeyondTable = read.beyondTable;
+    m_recordsAsRead = read.asRead;
     if (!m_recordsBeyondTable.isEmpty())
         QTimer::singleShot(0, this, &Form1::tellOfRecordsBeyondTable);
     return true;
@@ -203,7 +204,7 @@ void Form1::cmdExit_Click()
     const QString path = datafile::dataFilePath();
     if (!mayOverwriteDataFile(path))
         return; // as after a failed save: every record stays, 終了 can be pressed again
-    const datafile::SaveResult saved = datafile::saveDataFile(path, Records, RecCount, m_recordsBeyondTable);
+    const datafile::SaveResult saved = datafile::saveDataFile(path, Records, RecCount, m_recordsBeyondTable, m_recordsAsRead);
     if (!saved.ok) {
         m_dataFileSeen = datafile::FileStamp::of(path); // what is there now, the user is told of
         return tellSaveFailed(path, saved);

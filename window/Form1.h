@@ -88,6 +88,8 @@ private:
 
     // The records the data file holds after record 100, handed back to the save unchanged.
     datafile::RecordsBeyondTable m_recordsBeyondTable;
+    // Records 1.. as read, so that the save writes those the user did not change as they were.
+    datafile::RecordsAsRead m_recordsAsRead;
 
     void createControls();
     void nameForScreenReaders();
