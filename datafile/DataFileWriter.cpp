@@ -66,14 +66,14 @@ SaveResult SaveResult::failure(OnDisk onDisk, const QString &reason)
 namespace {
 
 // The bytes record rec was read with, when its texts are still the ones read from them.
-const QByteArray *bytesAsRead(const records::RecordTable &table, int rec, const RecordsAsRead &asRead)
+const QByteArray *bytesAsRead(const records::RecordTable &table, int rec, bool last, const RecordsAsRead &asRead)
 {
     const auto &records = RecordsAsReadAccess::records(asRead);
     if (rec > records.size())
         return nullptr;
     const RecordsAsReadAccess::Record &record = records.at(rec - 1);
-    if (!record.complete)
-        return nullptr; // written back as it stood, it would take fields from the next line
+    if (!record.complete && !last)
+        return nullptr; // written back as it stood, it would take fields from the next record
     for (int field = 1; field <= records::FieldCount; ++field) {
         if (table.field(rec, field) != record.texts[std::size_t(field - 1)])
             return nullptr;
@@ -93,7 +93,7 @@ FileResult encodeRecords(const records::RecordTable &table, qint16 recCount, QBy
     for (int rec = 1; rec <= recCount; ++rec) {
         if (openLastField)
             bytes += "\r\n";
-        const QByteArray *kept = bytesAsRead(table, rec, asRead);
+        const QByteArray *kept = bytesAsRead(table, rec, rec == recCount, asRead);
         bytes += kept ? *kept : recordLine(table, rec, codec);
         openLastField = kept && RecordsAsReadAccess::records(asRead).at(rec - 1).endsAtFileEnd;
     }
