@@ -2,6 +2,7 @@
 
 #include "datafile/Cp932Codec.h"
 #include "datafile/FieldScanner.h"
+#include "datafile/RecordsAsReadAccess.h"
 #include "datafile/RecordsBeyondTableAccess.h"
 #include "datafile/SystemReason.h"
 
@@ -39,13 +40,35 @@ ReadResult readRecords(QIODevice &device, records::RecordTable &table)
 
     FieldScanner scanner(device);
     ReadResult result;
+    QList<RecordsAsReadAccess::Record> &asRead = RecordsAsReadAccess::records(result.asRead);
     while (result.recCount < records::MaxRecords && !scanner.atEndBeforeRecord()) {
         ++result.recCount;
-        for (int field = 1; field <= records::FieldCount; ++field)
-            table.setField(result.recCount, field, codec.decode(scanner.nextField()));
+        RecordsAsReadAccess::Record record;
+        record.complete = true;
+        for (int field = 1; field <= records::FieldCount; ++field) {
+            const QString text = codec.decode(scanner.nextField());
+            table.setField(result.recCount, field, text);
+            record.texts[std::size_t(field - 1)] = text;
+            if (field < records::FieldCount && scanner.lastFieldEnd() == FieldScanner::FieldEnd::FileEnd)
+                record.complete = false;
+        }
+        record.endsAtFileEnd = scanner.lastFieldEnd() == FieldScanner::FieldEnd::FileEnd;
+        record.bytes = scanner.takeConsumed();
+        asRead.append(std::move(record));
     }
-    if (result.recCount == records::MaxRecords)
-        result.beyondTable = keepRecordsBeyondTable(scanner.takeRest());
+    QByteArray rest;
+    if (result.recCount == records::MaxRecords) {
+        rest = scanner.takeRest();
+    } else if (!asRead.isEmpty()) {
+        asRead.last().bytes += scanner.takeConsumed(); // the empty lines after the last record
+    }
+    QByteArray whole;
+    for (const RecordsAsReadAccess::Record &record : asRead)
+        whole += record.bytes;
+    whole += rest;
+    result.shape = fileShape(whole, scanner.lineFields(), records::FieldCount);
+    if (!rest.isEmpty())
+        result.beyondTable = keepRecordsBeyondTable(std::move(rest));
     if (scanner.failed()) {
         const QString reason = systemReason(scanner.systemError(), device.errorString());
         return ReadResult::failure(QStringLiteral("読み込み中にエラーが起きました（%1）。").arg(reason));

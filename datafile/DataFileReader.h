@@ -1,6 +1,8 @@
 #pragma once
 
 #include "datafile/FileResult.h"
+#include "datafile/FileShape.h"
+#include "datafile/RecordsAsRead.h"
 #include "datafile/RecordsBeyondTable.h"
 #include "records/RecordTable.h"
 
@@ -13,6 +15,10 @@ struct [[nodiscard]] ReadResult : FileResult {
     // The file went on after the last record the table can hold: those records, unread.
     RecordsBeyondTable beyondTable;
     bool moreThanTable() const { return !beyondTable.isEmpty(); }
+    // Records 1..recCount as read, for the save to write back those the user did not change.
+    RecordsAsRead asRead;
+    // How the file differs from what the program writes.
+    FileShape shape;
 
     static ReadResult failure(const QString &reason);
 };

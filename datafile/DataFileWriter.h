@@ -1,6 +1,7 @@
 #pragma once
 
 #include "datafile/FileResult.h"
+#include "datafile/RecordsAsRead.h"
 #include "datafile/RecordsBeyondTable.h"
 #include "records/RecordTable.h"
 
@@ -24,9 +25,11 @@ struct [[nodiscard]] SaveResult : FileResult {
     static SaveResult failure(OnDisk onDisk, const QString &reason);
 };
 
-// The whole data file for records 1..recCount; empty when recCount is 0.
+// The whole data file for records 1..recCount; empty when recCount is 0. A record whose
+// texts are still those asRead holds for it is written with the bytes it was read with.
 // ok is false only when no CP932 converter is at hand.
-FileResult encodeRecords(const records::RecordTable &table, qint16 recCount, QByteArray &bytes);
+FileResult encodeRecords(const records::RecordTable &table, qint16 recCount, QByteArray &bytes,
+                         const RecordsAsRead &asRead = RecordsAsRead());
 
 // Writes bytes through file (already named, not yet open) and commits it: a new file takes
 // the old one's place, with its mode, group, ACL and extended attributes, and the folder is
@@ -38,9 +41,10 @@ FileResult encodeRecords(const records::RecordTable &table, qint16 recCount, QBy
 // killed save left, and only that file.
 SaveResult commitBytes(QSaveFile &file, const QByteArray &bytes);
 
-// Writes records 1..recCount to the data file at path, then the records the file held
-// beyond the table, byte for byte; creates the folder if needed.
+// Writes records 1..recCount to the data file at path (those unchanged since asRead with
+// the bytes they were read with), then the records the file held beyond the table, byte for
+// byte; creates the folder if needed.
 SaveResult saveDataFile(const QString &path, const records::RecordTable &table, qint16 recCount,
-                        const RecordsBeyondTable &beyondTable = RecordsBeyondTable());
+                        const RecordsBeyondTable &beyondTable = RecordsBeyondTable(), const RecordsAsRead &asRead = RecordsAsRead());
 
 } // namespace datafile

@@ -9,9 +9,20 @@ namespace datafile {
 
 namespace {
 constexpr qint64 ChunkSize = 64 * 1024;
+constexpr char EndOfFileMark = '\x1A';
+constexpr char TypedQuote[] = "\x81\x68"; // ” in Shift_JIS
+
 bool isLineEnd(int byte)
 {
     return byte == '\r' || byte == '\n';
+}
+
+qsizetype trailingEndMarks(QByteArrayView bytes)
+{
+    qsizetype count = 0;
+    while (count < bytes.size() && bytes[bytes.size() - 1 - count] == EndOfFileMark)
+        ++count;
+    return count;
 }
 } // namespace
 
@@ -26,21 +37,33 @@ bool FieldScanner::fill()
         return true;
     if (m_atEnd || m_failed)
         return false;
-    m_buffer.resize(ChunkSize);
-    errno = 0;
-    const qint64 got = m_device.read(m_buffer.data(), ChunkSize);
+    if (m_keepConsumed)
+        m_consumed.append(m_buffer.constData() + m_consumedFrom, m_buffer.size() - m_consumedFrom);
+    m_consumedFrom = 0;
     m_pos = 0;
-    if (got < 0) {
-        m_failed = true;
-        m_systemError = errno;
+    for (;;) {
+        QByteArray chunk(ChunkSize, Qt::Uninitialized);
+        errno = 0;
+        const qint64 got = m_device.read(chunk.data(), ChunkSize);
+        if (got < 0) {
+            m_failed = true;
+            m_systemError = errno;
+        }
+        if (got <= 0) {
+            // Marks still held were the last bytes of the file.
+            m_buffer.clear();
+            m_atEnd = true;
+            return false;
+        }
+        chunk.resize(got);
+        if (m_heldEndMarks > 0)
+            chunk.prepend(QByteArray(m_heldEndMarks, EndOfFileMark));
+        m_heldEndMarks = trailingEndMarks(chunk);
+        chunk.chop(m_heldEndMarks);
+        m_buffer = std::move(chunk);
+        if (!m_buffer.isEmpty())
+            return true;
     }
-    if (got <= 0) {
-        m_buffer.clear();
-        m_atEnd = true;
-        return false;
-    }
-    m_buffer.resize(got);
-    return true;
 }
 
 int FieldScanner::peek()
@@ -48,15 +71,45 @@ int FieldScanner::peek()
     return fill() ? static_cast<unsigned char>(m_buffer[m_pos]) : -1;
 }
 
+void FieldScanner::closeLine()
+{
+    const int fields = m_fieldsOnLine + (m_afterComma ? 1 : 0);
+    if (fields > 0)
+        m_lineFields.append({m_lineStart, fields});
+    m_fieldsOnLine = 0;
+    m_afterComma = false;
+}
+
 void FieldScanner::consumeLineEnd(char first)
 {
     skip();
     if (first == '\r' && peek() == '\n')
         skip();
+    closeLine();
+    ++m_line;
+    m_lineStart = m_line;
+}
+
+void FieldScanner::countLineEnds(QByteArrayView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
+            ++m_line;
+    }
+}
+
+QByteArray FieldScanner::takeConsumed()
+{
+    QByteArray consumed = std::move(m_consumed);
+    m_consumed.clear();
+    consumed.append(m_buffer.constData() + m_consumedFrom, m_pos - m_consumedFrom);
+    m_consumedFrom = m_pos;
+    return consumed;
 }
 
 QByteArray FieldScanner::takeRest()
 {
+    m_keepConsumed = false;
     QByteArray rest;
     while (fill()) {
         rest.append(m_buffer.constData() + m_pos, m_buffer.size() - m_pos);
@@ -70,6 +123,8 @@ bool FieldScanner::atEndBeforeRecord()
     int byte;
     while ((byte = peek()) != -1 && isLineEnd(byte))
         consumeLineEnd(char(byte));
+    if (byte == -1)
+        closeLine();
     return byte == -1;
 }
 
@@ -92,7 +147,7 @@ int FieldScanner::takeUntil(QByteArray *into, Stop stop)
 qint64 FieldScanner::countRecords(QByteArrayView bytes, int fieldsPerRecord)
 {
     const char *p = bytes.begin();
-    const char *const end = bytes.end();
+    const char *const end = bytes.end() - trailingEndMarks(bytes);
     const auto endsField = [](char c) { return c == ',' || isLineEnd(static_cast<unsigned char>(c)); };
     qint64 count = 0;
     for (;;) {
@@ -103,8 +158,9 @@ qint64 FieldScanner::countRecords(QByteArrayView bytes, int fieldsPerRecord)
         ++count;
         for (int field = 0; field < fieldsPerRecord && p != end; ++field) {
             if (*p == '"') {
-                p = std::find(p + 1, end, '"');
-                if (p != end)
+                ++p;
+                // to the closing quote, past doubled ones
+                while ((p = std::find(p, end, '"')) != end && ++p != end && *p == '"')
                     ++p;
             }
             p = std::find_if(p, end, endsField);
@@ -117,26 +173,55 @@ qint64 FieldScanner::countRecords(QByteArrayView bytes, int fieldsPerRecord)
     }
 }
 
-QByteArray FieldScanner::nextField()
+void FieldScanner::takeQuoted(QByteArray &field)
 {
     const auto isQuote = [](int byte) { return byte == '"'; };
+    for (;;) {
+        const qsizetype before = field.size();
+        const int byte = takeUntil(&field, isQuote);
+        countLineEnds(QByteArrayView(field).sliced(before));
+        if (byte != '"')
+            return; // the file ended inside the quotes
+        skip();
+        if (peek() != '"')
+            return;
+        skip();
+        field += TypedQuote;
+    }
+}
+
+QByteArray FieldScanner::nextField()
+{
     const auto endsField = [](int byte) { return byte == ',' || isLineEnd(byte); };
 
     QByteArray field;
+    if (peek() == -1) {
+        closeLine();
+        m_lastEnd = FieldEnd::FileEnd;
+        return field;
+    }
+    m_afterComma = false;
+    ++m_fieldsOnLine;
     int byte;
     if (peek() == '"') {
         skip();
-        if (takeUntil(&field, isQuote) == '"')
-            skip();
+        takeQuoted(field);
         // Text after the closing quote is not part of the field.
         byte = takeUntil(nullptr, endsField);
     } else {
         byte = takeUntil(&field, endsField);
     }
-    if (byte == ',')
+    if (byte == ',') {
         skip();
-    else if (byte != -1)
+        m_afterComma = true;
+        m_lastEnd = FieldEnd::Comma;
+    } else if (byte != -1) {
+        m_lastEnd = FieldEnd::LineEnd;
         consumeLineEnd(char(byte));
+    } else {
+        m_lastEnd = FieldEnd::FileEnd;
+        closeLine();
+    }
     return field;
 }
 

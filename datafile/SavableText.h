@@ -9,4 +9,16 @@ namespace datafile {
 // as one character. Empty when everything can be saved as it is.
 QStringList unsavableCharacters(const QStringList &texts);
 
+// A character that the data file holds as the code of another one (¢ as ￠, — as ―,
+// ‾ as ~): saved and read again, the text comes back with that other character.
+struct LookAlikeCharacter {
+    QString typed;
+    QString readBack;
+    bool operator==(const LookAlikeCharacter &other) const { return typed == other.typed && readBack == other.readBack; }
+};
+
+// The characters of texts that come back as others, found by writing each one and reading
+// it back: each once, in the order they first appear.
+QList<LookAlikeCharacter> lookAlikeCharacters(const QStringList &texts);
+
 } // namespace datafile

@@ -2,7 +2,9 @@
 #include "datafile/DataFileReader.h"
 #include "datafile/DataFileWriter.h"
 #include "datafile/FieldScanner.h"
+#include "datafile/RecordLine.h"
 #include "datafile/SystemReason.h"
+#include "records/FieldNumber.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -130,6 +132,10 @@ private slots:
     void keepsTheRecordsBeyondTheTable();
     void fieldRulesOnContentWritingNeverMakes_data();
     void fieldRulesOnContentWritingNeverMakes();
+    void unchangedRecordsKeepTheirBytes_data();
+    void unchangedRecordsKeepTheirBytes();
+    void tellsTheFileShape_data();
+    void tellsTheFileShape();
     void writesTextsTheFormatCannotCarrySafely();
     void writesNumberItemsAsIntegerValues();
     void noRecordsGiveAnEmptyFile();
@@ -305,6 +311,9 @@ void DataFileTest::countingAgreesWithReading_data()
     QTest::newRow("CR then LF across fields") << QByteArray("a\rb\nc\r\nd,e,f,g,h,i,j,k,l,m,n,o\r");
     QTest::newRow("ends in a separator") << QByteArray("1,2,3,4,5,6,7,");
     QTest::newRow("a quote alone") << QByteArray("\"");
+    QTest::newRow("doubled quotes") << QByteArray("\"\"\"a\"\" b\",1,\"\"\"\"\r\n\"\"\"\r\n,\"x\"\"\",2,3\r\n");
+    QTest::newRow("end-of-file marks") << QByteArray("1,2,3,4,5,6\r\n\x1A\x1A");
+    QTest::newRow("only an end-of-file mark") << QByteArray("\x1A");
 }
 
 // The quick count of the records kept beyond the table follows the reader's own rules.
@@ -397,6 +406,29 @@ void DataFileTest::fieldRulesOnContentWritingNeverMakes_data()
     QTest::newRow("only empty lines") << QByteArray("\r\n\n\r") << 0 << QStringList{e, e, e, e, e, e, e};
     QTest::newRow("NUL bytes") << QByteArray("\"a\0b\",1", 7) << 1
         << QStringList{QString::fromUtf16(u"a\0b", 3), QStringLiteral("1"), e, e, e, e, e};
+    // As spreadsheets write a cell that holds a quote; the quote is stored as a typed one is.
+    const QStringList bob = {QStringLiteral("”ボブ” 田中"), QStringLiteral("2"), e, QStringLiteral("12"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0")};
+    QTest::newRow("doubled quotes are one quote") << QByteArray("\"\"\"\x83\x7b\x83\x75\"\" \x93\x63\x92\x86\",2,\"\",12,1,0,0\r\n") << 1 << bob;
+    QTest::newRow("only a doubled quote") << QByteArray("\"\"\"\"") << 1 << QStringList{QStringLiteral("”"), e, e, e, e, e, e};
+    QTest::newRow("an empty text is no doubled quote") << QByteArray("\"\",1,\"\",2,1,0,0") << 1
+        << QStringList{e, QStringLiteral("1"), e, QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0")};
+    QTest::newRow("a doubled quote before the closing one") << QByteArray("\"a\"\"\",1,\"\",2,1,0,0") << 1
+        << QStringList{QStringLiteral("a”"), QStringLiteral("1"), e, QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0")};
+    // Old editors end a file with 0x1A; it is no record and no part of the last field.
+    const QStringList one = {QStringLiteral("a"), QStringLiteral("1"), e, QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0")};
+    QTest::newRow("end-of-file mark after the last line") << QByteArray("\"a\",1,\"\",2,1,0,0\r\n\x1A") << 1 << one;
+    QTest::newRow("end-of-file mark right after the last field") << QByteArray("\"a\",1,\"\",2,1,0,0\x1A") << 1 << one;
+    QTest::newRow("several end-of-file marks") << QByteArray("\"a\",1,\"\",2,1,0,0\r\n\x1A\x1A\x1A") << 1 << one;
+    QTest::newRow("only an end-of-file mark") << QByteArray("\x1A") << 0 << QStringList{e, e, e, e, e, e, e};
+    QTest::newRow("0x1A before the end is text") << QByteArray("\"a\x1A\",1,\"\",2,1,0,0\r\n") << 1
+        << QStringList{QStringLiteral("a\x1A"), QStringLiteral("1"), e, QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0")};
+    // The reader takes the device 64 KiB at a time: the mark ends the first piece.
+    const QByteArray head("\"a\",1,\"\",2,1,0,");
+    const QByteArray zeros(65535 - head.size(), '0');
+    QTest::newRow("end-of-file mark at the end of a read") << head + zeros + '\x1A' << 1
+        << QStringList{QStringLiteral("a"), QStringLiteral("1"), e, QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("0"), QString::fromLatin1(zeros)};
+    QTest::newRow("0x1A at the end of a read, with more after it") << head + zeros + "\x1A\r\n" << 1
+        << QStringList{QStringLiteral("a"), QStringLiteral("1"), e, QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("0"), QString::fromLatin1(zeros + '\x1A')};
 }
 
 void DataFileTest::fieldRulesOnContentWritingNeverMakes()
@@ -409,6 +441,127 @@ void DataFileTest::fieldRulesOnContentWritingNeverMakes()
     QVERIFY(result.ok);
     QCOMPARE(result.recCount, qint16(recCount));
     QCOMPARE(recordFields(table, qMax(recCount, 1)), lastRecord);
+}
+
+void DataFileTest::unchangedRecordsKeepTheirBytes_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("newName"); // given to record 1 before the save; null: none
+    QTest::addColumn<bool>("addRecord");  // a record "n" registered after the last one read
+    QTest::addColumn<QByteArray>("saved");
+    const QString none;
+    const QByteArray added("\"n\",2,\"\",12,1,0,0\r\n");
+    const QByteArray odd("\"a\",2,\"b\",12,01,0,0\r\n\"c\", 3 ,\"d\",+5,1,1.0,0\r\n");
+    // clang-format off
+    QTest::newRow("hand-edited numbers") << odd << none << false << odd;
+    QTest::newRow("an NEC-selected code") << QByteArray("\"\xED\x40\",2,\"\",12,1,0,0\r\n") << none << false << QByteArray("\"\xED\x40\",2,\"\",12,1,0,0\r\n");
+    QTest::newRow("a changed record is written anew, the next one as read") << odd << QStringLiteral("x") << false
+        << QByteArray("\"x\",2,\"b\",12,1,0,0\r\n\"c\", 3 ,\"d\",+5,1,1.0,0\r\n");
+    QTest::newRow("set to the texts it had") << odd << QStringLiteral("a") << false << odd;
+    QTest::newRow("a record after them") << odd << none << true << odd + added;
+    QTest::newRow("empty lines and other line ends") << QByteArray("\r\n\"a\",01,\"\",2,1,0,0\n\n\"b\",1,\"\",2,1,0,0\r\r\n")
+        << none << false << QByteArray("\r\n\"a\",01,\"\",2,1,0,0\n\n\"b\",1,\"\",2,1,0,0\r\r\n");
+    QTest::newRow("no line end after the last, then a record") << QByteArray("\"a\",01,\"\",2,1,0,0") << none << true
+        << QByteArray("\"a\",01,\"\",2,1,0,0\r\n") + added;
+    QTest::newRow("no line end after the last, alone") << QByteArray("\"a\",01,\"\",2,1,0,0") << none << false << QByteArray("\"a\",01,\"\",2,1,0,0");
+    QTest::newRow("an empty last field at the end, then a record") << QByteArray("\"a\",01,\"\",2,1,0,") << none << true
+        << QByteArray("\"a\",01,\"\",2,1,0,\r\n") + added;
+    QTest::newRow("a record cut short is written anew before another") << QByteArray("\"a\",01") << none << true
+        << QByteArray("\"a\",1,\"\",0,0,0,0\r\n") + added;
+    QTest::newRow("a record cut short, last, stays") << QByteArray("\"a\",01") << none << false << QByteArray("\"a\",01");
+    QTest::newRow("eight fields on a line") << QByteArray("\"a\",1,\"b\",2,0,0,0,9\r\n\"c\",1,\"d\",2,0,0,0\r\n") << none << false
+        << QByteArray("\"a\",1,\"b\",2,0,0,0,9\r\n\"c\",1,\"d\",2,0,0,0\r\n");
+    QTest::newRow("a doubled quote") << QByteArray("\"\"\"b\"\"\",1,\"\",2,0,0,0\r\n") << none << false << QByteArray("\"\"\"b\"\"\",1,\"\",2,0,0,0\r\n");
+    QTest::newRow("the end-of-file mark is not written back") << QByteArray("\"a\",01,\"\",2,1,0,0\r\n\x1A") << none << true
+        << QByteArray("\"a\",01,\"\",2,1,0,0\r\n") + added;
+    QTest::newRow("a byte-order mark stays while record 1 is unchanged") << QByteArray("\xEF\xBB\xBF\"a\",1,\"\",2,1,0,0\r\n") << none << false
+        << QByteArray("\xEF\xBB\xBF\"a\",1,\"\",2,1,0,0\r\n");
+    // clang-format on
+}
+
+void DataFileTest::unchangedRecordsKeepTheirBytes()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, newName);
+    QFETCH(bool, addRecord);
+    QFETCH(QByteArray, saved);
+    RecordTable table;
+    const auto read = readBytes(file, table);
+    QVERIFY(read.ok);
+    qint16 count = read.recCount;
+    if (!newName.isNull())
+        table.setField(1, records::Name, newName);
+    if (addRecord) {
+        ++count;
+        const QStringList fields = {QStringLiteral("n"), QStringLiteral("2"), QString(), QStringLiteral("12"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0")};
+        for (int f = 1; f <= records::FieldCount; ++f)
+            table.setField(count, f, fields[f - 1]);
+    }
+    QByteArray bytes;
+    QVERIFY(datafile::encodeRecords(table, count, bytes, read.asRead).ok);
+    QCOMPARE(bytes, saved);
+
+    // Read again, it gives the records that were saved, the numbers of those written anew as
+    // their integer values.
+    RecordTable again;
+    const auto reread = readBytes(bytes, again);
+    QCOMPARE(reread.recCount, count);
+    for (int rec = 1; rec <= count; ++rec) {
+        for (int f = 1; f <= records::FieldCount; ++f) {
+            if (datafile::isTextField(f))
+                QCOMPARE(again.field(rec, f), table.field(rec, f));
+            else
+                QCOMPARE(records::integerValue(again.field(rec, f)), records::integerValue(table.field(rec, f)));
+        }
+    }
+}
+
+using Lines = QList<qint64>;
+
+void DataFileTest::tellsTheFileShape_data()
+{
+    using Encoding = datafile::FileShape::Encoding;
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<bool>("byteOrderMark");
+    QTest::addColumn<Lines>("otherFieldCount");
+    QTest::addColumn<Lines>("otherEncoding");
+    const int sjis = int(Encoding::ShiftJis), utf8 = int(Encoding::Utf8), utf16 = int(Encoding::Utf16);
+    const QByteArray line("\"\x8e\x52\x93\x63\",2,\"\",12,1,0,0\r\n"); // 山田, as the program writes it
+    const QByteArray utf8Line("\"\xe5\xb1\xb1\xe7\x94\xb0\",2,\"\",12,1,0,0\r\n");
+    // clang-format off
+    QTest::newRow("as the program writes it") << line + line << sjis << false << Lines{} << Lines{};
+    QTest::newRow("empty, and empty lines") << QByteArray("\r\n") + line + "\r\n\r\n" << sjis << false << Lines{} << Lines{};
+    QTest::newRow("an extra column") << line + "\"a\",1,\"b\",2,0,0,0,x\r\n" + line << sjis << false << Lines{2} << Lines{};
+    QTest::newRow("a blank last column") << QByteArray("\"a\",1,\"b\",2,0,0,0,\r\n") + line << sjis << false << Lines{1} << Lines{};
+    QTest::newRow("a blank last column at the end") << line + "\"a\",1,\"b\",2,0,0,0," << sjis << false << Lines{2} << Lines{};
+    QTest::newRow("six fields") << line + "\"a\",1,\"b\",2,0,0\r\n" << sjis << false << Lines{2} << Lines{};
+    QTest::newRow("tab-separated") << QByteArray("a\t1\tb\t2\t0\t0\t0\r\nc\t1\r\n") << sjis << false << Lines{1, 2} << Lines{};
+    QTest::newRow("a quoted line end counts as a line") << QByteArray("\"a\r\nb\",1,\"\",2,0,0,0\r\nx,1\r\n") << sjis << false << Lines{3} << Lines{};
+    QTest::newRow("UTF-8 with a BOM") << "\xEF\xBB\xBF" + utf8Line + line.left(0) + "\"a\",1,\"\",2,0,0,0\r\n" + utf8Line << utf8 << true << Lines{} << Lines{1, 3};
+    QTest::newRow("UTF-8 without a BOM") << QByteArray("\"a\",1,\"\",2,0,0,0\r\n") + utf8Line << utf8 << false << Lines{} << Lines{2};
+    QTest::newRow("a BOM before ASCII") << QByteArray("\xEF\xBB\xBF\"a\",1,\"\",2,0,0,0\r\n") << utf8 << true << Lines{} << Lines{};
+    QTest::newRow("UTF-16 with a BOM") << QByteArray("\xFF\xFE\"\0a\0\"\0,\0\x31\0\r\0\n\0", 16) << utf16 << true << Lines{} << Lines{};
+    QTest::newRow("UTF-16 without a BOM") << QByteArray("\"\0a\0\"\0,\0\x31\0,\0\"\0\"\0\r\0\n\0", 20) << utf16 << false << Lines{} << Lines{};
+    QTest::newRow("a NUL in Shift_JIS is no UTF-16") << QByteArray("\"a\0b\",2,\"\",12,1,0,0\r\n", 21) << sjis << false << Lines{} << Lines{};
+    // clang-format on
+}
+
+void DataFileTest::tellsTheFileShape()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, encoding);
+    QFETCH(bool, byteOrderMark);
+    QFETCH(Lines, otherFieldCount);
+    QFETCH(Lines, otherEncoding);
+    RecordTable table;
+    const auto read = readBytes(file, table);
+    QVERIFY(read.ok);
+    QCOMPARE(int(read.shape.encoding), encoding);
+    QCOMPARE(read.shape.byteOrderMark, byteOrderMark);
+    QCOMPARE(read.shape.linesOfOtherFieldCount, otherFieldCount);
+    QCOMPARE(read.shape.linesOfOtherEncoding, otherEncoding);
+    QCOMPARE(read.shape.isAsWritten(), encoding == int(datafile::FileShape::Encoding::ShiftJis) && !byteOrderMark && otherFieldCount.isEmpty());
 }
 
 void DataFileTest::writesTextsTheFormatCannotCarrySafely()

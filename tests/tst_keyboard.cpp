@@ -366,6 +366,7 @@ void KeyboardTest::typedEraTextDecidesTheEra()
     press(Qt::Key_Tab);
     QCOMPARE(f.cboReki->currentText(), typed);
     QCOMPARE(f.cboReki->count(), 4);
+    MessageWatcher watcher(*m_home); // an era not in the list brings a notice
     f.amdAdd->click();
     QCOMPARE(f.Records.field(1, records::Reki), QString::number(era));
 }

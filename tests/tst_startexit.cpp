@@ -168,7 +168,10 @@ void StartExitTest::exitTellsThenWrites()
     form.cmdFF->click();
     QCOMPARE(form.lblRec->text(), QStringLiteral("4/新規"));
     form.txtName->setText(QStringLiteral("〜波"));
-    form.amdAdd->click();
+    {
+        MessageWatcher lookAlike(home); // 〜 reads back as ～
+        form.amdAdd->click();
+    }
     form.cmdFF->click();
     form.txtName->setText(QStringLiteral("登録しない"));
 

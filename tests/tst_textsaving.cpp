@@ -13,6 +13,8 @@ private slots:
     void lineBreaksAreWrittenAsSpaces();
     void unsavableCharacters_data();
     void unsavableCharacters();
+    void lookAlikeCharacters_data();
+    void lookAlikeCharacters();
 };
 
 void TextSavingTest::lineBreaksAreWrittenAsSpaces_data()
@@ -69,6 +71,34 @@ void TextSavingTest::unsavableCharacters()
     QFETCH(QStringList, texts);
     QFETCH(QStringList, unsavable);
     QCOMPARE(datafile::unsavableCharacters(texts), unsavable);
+}
+
+using LookAlikes = QList<datafile::LookAlikeCharacter>;
+
+void TextSavingTest::lookAlikeCharacters_data()
+{
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<LookAlikes>("lookAlikes");
+    // clang-format off
+    QTest::newRow("ordinary Japanese comes back") << QStringList{QStringLiteral("山田 太郎, ｶﾅ ① ～ ￠"), QStringLiteral("昭和40年")} << LookAlikes{};
+    QTest::newRow("cent, pound, not") << QStringList{QStringLiteral("¢£¬")}
+        << LookAlikes{{QStringLiteral("¢"), QStringLiteral("￠")}, {QStringLiteral("£"), QStringLiteral("￡")}, {QStringLiteral("¬"), QStringLiteral("￢")}};
+    QTest::newRow("dashes and bars") << QStringList{QStringLiteral("—‖−")}
+        << LookAlikes{{QStringLiteral("—"), QStringLiteral("―")}, {QStringLiteral("‖"), QStringLiteral("∥")}, {QStringLiteral("−"), QStringLiteral("－")}};
+    QTest::newRow("overline becomes a tilde") << QStringList{QStringLiteral("a‾b")} << LookAlikes{{QStringLiteral("‾"), QStringLiteral("~")}};
+    QTest::newRow("wave dash, each once across both texts") << QStringList{QStringLiteral("〜〜"), QStringLiteral("x〜")}
+        << LookAlikes{{QStringLiteral("〜"), QStringLiteral("～")}};
+    // Told of as "?" instead.
+    QTest::newRow("what the file cannot hold is not listed") << QStringList{QStringLiteral("€ü")} << LookAlikes{};
+    QTest::newRow("an invalid byte read from the file") << QStringList{QString(QChar(0xDC80))} << LookAlikes{};
+    // clang-format on
+}
+
+void TextSavingTest::lookAlikeCharacters()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(LookAlikes, lookAlikes);
+    QCOMPARE(datafile::lookAlikeCharacters(texts), lookAlikes);
 }
 
 QTEST_GUILESS_MAIN(TextSavingTest)

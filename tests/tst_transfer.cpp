@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -23,7 +24,60 @@ void fillRecord(Form1 &form, int rec, const QStringList &texts)
         form.Records.setField(rec, f, texts.value(f - 1));
 }
 
+// Japanese text arrives from the input method as one committed string per character.
+void typeWithInputMethod(QWidget *widget, const QString &text)
+{
+    for (QChar c : text) {
+        QInputMethodEvent event;
+        event.setCommitString(QString(c));
+        QApplication::sendEvent(widget, &event);
+    }
+}
+
+// What the user does to the record shown before registering it.
+enum class UserDoes { Nothing, TypesAName, ArrowsToTheNextEra, ClicksAPrefecture, ClicksMale, ClicksFemale, ClicksPC, ClicksPhone, GoesToANewRecord };
+
+void act(Form1 &form, UserDoes action)
+{
+    switch (action) {
+    case UserDoes::Nothing:
+        break;
+    case UserDoes::TypesAName:
+        form.txtName->setFocus();
+        form.txtName->end(false);
+        QTest::keyClicks(form.txtName, QStringLiteral("x"));
+        break;
+    case UserDoes::ArrowsToTheNextEra:
+        form.cboReki->setFocus();
+        QTest::keyClick(form.cboReki, Qt::Key_Down);
+        break;
+    case UserDoes::ClicksAPrefecture: {
+        QListWidgetItem *yamagata = form.lstKen->item(5);
+        form.lstKen->scrollToItem(yamagata);
+        QTest::mouseClick(form.lstKen->viewport(), Qt::LeftButton, {}, form.lstKen->visualItemRect(yamagata).center());
+        break;
+    }
+    case UserDoes::ClicksMale:
+        QTest::mouseClick(form.optMale, Qt::LeftButton);
+        break;
+    case UserDoes::ClicksFemale:
+        QTest::mouseClick(form.optFemale, Qt::LeftButton);
+        break;
+    case UserDoes::ClicksPC:
+        QTest::mouseClick(form.chkPC, Qt::LeftButton);
+        break;
+    case UserDoes::ClicksPhone:
+        QTest::mouseClick(form.chkPhone, Qt::LeftButton);
+        break;
+    case UserDoes::GoesToANewRecord:
+        form.cmdFF->click();
+        break;
+    }
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(UserDoes)
 
 class TransferTest : public QObject {
     Q_OBJECT
@@ -39,6 +93,12 @@ private slots:
     void proceduresLeaveTheCountersAlone();
     void pastedLineBreakBecomesASpace_data();
     void pastedLineBreakBecomesASpace();
+    void registeringKeepsWhatTheUserLeftAlone_data();
+    void registeringKeepsWhatTheUserLeftAlone();
+    void registeringTellsWhatTheRecordLoses_data();
+    void registeringTellsWhatTheRecordLoses();
+    void startUpTellsOfAFileOfAnotherShape_data();
+    void startUpTellsOfAFileOfAnotherShape();
 
 private:
     std::unique_ptr<DataHome> m_home;
@@ -126,9 +186,10 @@ void TransferTest::setDataAfterGetDataKeepsTheTexts_data()
     QTest::newRow("never filled stores what it shows")
         << QStringList{e, e, e, e, e, e, e}
         << QStringList{e, QStringLiteral("0"), e, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
-    QTest::newRow("unshowable values store what is shown")
-        << QStringList{QStringLiteral("x"), QStringLiteral("9"), e, QStringLiteral("50"), QStringLiteral("1"), QStringLiteral("7"), QStringLiteral("2")}
-        << QStringList{QStringLiteral("x"), QStringLiteral("-1"), e, QStringLiteral("-1"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("2")};
+    const QStringList unshowable = {QStringLiteral("x"), QStringLiteral("9"), e, QStringLiteral("50"), QStringLiteral("2"), QStringLiteral("7"), QStringLiteral("2")};
+    QTest::newRow("unshowable values keep their texts") << unshowable << unshowable;
+    const QStringList handEdited = {QStringLiteral("x"), QStringLiteral(" 3 "), e, QStringLiteral("+5"), QStringLiteral("01"), QStringLiteral("1.0"), QStringLiteral("02")};
+    QTest::newRow("hand-edited numbers keep their texts") << handEdited << handEdited;
     QString longName(40000, u'長');
     QTest::newRow("a name beyond 32767 characters") << QStringList{longName, QStringLiteral("0"), e, QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0")}
                                                     << QStringList{longName, QStringLiteral("0"), e, QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0")};
@@ -209,6 +270,135 @@ void TransferTest::pastedLineBreakBecomesASpace()
     QCOMPARE(box->cursorPosition(), int(expected.size())); // after the pasted text, as ever
     form.amdAdd->click();
     QCOMPARE(form.Records.field(1, field), expected);
+}
+
+void TransferTest::registeringKeepsWhatTheUserLeftAlone_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<UserDoes>("action");
+    QTest::addColumn<QStringList>("stored"); // the record registered
+    QTest::addColumn<QByteArray>("saved");   // the file after 終了
+    const QByteArray unshowable("\"R\",4,\"d\",47,2,3,1\r\n");
+    const auto fields = [](const char *era, const char *ken, const char *sex, const char *pc, const char *phone) {
+        return QStringList{QStringLiteral("R"), QString::fromLatin1(era), QStringLiteral("d"), QString::fromLatin1(ken), QString::fromLatin1(sex), QString::fromLatin1(pc), QString::fromLatin1(phone)};
+    };
+    const auto line = [](const char *text) { return QByteArray(text) + "\r\n"; };
+    // clang-format off
+    QTest::newRow("nothing changed")  << unshowable << UserDoes::Nothing            << fields("4", "47", "2", "3", "1") << unshowable;
+    QTest::newRow("the name changed") << unshowable << UserDoes::TypesAName         << QStringList{QStringLiteral("Rx"), QStringLiteral("4"), QStringLiteral("d"), QStringLiteral("47"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("1")}
+                                                                                    << line("\"Rx\",4,\"d\",47,2,3,1");
+    QTest::newRow("an era chosen")    << unshowable << UserDoes::ArrowsToTheNextEra << fields("0", "47", "2", "3", "1") << line("\"R\",0,\"d\",47,2,3,1");
+    QTest::newRow("a prefecture")     << unshowable << UserDoes::ClicksAPrefecture  << fields("4", "5", "2", "3", "1")  << line("\"R\",4,\"d\",5,2,3,1");
+    QTest::newRow("male")             << unshowable << UserDoes::ClicksMale         << fields("4", "47", "1", "3", "1") << line("\"R\",4,\"d\",47,1,3,1");
+    QTest::newRow("female, as shown") << unshowable << UserDoes::ClicksFemale       << fields("4", "47", "2", "3", "1") << unshowable;
+    QTest::newRow("the PC box")       << unshowable << UserDoes::ClicksPC           << fields("4", "47", "2", "1", "1") << line("\"R\",4,\"d\",47,2,1,1");
+    QTest::newRow("the phone box")    << unshowable << UserDoes::ClicksPhone        << fields("4", "47", "2", "3", "0") << line("\"R\",4,\"d\",47,2,3,0");
+    QTest::newRow("a new record after it stores the defaults") << unshowable << UserDoes::GoesToANewRecord
+        << QStringList{QString(), QStringLiteral("2"), QString(), QStringLiteral("12"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0")}
+        << unshowable + line("\"\",2,\"\",12,1,0,0");
+    // 01 shows female, and 1 would read as male at the next start.
+    QTest::newRow("sex 01 stays")     << line("\"R\",2,\"d\",12,01,0,0") << UserDoes::Nothing << fields("2", "12", "01", "0", "0") << line("\"R\",2,\"d\",12,01,0,0");
+    QTest::newRow("hand-made numbers stay") << line("\"R\", 3 ,\"d\",+5,1,1.0,0") << UserDoes::Nothing << fields(" 3 ", "+5", "1", "1.0", "0")
+                                            << line("\"R\", 3 ,\"d\",+5,1,1.0,0");
+    // clang-format on
+}
+
+void TransferTest::registeringKeepsWhatTheUserLeftAlone()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(UserDoes, action);
+    QFETCH(QStringList, stored);
+    QFETCH(QByteArray, saved);
+    m_form.reset();
+    m_home->writeDataFile(file);
+    Form1 form;
+    QVERIFY(loadAndShow(form));
+    act(form, action);
+    form.amdAdd->click();
+    QCOMPARE(recordFields(form.Records, form.CurRec), stored);
+    MessageWatcher watcher(*m_home);
+    form.cmdExit->click();
+    QCOMPARE(m_home->dataFileBytes(), saved);
+}
+
+void TransferTest::registeringTellsWhatTheRecordLoses_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("typedEra"); // null: the era box is left alone
+    QTest::addColumn<QStringList>("told");  // parts of the one notice; none: no notice
+    QTest::addColumn<QString>("storedEra");
+    const QString alone;
+    // clang-format off
+    QTest::newRow("nothing lost")          << QStringLiteral("山田") << alone                  << QStringList{} << QStringLiteral("2");
+    QTest::newRow("an era of the list")    << QStringLiteral("山田") << QStringLiteral("平成") << QStringList{} << QStringLiteral("3");
+    QTest::newRow("the era emptied")       << QStringLiteral("山田") << QStringLiteral("")      << QStringList{} << QStringLiteral("-1");
+    QTest::newRow("an era not in the list") << QStringLiteral("山田") << QStringLiteral("令和") << QStringList{QStringLiteral("「令和」は一覧にない")} << QStringLiteral("-1");
+    QTest::newRow("an era with a space")   << QStringLiteral("山田") << QStringLiteral("昭和 ") << QStringList{QStringLiteral("「昭和 」は一覧にない")} << QStringLiteral("-1");
+    QTest::newRow("a look-alike")          << QStringLiteral("¢田") << alone                   << QStringList{QStringLiteral("「¢」 → 「￠」")} << QStringLiteral("2");
+    QTest::newRow("all three in one notice") << QStringLiteral("‾€") << QStringLiteral("令和")
+        << QStringList{QStringLiteral("「‾」 → 「~」"), QStringLiteral("「€」"), QStringLiteral("「?」"), QStringLiteral("「令和」は一覧にない")} << QStringLiteral("-1");
+    // clang-format on
+}
+
+void TransferTest::registeringTellsWhatTheRecordLoses()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, typedEra);
+    QFETCH(QStringList, told);
+    QFETCH(QString, storedEra);
+    Form1 &form = *m_form;
+    QVERIFY(loadAndShow(form));
+    form.txtName->setText(name);
+    if (!typedEra.isNull()) {
+        QLineEdit *edit = form.cboReki->lineEdit();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        typeWithInputMethod(edit, typedEra);
+        QCOMPARE(form.cboReki->currentText(), typedEra);
+    }
+    MessageWatcher watcher(*m_home);
+    form.amdAdd->click();
+    QCOMPARE(form.Records.field(1, records::Reki), storedEra);
+    QCOMPARE(form.Records.field(1, records::Name), name);
+    QCOMPARE(watcher.seen.size(), told.isEmpty() ? 0 : 1);
+    for (const QString &part : told)
+        QVERIFY2(watcher.seen.first().text.contains(part), qPrintable(watcher.seen.first().text));
+}
+
+void TransferTest::startUpTellsOfAFileOfAnotherShape_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("told"); // parts of the notice; none: no notice
+    const QByteArray line("\"a\",2,\"\",12,1,0,0\r\n");
+    // clang-format off
+    QTest::newRow("as the program writes it") << line + line << QStringList{};
+    QTest::newRow("eight fields")  << line + "\"b\",2,\"\",12,1,0,0,x\r\n" + line << QStringList{QStringLiteral("項目が 7 つでない行"), QStringLiteral("（2 行目）")};
+    QTest::newRow("many lines")    << QByteArray("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n")
+                                   << QStringList{QStringLiteral("1、2、3、4、5、6、7、8、9、10 行目ほか 2 行")};
+    QTest::newRow("a BOM")         << "\xEF\xBB\xBF" + line << QStringList{QStringLiteral("BOM")};
+    QTest::newRow("UTF-8")         << line + "\"\xe5\xb1\xb1\",2,\"\",12,1,0,0\r\n" << QStringList{QStringLiteral("UTF-8"), QStringLiteral("（2 行目）")};
+    QTest::newRow("UTF-16")        << QByteArray("\xFF\xFE\"\0a\0\"\0,\0\x31\0\r\0\n\0", 16) << QStringList{QStringLiteral("UTF-16")};
+    // clang-format on
+}
+
+void TransferTest::startUpTellsOfAFileOfAnotherShape()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, told);
+    m_form.reset();
+    m_home->writeDataFile(file);
+    MessageWatcher watcher(*m_home);
+    Form1 form;
+    QVERIFY(loadAndShow(form));
+    QTRY_COMPARE(watcher.seen.size(), told.isEmpty() ? 0 : 1);
+    QTest::qWait(50); // no second notice follows
+    QCOMPARE(watcher.seen.size(), told.isEmpty() ? 0 : 1);
+    for (const QString &part : told)
+        QVERIFY2(watcher.seen.first().text.contains(part), qPrintable(watcher.seen.first().text));
+    // Untouched, the file goes back as it came.
+    form.cmdExit->click();
+    QCOMPARE(m_home->dataFileBytes(), file);
 }
 
 QTEST_MAIN(TransferTest)

@@ -45,6 +45,7 @@ Form1::Form1(QWidget *parent)
     createControls();
     prepareForScreenReaders();
     connectHandlers();
+    watchForChangesToKeptTexts();
 }
 
 Form1::~Form1() = default;
@@ -94,9 +95,18 @@ bool Form1::Form1_Load()
     GetData();
     lblRec->setText(positionText(CurRec, RecCount));
     m_recordsBeyondTable = read.beyondTable;
+    m_recordsAsRead = read.asRead;
     if (!m_recordsBeyondTable.isEmpty())
         QTimer::singleShot(0, this, &Form1::tellOfRecordsBeyondTable);
+    m_fileShape = read.shape;
+    if (!m_fileShape.isAsWritten())
+        QTimer::singleShot(0, this, &Form1::tellOfFileShape);
     return true;
+}
+
+void Form1::tellOfFileShape()
+{
+    showMessage(this, fileShapeNotice(m_fileShape), QMessageBox::Information);
 }
 
 void Form1::tellOfRecordsBeyondTable()
@@ -121,15 +131,33 @@ bool Form1::takeDataFileLock(const QString &path)
     return false;
 }
 
+void Form1::watchForChangesToKeptTexts()
+{
+    const auto changed = [this](int field) { return [this, field] { m_keepsShownText[std::size_t(field)] = false; }; };
+    connect(cboReki, &QComboBox::currentIndexChanged, this, changed(Reki));
+    connect(cboReki->lineEdit(), &QLineEdit::textEdited, this, changed(Reki));
+    connect(lstKen, &QListWidget::itemSelectionChanged, this, changed(Ken));
+    connect(optMale, &QRadioButton::toggled, this, changed(Sex));
+    connect(chkPC, &QCheckBox::stateChanged, this, changed(PC));
+    connect(chkPhone, &QCheckBox::stateChanged, this, changed(Phone));
+}
+
+void Form1::storeNumber(int field, int value)
+{
+    if (!m_keepsShownText[std::size_t(field)])
+        Records.setField(CurRec, field, trimmedDecimal(value));
+}
+
 void Form1::SetData()
 {
     Records.setField(CurRec, Name, txtName->text());
-    Records.setField(CurRec, Reki, trimmedDecimal(cboReki->selectedIndex()));
+    storeNumber(Reki, cboReki->selectedIndex());
     Records.setField(CurRec, Birthday, txtBirthday->text());
-    Records.setField(CurRec, Ken, trimmedDecimal(lstKen->selectedIndex()));
-    Records.setField(CurRec, Sex, optMale->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-    Records.setField(CurRec, PC, trimmedDecimal(chkPC->value()));
-    Records.setField(CurRec, Phone, trimmedDecimal(chkPhone->value()));
+    storeNumber(Ken, lstKen->selectedIndex());
+    if (!m_keepsShownText[Sex])
+        Records.setField(CurRec, Sex, optMale->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    storeNumber(PC, chkPC->value());
+    storeNumber(Phone, chkPhone->value());
 }
 
 void Form1::GetData()
@@ -138,12 +166,25 @@ void Form1::GetData()
     cboReki->setSelectedIndex(shownValue(Records.field(CurRec, Reki)));
     txtBirthday->setText(Records.field(CurRec, Birthday));
     lstKen->setSelectedIndex(shownValue(Records.field(CurRec, Ken)));
-    if (Records.field(CurRec, Sex) == QStringLiteral("1"))
+    const QString &sex = Records.field(CurRec, Sex);
+    if (sex == QStringLiteral("1"))
         optMale->setChecked(true);
     else
         optFemale->setChecked(true);
     chkPC->setValue(shownValue(Records.field(CurRec, PC)));
     chkPhone->setValue(shownValue(Records.field(CurRec, Phone)));
+
+    // After the controls are set: setting them counts as no change of the user's.
+    // The empty text of a record never filled counts as the 0 it shows.
+    const auto notShownAsItIs = [this](int field, int shown) {
+        const QString &text = Records.field(CurRec, field);
+        return !text.isEmpty() && text != trimmedDecimal(shown);
+    };
+    m_keepsShownText[Reki] = notShownAsItIs(Reki, cboReki->selectedIndex());
+    m_keepsShownText[Ken] = notShownAsItIs(Ken, lstKen->selectedIndex());
+    m_keepsShownText[Sex] = !sex.isEmpty() && sex != QStringLiteral("1") && sex != QStringLiteral("0");
+    m_keepsShownText[PC] = notShownAsItIs(PC, chkPC->value());
+    m_keepsShownText[Phone] = notShownAsItIs(Phone, chkPhone->value());
 }
 
 void Form1::NewData()
@@ -155,6 +196,7 @@ void Form1::NewData()
     optMale->setChecked(true);
     chkPC->setValue(0);
     chkPhone->setValue(0);
+    m_keepsShownText.fill(false);
 }
 
 void Form1::amdAdd_Click()
@@ -164,16 +206,26 @@ void Form1::amdAdd_Click()
         ++RecCount;
         lblRec->setText(positionText(CurRec, RecCount));
     }
-    tellOfUnsavableCharacters();
+    tellOfWhatTheRecordLost();
     announcePosition();
 }
 
-void Form1::tellOfUnsavableCharacters()
+void Form1::tellOfWhatTheRecordLost()
 {
-    const QStringList lost = datafile::unsavableCharacters({Records.field(CurRec, Name), Records.field(CurRec, Birthday)});
-    if (lost.isEmpty())
+    const QStringList texts = {Records.field(CurRec, Name), Records.field(CurRec, Birthday)};
+    QStringList notices;
+    const QStringList lost = datafile::unsavableCharacters(texts);
+    if (!lost.isEmpty())
+        notices << unsavableCharactersNotice(lost);
+    const QList<datafile::LookAlikeCharacter> changed = datafile::lookAlikeCharacters(texts);
+    if (!changed.isEmpty())
+        notices << lookAlikeCharactersNotice(changed);
+    const QString typedEra = cboReki->currentText();
+    if (cboReki->selectedIndex() < 0 && !typedEra.isEmpty())
+        notices << eraNotInListNotice(typedEra);
+    if (notices.isEmpty())
         return;
-    showMessage(this, unsavableCharactersNotice(lost), QMessageBox::Information);
+    showMessage(this, notices.join(QStringLiteral("\n\n")), QMessageBox::Information);
 }
 
 void Form1::cmdRew_Click()
@@ -210,7 +262,7 @@ void Form1::cmdExit_Click()
     const QString path = datafile::dataFilePath();
     if (!mayOverwriteDataFile(path))
         return; // as after a failed save: every record stays, 終了 can be pressed again
-    const datafile::SaveResult saved = datafile::saveDataFile(path, Records, RecCount, m_recordsBeyondTable);
+    const datafile::SaveResult saved = datafile::saveDataFile(path, Records, RecCount, m_recordsBeyondTable, m_recordsAsRead);
     if (!saved.ok) {
         m_dataFileSeen = datafile::FileStamp::withContents(path); // what is there now, the user is told of
         return tellSaveFailed(path, saved);

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "datafile/DataFileWriter.h"
+#include "datafile/RecordsAsRead.h"
 #include "datafile/RecordsBeyondTable.h"
+#include "datafile/FileShape.h"
 #include "datafile/FileStamp.h"
 #include "records/RecordTable.h"
 
 #include <QWidget>
 
+#include <array>
 #include <memory>
 
 class QGroupBox;
@@ -87,6 +90,8 @@ private:
 
     // The records the data file holds after record 100, handed back to the save unchanged.
     datafile::RecordsBeyondTable m_recordsBeyondTable;
+    // Records 1.. as read, so that the save writes those the user did not change as they were.
+    datafile::RecordsAsRead m_recordsAsRead;
 
     void createControls();
     void nameForScreenReaders();
@@ -96,8 +101,19 @@ private:
     void prepareForScreenReaders();
     void announcePosition(); // read out at once, wherever the focus is
     void describePosition(); // read out where the focus lands on txtName
-    // After 登録: names the characters of the record that the file will keep as "?".
-    void tellOfUnsavableCharacters();
+    // After 登録: names the characters of the record that the file will keep as "?" or as
+    // others, and an era typed that is not in the list.
+    void tellOfWhatTheRecordLost();
+    // Once the window shows, tells the user that the file is not as the program writes it.
+    void tellOfFileShape();
+    datafile::FileShape m_fileShape;
+
+    // Per number field: GetData found a text that its control cannot show as it is (era 9,
+    // prefecture 50, sex "01", " 3 "), and the user has not changed that control since; SetData
+    // then keeps the text.
+    std::array<bool, records::FieldCount + 1> m_keepsShownText{};
+    void watchForChangesToKeptTexts();
+    void storeNumber(int field, int value);
     // One copy per data file; false (and the user told) when another has it.
     bool takeDataFileLock(const QString &path);
     // At 終了: true unless another program changed the file and the user keeps it.

@@ -102,6 +102,67 @@ QString unsavableCharactersNotice(const QStringList &characters)
         .arg(list);
 }
 
+QString lookAlikeCharactersNotice(const QList<datafile::LookAlikeCharacter> &characters)
+{
+    constexpr int MaxListed = 20;
+    QStringList listed;
+    for (const datafile::LookAlikeCharacter &character : characters.mid(0, MaxListed))
+        listed << QStringLiteral("%1 → %2").arg(visibleCharacter(character.typed), visibleCharacter(character.readBack));
+    QString list = listed.join(QStringLiteral("\n"));
+    if (characters.size() > MaxListed)
+        list += QStringLiteral("\nほか %1 文字").arg(characters.size() - MaxListed);
+    return QStringLiteral("次の文字はデータファイル（シフトJIS）では別の文字と同じ符号になるため、"
+                          "保存して読み直すと右の文字に変わります。\n\n%1\n\n"
+                          "記録は入力したとおりに登録しました。変わっては困るときは、"
+                          "別の文字に直してから、もう一度［登録］を押してください。")
+        .arg(list);
+}
+
+QString eraNotInListNotice(const QString &typed)
+{
+    return QStringLiteral("元号「%1」は一覧にないため、元号なしで登録しました。\n\n"
+                          "元号を記録するには、一覧から選び直して、もう一度［登録］を押してください。")
+        .arg(typed);
+}
+
+namespace {
+
+// "3、5、8 行目", at most ten of them.
+QString lineList(const QList<qint64> &lines)
+{
+    constexpr int MaxListed = 10;
+    QStringList listed;
+    for (qint64 line : lines.mid(0, MaxListed))
+        listed << QString::number(line);
+    QString list = listed.join(QStringLiteral("、")) + QStringLiteral(" 行目");
+    if (lines.size() > MaxListed)
+        list += QStringLiteral("ほか %1 行").arg(lines.size() - MaxListed);
+    return list;
+}
+
+} // namespace
+
+QString fileShapeNotice(const datafile::FileShape &shape)
+{
+    using Encoding = datafile::FileShape::Encoding;
+    QStringList found;
+    if (shape.encoding == Encoding::Utf16)
+        found << QStringLiteral("・文字コードがシフトJISではなく、UTF-16（Unicode）です。記録は正しく読めていません。");
+    if (shape.byteOrderMark && shape.encoding != Encoding::Utf16)
+        found << QStringLiteral("・ファイルの先頭に BOM（バイト順マーク）があります。1 件目の名前に入って見えます。");
+    if (shape.encoding == Encoding::Utf8 && !shape.linesOfOtherEncoding.isEmpty())
+        found << QStringLiteral("・文字コードがシフトJISではなく、UTF-8 です。文字が化けて見えます（%1）。")
+                     .arg(lineList(shape.linesOfOtherEncoding));
+    if (!shape.linesOfOtherFieldCount.isEmpty())
+        found << QStringLiteral("・項目が 7 つでない行があります（%1）。"
+                                "項目は順に読むため、その行からあとの記録は項目がずれて見えます。")
+                     .arg(lineList(shape.linesOfOtherFieldCount));
+    return QStringLiteral("データファイルは、このプログラムが書く形とは違います。\n\n%1\n\n"
+                          "［登録］しなかった記録は、［終了］で保存するときも読んだとおりのまま書き戻します。"
+                          "直すときは、シフトJISで、1 行に 7 項目、見出しの行なしで保存してください。")
+        .arg(found.join(QStringLiteral("\n")));
+}
+
 QString recordsBeyondTableNotice(qint64 count)
 {
     return QStringLiteral("データファイルには、この画面で扱える 100 件より %1 件多い記録があります。\n\n"

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "datafile/DataFileWriter.h"
+#include "datafile/FileShape.h"
 #include "datafile/FileStamp.h"
+#include "datafile/SavableText.h"
 
 #include <QMessageBox>
 #include <QString>
@@ -26,6 +28,13 @@ QString saveFailedMessage(const QString &displayPath, const QString &hostPath, c
 // Registering a text with characters the data file cannot hold: which ones will be
 // saved as "?". The record itself keeps them as typed.
 QString unsavableCharactersNotice(const QStringList &characters);
+// Registering a text with characters that the file holds as the codes of others: what
+// each one comes back as when the file is read again.
+QString lookAlikeCharactersNotice(const QList<datafile::LookAlikeCharacter> &characters);
+// Registering an era typed that is not in the list: the record holds no era.
+QString eraNotInListNotice(const QString &typed);
+// Start-up read a file that is not as the program writes it.
+QString fileShapeNotice(const datafile::FileShape &shape);
 
 // A second copy started on the file that a running copy (process ownerProcess, 0 when
 // unknown) has open.

@@ -308,6 +308,7 @@ exit_program() {
   [ "$(cat "$H/app.rc")" = 0 ] || im_fail "the program ended with status $(cat "$H/app.rc")"
 }
 message_box_shown() { xdotool search --onlyvisible --name '^ナダリム$' 2>/dev/null | grep -qv "^$WID\$"; }
+no_message_box() { ! message_box_shown; }
 
 expect_file() {
   local data="$H/data/nadarimu/A/カロメス.txt"
@@ -430,6 +431,12 @@ case_e() { # 〜 and − through mozc, committed, registered
   type_text '~'; keys Return
   type_text '-'; keys F9 Return
   alt_chord u
+  # Both read back as other characters (～ and －): the notice that says so is dismissed.
+  wait_until -t 20 message_box_shown || im_fail "no notice after registering 〜−"
+  in_box=0
+  keys Return
+  wait_until -t 20 no_message_box || im_fail "the notice stayed"
+  in_box=1
   exit_program
   expect_file "$(rec '\x81\x60\x81\x7c' "")"
 }
