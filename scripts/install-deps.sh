@@ -39,6 +39,8 @@ test_packages=(
   orca at-spi2-core dbus python3-pyatspi qt6-base-private-dev
   # the look tests again under ja_JP.UTF-8, as a Japanese user runs the program
   locales
+  # the window under a dark desktop theme, which GTK hands to Qt
+  qt6-gtk-platformtheme
 )
 
 case $set_name in
