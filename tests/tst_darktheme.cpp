@@ -52,8 +52,7 @@ QRect indicatorOf(QAbstractButton *button)
     QStyleOptionButton option;
     option.initFrom(button);
     const bool radio = qobject_cast<QRadioButton *>(button);
-    return button->style()->subElementRect(radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator,
-                                           &option, button);
+    return button->style()->subElementRect(radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &option, button);
 }
 
 } // namespace
@@ -80,7 +79,7 @@ void DarkThemeTest::initTestCase()
 void DarkThemeTest::everyControlStaysVisible_data()
 {
     QTest::addColumn<QString>("control");
-    QTest::addColumn<int>("state"); // of a check box or option button: 0 clear, 1 ticked, 2 grayed
+    QTest::addColumn<int>("state");          // of a check box or option button: 0 clear, 1 ticked, 2 grayed
     QTest::addColumn<bool>("indicatorOnly"); // its box or circle, apart from its caption
     // clang-format off
     QTest::newRow("name box")                     << QStringLiteral("txtName")     << -1 << false;
