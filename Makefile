@@ -2,10 +2,11 @@ BUILD_DIR ?= build
 FUZZ_DIR ?= build-fuzz
 BENCH_DIR ?= build-bench
 SANITIZE_DIR ?= build-sanitize
+TSAN_DIR ?= build-tsan
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps deps-package deps-test build run test package fuzz bench clean sanitize
+.PHONY: deps deps-package deps-test build run test package fuzz bench clean sanitize tsan
 
 # What building and running need; deps-package adds what making the .deb needs, deps-test
 # adds that and what the tests, fuzzer and benchmarks need.
@@ -62,5 +63,12 @@ sanitize: deps
 	cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:verify_asan_link_order=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest -L unit --output-on-failure -j $(JOBS)
 
+# The unit tests under ThreadSanitizer; any finding fails (tests/tsan.supp names what Qt's
+# uninstrumented threads do that it cannot see).
+tsan: deps-test
+	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNADARIMU_TSAN=ON
+	cmake --build $(TSAN_DIR) -j $(JOBS)
+	cd $(TSAN_DIR) && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/tsan.supp ctest -L unit --output-on-failure -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD_DIR) $(FUZZ_DIR) $(SANITIZE_DIR) $(BENCH_DIR)
+	rm -rf $(BUILD_DIR) $(FUZZ_DIR) $(SANITIZE_DIR) $(TSAN_DIR) $(BENCH_DIR)

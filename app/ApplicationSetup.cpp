@@ -1,12 +1,13 @@
 #include "app/ApplicationSetup.h"
 #include "app/WindowIcon.h"
 
-#include "window/Messages.h"
 #include "desktop/font/WindowFont.h"
+#include "window/Messages.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QTranslator>
 
@@ -28,8 +29,12 @@ void setUpApplication(QApplication &application)
     application.setDesktopFileName(QStringLiteral("nadarimu"));
 
     // Fusion draws a group box's title above its frame, which the fixed layout has no room for.
-    if (QStyle *style = QStyleFactory::create(QStringLiteral("Windows")))
+    // The classic style is drawn for its own light colours: with a dark desktop theme's, its
+    // unticked check boxes and option buttons and its box frames vanish into the window.
+    if (QStyle *style = QStyleFactory::create(QStringLiteral("Windows"))) {
         application.setStyle(style);
+        application.setPalette(style->standardPalette());
+    }
 
     // The user reads Japanese whatever the locale, Qt's own menus and buttons included.
     auto *translator = new QTranslator(&application);

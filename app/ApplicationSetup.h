@@ -17,7 +17,8 @@ struct ProgramNameOnly {
 };
 
 // What the whole program shares before its window is made: the classic style the
-// window's fixed layout is drawn for, Qt's own texts in Japanese, and the icon.
+// window's fixed layout is drawn for, with its own colours whatever the desktop's theme,
+// Qt's own texts in Japanese, the font (looked up on a worker meanwhile) and the icon.
 void setUpApplication(QApplication &application);
 
 } // namespace app

@@ -39,6 +39,10 @@ test_packages=(
   # the screen reader session: Orca on a private AT-SPI bus; Qt's accessibility switched
   # on without a screen reader in the unit tests
   orca at-spi2-core dbus python3-pyatspi qt6-base-private-dev
+  # the look tests again under ja_JP.UTF-8, as a Japanese user runs the program
+  locales
+  # the window under a dark desktop theme, which GTK hands to Qt
+  qt6-gtk-platformtheme
 )
 
 case $set_name in
@@ -48,15 +52,27 @@ case $set_name in
   *) echo "usage: $0 run|package|test" >&2; exit 2 ;;
 esac
 
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+
+# The test set's Japanese locale, made once the locales package is there.
+generate_locale() {
+  [ "$set_name" = test ] || return 0
+  locale -a 2>/dev/null | grep -qix 'ja_JP.utf-\?8' && return 0
+  echo "Generating the ja_JP.UTF-8 locale"
+  "${sudo[@]}" localedef -i ja_JP -c -f UTF-8 -A /usr/share/locale/locale.alias ja_JP.UTF-8
+}
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ]; then
+  generate_locale
+  exit 0
+fi
 
 echo "Installing: ${missing[*]}"
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
 # Other apt runs on this machine may hold the dpkg lock for a while: wait for it.
 apt=(apt-get -o DPkg::Lock::Timeout=600)
 
@@ -78,3 +94,4 @@ update_lists() {
 }
 update_lists
 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+generate_locale

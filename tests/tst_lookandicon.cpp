@@ -1,11 +1,17 @@
 // What the window looks like that is set up in code rather than laid out: the icon pixels built
 // into the program, the font each kind of text is drawn in, and what is redrawn when.
+// Run under C.UTF-8 and under ja_JP.UTF-8, where fontconfig names the faces in Japanese.
+#include "FormFixture.h"
+
+#include "app/ApplicationSetup.h"
 #include "app/IconPixels.h"
 #include "app/WindowIcon.h"
-#include "window/ChoiceListBox.h"
 #include "desktop/font/WindowFont.h"
+#include "window/ChoiceListBox.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGlyphRun>
 #include <QImage>
@@ -13,18 +19,32 @@
 #include <QTest>
 #include <QTextLayout>
 
+#include <clocale>
+
 class LookAndIconTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void iconPixelsAreThePngFiles_data();
     void iconPixelsAreThePngFiles();
     void windowIconHasBothSizes();
+    void windowTextsLoadOnlyTheWindowFace();
     void charactersComeFromTheirFont_data();
     void charactersComeFromTheirFont();
-    void fontLookedUpOnAWorkerIsTheWindowFont();
+    void prefectureListShowsEightAndAPartRows();
     void listRedrawnOnActivationOnlyWhenItsColoursChange_data();
     void listRedrawnOnActivationOnlyWhenItsColoursChange();
 };
+
+void LookAndIconTest::initTestCase()
+{
+    app::setUpApplication(*qApp); // the style and font the window is drawn with
+    // A locale that is not installed leaves the C locale in place: the test would not see
+    // what a Japanese user sees.
+    const QByteArray asked = qgetenv("LC_ALL");
+    if (!asked.isEmpty())
+        QVERIFY2(asked == std::setlocale(LC_CTYPE, nullptr), asked + " is not installed (make deps-test generates it)");
+}
 
 // The pixels alone, 0xAARRGGBB row by row: a PNG also carries a colour space, which the
 // window manager never sees.
@@ -69,9 +89,9 @@ void LookAndIconTest::windowIconHasBothSizes()
 }
 
 // The family a character is drawn from in the window's font.
-static QString drawingFamily(const QString &text)
+static QString drawingFamily(const QString &text, const QFont &font = window::windowFont())
 {
-    QTextLayout layout(text, window::windowFont());
+    QTextLayout layout(text, font);
     layout.beginLayout();
     layout.createLine();
     layout.endLayout();
@@ -79,43 +99,87 @@ static QString drawingFamily(const QString &text)
     return runs.size() == 1 ? runs.first().rawFont().familyName() : QStringLiteral("<%1 runs>").arg(runs.size());
 }
 
+// The names fontconfig gives the two faces, in English and, under ja_JP, in Japanese.
+static const QStringList ipaNames{QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック")};
+static const QStringList notoNames{QStringLiteral("Noto Sans CJK JP")};
+
+static void skipUnlessInstalled(const QStringList &names)
+{
+    const QStringList families = QFontDatabase::families();
+    for (const QString &name : names)
+        if (families.contains(name))
+            return;
+    QSKIP(qPrintable(names.first() + QStringLiteral(" is not installed (make deps installs it)")));
+}
+
+// The font files this process has open, by name: what a user would find in /proc/PID/maps.
+static QStringList mappedFontFiles()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return {QStringLiteral("<no /proc/self/maps>")};
+    QStringList files;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const QString file = QFileInfo(QString::fromLocal8Bit(line.mid(line.indexOf('/')))).fileName();
+        if (line.contains('/') && (file.endsWith(QLatin1String(".ttf")) || file.endsWith(QLatin1String(".ttc"))
+                                   || file.endsWith(QLatin1String(".otf"))) && !files.contains(file))
+            files << file;
+    }
+    return files;
+}
+
+// The first texts this process draws: the window's and those of the message boxes (the
+// application's font, from the font worker) come from IPA P Gothic's file alone, under every
+// locale; not from Noto's, as when the face was asked for by one of its names only.
+void LookAndIconTest::windowTextsLoadOnlyTheWindowFace()
+{
+    skipUnlessInstalled(ipaNames);
+    QCOMPARE(mappedFontFiles(), QStringList());
+    const QString text = QStringLiteral("氏名 生年月日 1/新規 No.1");
+    QVERIFY(ipaNames.contains(drawingFamily(text, QApplication::font())));
+    QVERIFY(ipaNames.contains(drawingFamily(text)));
+    QCOMPARE(mappedFontFiles(), QStringList{QStringLiteral("ipagp.ttf")});
+}
+
 void LookAndIconTest::charactersComeFromTheirFont_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("family");
+    QTest::addColumn<QStringList>("face");
     // The window's texts and all but one character of Shift_JIS come from IPA P Gothic; what it
     // lacks from Noto Sans CJK JP, as when both were asked for by name, not from the system's
     // first fallback.
-    const QString ipa = QStringLiteral("IPAPGothic");
-    const QString noto = QStringLiteral("Noto Sans CJK JP");
-    QTest::newRow("kanji") << QStringLiteral("生年月日") << ipa;
-    QTest::newRow("kana") << QStringLiteral("パソコン所有") << ipa;
-    QTest::newRow("latin and digits") << QStringLiteral("No.1 <<>> 100/") << ipa;
-    QTest::newRow("NEC and IBM extensions") << QStringLiteral("①㈱髙﨑") << ipa;
-    QTest::newRow("the n-ary sum of Shift_JIS") << QStringLiteral("∑") << noto;
-    QTest::newRow("hangul") << QStringLiteral("한글") << noto;
+    // clang-format off
+    QTest::newRow("kanji")                       << QStringLiteral("生年月日")       << ipaNames;
+    QTest::newRow("kana")                        << QStringLiteral("パソコン所有")   << ipaNames;
+    QTest::newRow("latin and digits")            << QStringLiteral("No.1 <<>> 100/") << ipaNames;
+    QTest::newRow("a path's \\, which IPA draws as the yen sign") << QStringLiteral("C:\\data") << ipaNames;
+    QTest::newRow("NEC and IBM extensions")      << QStringLiteral("①㈱髙﨑")        << ipaNames;
+    QTest::newRow("the n-ary sum of Shift_JIS")  << QStringLiteral("∑")              << notoNames;
+    QTest::newRow("hangul")                      << QStringLiteral("한글")           << notoNames;
+    // clang-format on
 }
 
 void LookAndIconTest::charactersComeFromTheirFont()
 {
     QFETCH(QString, text);
-    QFETCH(QString, family);
-    for (const QString &needed : {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")})
-        if (!QFontDatabase::hasFamily(needed))
-            QSKIP(qPrintable(needed + QStringLiteral(" is not installed (make deps installs it)")));
-    QCOMPARE(drawingFamily(text), family);
+    QFETCH(QStringList, face);
+    skipUnlessInstalled(ipaNames);
+    skipUnlessInstalled(notoNames);
+    const QString drawnFrom = drawingFamily(text);
+    QVERIFY2(face.contains(drawnFrom), qPrintable(drawnFrom));
 }
 
-void LookAndIconTest::fontLookedUpOnAWorkerIsTheWindowFont()
+// The list was laid out for IPA P Gothic's rows: eight of them and a part of the ninth, which
+// tells that the list goes on. Noto's taller rows show six.
+void LookAndIconTest::prefectureListShowsEightAndAPartRows()
 {
-    // Again and again, and asked at once: the answer is the worker's, not one read before it is done.
-    const QFont expected = window::windowFont();
-    for (int i = 0; i < 50; ++i) {
-        window::WindowFontLookup lookup;
-        QCOMPARE(lookup.font(), expected);
-        QCOMPARE(lookup.font(), expected); // asking twice waits for nothing
-    }
-    { window::WindowFontLookup unused; } // ends without font() being asked
+    skipUnlessInstalled(ipaNames);
+    DataHome home;
+    window::Form1 form;
+    QVERIFY(loadAndShow(form));
+    const int rowHeight = form.lstKen->visualRect(form.lstKen->model()->index(0, 0)).height();
+    const double rows = double(form.lstKen->viewport()->height()) / rowHeight;
+    QVERIFY2(rows > 8 && rows < 9, qPrintable(QString::number(rows)));
 }
 
 namespace {

@@ -1,43 +1,78 @@
 #include "desktop/font/WindowFont.h"
 
 #include <QFontDatabase>
+#include <QStringList>
 
 namespace window {
 
 namespace {
 
-const QString ipa = QStringLiteral("IPAPGothic");
-const QString noto = QStringLiteral("Noto Sans CJK JP");
-
-// Looked up once: each question to Qt's font database is a fontconfig match. A second
-// thread asking meanwhile waits for the first answer.
-bool hasIpa()
+// This platform's faces, best first, each with every name fontconfig may list it under: the
+// name it lists follows the locale (「IPA Pゴシック」 under ja_JP.UTF-8), and Qt 6.4 answers
+// its first question by another name with "not installed". The first face installed is the
+// window's, the next one installed draws what it lacks.
+// IPA P Gothic's line height fits the classic 18-pixel text boxes; Noto's does not.
+const QList<QStringList> &candidateFaces()
 {
-    static const bool installed = [] {
-        const bool found = QFontDatabase::hasFamily(ipa);
-        // What IPA P Gothic lacks (∑, Hangul) still comes from Noto before the system's fallbacks.
-        if (found)
-            QFont::insertSubstitution(ipa, noto);
-        return found;
-    }();
-    return installed;
+    static const QList<QStringList> faces = {
+        {QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック")},
+        {QStringLiteral("Noto Sans CJK JP")},
+    };
+    return faces;
+}
+
+// The face's name as the database lists it, or an empty string.
+QString listedName(const QStringList &families, const QStringList &names)
+{
+    for (const QString &family : families)
+        if (names.contains(family, Qt::CaseInsensitive))
+            return family;
+    return QString();
 }
 
 } // namespace
 
-// IPA P Gothic's line height fits the classic 18-pixel text boxes; Noto's does not.
-// One family rather than a list: with a list Qt sorts every installed font once per
-// script before the first text is laid out.
-QFont windowFont()
+WindowFaces findWindowFaces()
 {
-    QFont font(hasIpa() ? ipa : noto);
+    // One listing rather than a question per name: each question may be a fontconfig match.
+    const QStringList families = QFontDatabase::families();
+    WindowFaces faces;
+    for (const QStringList &names : candidateFaces()) {
+        const QString listed = listedName(families, names);
+        if (listed.isEmpty())
+            continue;
+        if (faces.family.isEmpty()) {
+            faces.family = listed;
+        } else {
+            faces.fallback = listed;
+            break;
+        }
+    }
+    // None installed: the last is asked for by name, and the style hint picks a sans serif.
+    if (faces.family.isEmpty())
+        faces.family = candidateFaces().constLast().constFirst();
+    return faces;
+}
+
+// One family rather than a list: with a list Qt sorts every installed font once per script
+// before the first text is laid out.
+QFont windowFont(const WindowFaces &faces)
+{
+    if (!faces.fallback.isEmpty())
+        QFont::insertSubstitution(faces.family, faces.fallback); // does nothing the second time
+    QFont font(faces.family);
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(12);
     return font;
 }
 
+QFont windowFont()
+{
+    return windowFont(findWindowFaces());
+}
+
 WindowFontLookup::WindowFontLookup()
-    : m_worker([] { hasIpa(); })
+    : m_worker([this] { m_faces = findWindowFaces(); })
 {
 }
 
@@ -51,7 +86,7 @@ QFont WindowFontLookup::font()
 {
     if (m_worker.joinable())
         m_worker.join();
-    return windowFont();
+    return windowFont(m_faces);
 }
 
 } // namespace window

@@ -1,10 +1,25 @@
 #pragma once
 
 #include <QFont>
+#include <QString>
 
 #include <thread>
 
 namespace window {
+
+// The faces the window's font is made of, as this process's font database lists them.
+struct WindowFaces {
+    QString family;   // the window's face
+    QString fallback; // draws what family lacks, before the system's fallbacks; may be empty
+};
+
+// Finds this platform's faces in Qt's font database, by any of their names. Touches the
+// database only, so it may run on any thread once the QGuiApplication exists.
+WindowFaces findWindowFaces();
+
+// The font of those faces. Sets the fallback up in QFont's substitution table, which is no
+// thread's own: call it on the main thread.
+QFont windowFont(const WindowFaces &faces);
 
 // The one font of the window, its message boxes and Qt's own dialogs.
 QFont windowFont();
@@ -23,6 +38,7 @@ public:
     QFont font(); // windowFont(), once the worker is done
 
 private:
+    WindowFaces m_faces; // the worker's until it is joined
     std::thread m_worker;
 };
 

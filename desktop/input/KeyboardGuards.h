@@ -11,8 +11,8 @@ class InputMethodGuard;
 
 // Alt+letter and input methods in one window: Alt chords no access key claims type nothing
 // in the boxes; an open composition is committed before a command acts; access keys click at
-// once. The guards are event filters, which run newest first, so the order in which they are
-// installed is the order in which they see each event; it is set here only.
+// once. The guards are event filters, and an object's filters run newest first: the guard
+// installed last sees an event first. That order is set here only.
 // boxes: the controls that take text; commands: the push buttons; choices: the check boxes
 // and option buttons. Returns the input-method guard, owned by window.
 InputMethodGuard *installKeyboardGuards(QWidget *window, std::initializer_list<QWidget *> boxes,
