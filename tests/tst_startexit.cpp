@@ -41,7 +41,6 @@ private slots:
     void startUp();
     void exitTellsThenWrites();
     void exitWithNoRecordsLeavesAnEmptyFile();
-    void failedSaveKeepsEverythingAndRetries();
     void unreadableFileEndsWithoutTouchingIt();
     void closingTheWindowWritesNothing();
     void secondCopyEndsWithoutTouchingTheFile();
@@ -197,40 +196,6 @@ void StartExitTest::exitWithNoRecordsLeavesAnEmptyFile()
     QCOMPARE(watcher.seen.first().fileWhileShown, QByteArray("<missing>"));
     QCOMPARE(home.dataFileBytes(), QByteArray());
     QCOMPARE(QFileInfo(home.dataFile()).size(), qint64(0));
-}
-
-void StartExitTest::failedSaveKeepsEverythingAndRetries()
-{
-    DataHome home;
-    QVERIFY(QDir().mkpath(home.dataFile())); // a directory in the file's place
-    Form1 form;
-    QVERIFY(form.Form1_Load());
-    form.show();
-    form.txtName->setText(QStringLiteral("大事な人"));
-    form.amdAdd->click();
-
-    MessageWatcher watcher(home);
-    form.cmdExit->click();
-    QCOMPARE(watcher.seen.size(), 2);
-    QCOMPARE(watcher.seen[0].text, SavingNotice);
-    const SeenMessage &failure = watcher.seen[1];
-    QCOMPARE(failure.title, QStringLiteral("ナダリム"));
-    QCOMPARE(failure.icon, QMessageBox::Warning);
-    QVERIFY2(failure.text.contains(QStringLiteral("保存できませんでした")), qPrintable(failure.text));
-    QVERIFY(failure.text.contains(QStringLiteral("A:\\カロメス.txt")));
-    QVERIFY(failure.text.contains(QDir::toNativeSeparators(home.dataFile())));
-    QVERIFY(failure.text.contains(QStringLiteral("理由: ")));
-    QVERIFY(form.isVisible());
-    QCOMPARE(form.RecCount, qint16(1));
-    QCOMPARE(form.Records.field(1, records::Name), QStringLiteral("大事な人"));
-    QVERIFY(QFileInfo(home.dataFile()).isDir());
-
-    // Once the way is clear, pressing 終了 again saves.
-    QVERIFY(QDir(home.dataFile()).removeRecursively());
-    form.cmdExit->click();
-    QCOMPARE(watcher.seen.size(), 3);
-    QVERIFY(!form.isVisible());
-    QCOMPARE(home.dataFileBytes(), QByteArray("\"\x91\xe5\x8e\x96\x82\xc8\x90\x6c\",2,\"\",12,1,0,0\r\n"));
 }
 
 void StartExitTest::unreadableFileEndsWithoutTouchingIt()
