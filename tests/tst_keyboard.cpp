@@ -83,10 +83,7 @@ void KeyboardTest::init()
 {
     m_home = std::make_unique<DataHome>();
     m_form = std::make_unique<Form1>();
-    QVERIFY(m_form->Form1_Load());
-    m_form->show();
-    m_form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    QVERIFY(loadAndShow(*m_form));
 }
 
 void KeyboardTest::cleanup()
