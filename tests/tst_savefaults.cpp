@@ -73,7 +73,6 @@ RecordTable tableOf(int count, const QString &name)
     return table;
 }
 
-
 QStringList folderEntries(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -110,6 +109,7 @@ void SaveFaultsTest::initTestCase()
 
 void SaveFaultsTest::eachCallOfTheSaveFails_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("oldFile");
     QTest::addColumn<QByteArray>("faults");
     QTest::addColumn<int>("error");    // the errno the user's reason is made from; 0: saved
@@ -149,6 +149,7 @@ void SaveFaultsTest::eachCallOfTheSaveFails_data()
         << true << QByteArray("create:1:EACCES,fsync:1:EIO") << EIO << OnDisk::FileMayBeIncomplete;
     // Where the user may not give the file its old group, the save goes on.
     QTest::newRow("fchown:1:EPERM is no failure") << true << QByteArray("fchown:1:EPERM") << 0 << OnDisk::OldFileWhole;
+    // clang-format on
 }
 
 void SaveFaultsTest::eachCallOfTheSaveFails()
@@ -188,15 +189,16 @@ void SaveFaultsTest::eachCallOfTheSaveFails()
         const QString reason = datafile::systemReason(error);
         QVERIFY2(saved.errorString.contains(reason), qPrintable(saved.errorString + QStringLiteral(" / ") + reason));
         switch (onDisk) {
+        // clang-format off
         case OnDisk::OldFileWhole: QCOMPARE(after, old); break;
         case OnDisk::NoFileBefore: QCOMPARE(after, QByteArray("<missing>")); break;
         case OnDisk::NewFileNotConfirmed: QCOMPARE(after, fresh); break;
         case OnDisk::FileMayBeIncomplete: QVERIFY2(after != old && fresh.startsWith(after), after.left(80).toHex().constData()); break;
+            // clang-format on
         }
     }
-    QCOMPARE(folderEntries(dir.path()), oldFile || error == 0 || onDisk == OnDisk::NewFileNotConfirmed
-                                            ? QStringList{QStringLiteral("カロメス.txt")}
-                                            : QStringList());
+    QCOMPARE(folderEntries(dir.path()),
+             oldFile || error == 0 || onDisk == OnDisk::NewFileNotConfirmed ? QStringList{QStringLiteral("カロメス.txt")} : QStringList());
 
     // Once the fault is gone, saving again gives the whole new file.
     const datafile::SaveResult again = datafile::saveDataFile(path, table, 40);
@@ -207,12 +209,14 @@ void SaveFaultsTest::eachCallOfTheSaveFails()
 
 void SaveFaultsTest::existenceTestFailures_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("faults");
     QTest::addColumn<int>("error");
     QTest::newRow("no permission on the folder") << QByteArray("stat:1:EACCES") << EACCES;
     QTest::newRow("I/O error") << QByteArray("stat:1:EIO") << EIO;
     QTest::newRow("drive not ready") << QByteArray("stat:1:ENXIO") << ENXIO;
     QTest::newRow("no such file") << QByteArray("stat:1:ENOENT") << 0;
+    // clang-format on
 }
 
 void SaveFaultsTest::existenceTestFailures()
@@ -255,8 +259,7 @@ void SaveFaultsTest::fileSizeLimitIsAFailureNotATornFile()
     writeFile(path, old);
     QCOMPARE(::setrlimit(RLIMIT_FSIZE, &low), 0);
     QSaveFile buffered(path);
-    const bool bufferedOk = buffered.open(QIODevice::WriteOnly) && buffered.write(bytes) == bytes.size()
-                         && buffered.commit();
+    const bool bufferedOk = buffered.open(QIODevice::WriteOnly) && buffered.write(bytes) == bytes.size() && buffered.commit();
     QSaveFile ours(dir.filePath(QStringLiteral("ours.txt")));
     writeFile(ours.fileName(), old);
     const datafile::SaveResult result = datafile::commitBytes(ours, bytes);
@@ -275,10 +278,12 @@ void SaveFaultsTest::fileSizeLimitIsAFailureNotATornFile()
 
 void SaveFaultsTest::filesOpenedPastDescriptor4096AreWatched_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("faults");
     QTest::addColumn<int>("error");
     QTest::newRow("write:1:ENOSPC") << QByteArray("write:1:ENOSPC") << ENOSPC;
     QTest::newRow("fsync:1:EIO") << QByteArray("fsync:1:EIO") << EIO;
+    // clang-format on
 }
 
 // A process with thousands of files open saves through descriptors above 4096; their faults
@@ -390,6 +395,7 @@ Q_DECLARE_METATYPE(Clearing)
 
 void SaveFaultsTest::failedSaveThroughTheWindowThenRetry_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("before");   // the data file at start-up
     QTest::addColumn<Blocker>("blocker");
     QTest::addColumn<QByteArray>("faults");   // for Blocker::SystemCall
@@ -399,7 +405,6 @@ void SaveFaultsTest::failedSaveThroughTheWindowThenRetry_data()
     QTest::addColumn<Clearing>("clearing");
 
     const QString kept = QStringLiteral("前のファイルはそのまま残っています。");
-    // clang-format off
     QTest::newRow("a folder in the file's place")
         << NoFile << Blocker::FolderInThePlace << QByteArray()
         << QStringList{} << QString()
@@ -416,7 +421,6 @@ void SaveFaultsTest::failedSaveThroughTheWindowThenRetry_data()
         << Old << Blocker::SystemCall << QByteArray("fsyncdir:1:EIO")
         << QStringList{QStringLiteral("ディスクに書き込まれたかどうかはわかりません。")} << QStringLiteral("前のファイル")
         << QByteArray(Old + Added) << Clearing::NothingFailsTwice;
-    // clang-format on
 }
 
 // The user registers a record at the end and presses 終了; the save fails. The window stays
@@ -489,6 +493,7 @@ void SaveFaultsTest::failedSaveThroughTheWindowThenRetry()
     QCOMPARE(watcher.seen.size(), 3);
     QVERIFY(!form.isVisible());
     QCOMPARE(home.dataFileBytes(), QByteArray(before == NoFile ? Added : before + Added));
+    // clang-format on
 }
 
 QTEST_MAIN(SaveFaultsTest)

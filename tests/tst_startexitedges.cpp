@@ -59,6 +59,7 @@ void StartExitEdgesTest::fileThatCannotBeLookedAtEndsUntouched()
 
 void StartExitEdgesTest::saveFailureSaysWhatIsOnTheDisk_data()
 {
+    // clang-format off
     QTest::addColumn<OnDisk>("onDisk");
     QTest::addColumn<QString>("said");
     QTest::newRow("old file whole") << OnDisk::OldFileWhole << QStringLiteral("前のファイルはそのまま残っています。");
@@ -67,6 +68,7 @@ void StartExitEdgesTest::saveFailureSaysWhatIsOnTheDisk_data()
                                       << QStringLiteral("ファイルは不完全になっているかもしれません。");
     QTest::newRow("not confirmed") << OnDisk::NewFileNotConfirmed
                                    << QStringLiteral("ディスクに書き込まれたかどうかはわかりません。");
+    // clang-format on
 }
 
 void StartExitEdgesTest::saveFailureSaysWhatIsOnTheDisk()
