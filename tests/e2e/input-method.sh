@@ -301,6 +301,8 @@ exit_program() {
   # past the input method, so the box is waited for, not the input method's answers.
   xdotool key --delay 0 alt+x
   wait_until -t 20 message_box_shown || im_fail "no message box after Alt+X"
+  # Shown is not yet focused: a Return sent before the box has the focus goes to the window.
+  wait_until -t 20 message_box_focused || im_fail "the message box after Alt+X never took the focus"
   shot exit-message
   in_box=0
   keys Return
@@ -308,6 +310,7 @@ exit_program() {
   [ "$(cat "$H/app.rc")" = 0 ] || im_fail "the program ended with status $(cat "$H/app.rc")"
 }
 message_box_shown() { xdotool search --onlyvisible --name '^ナダリム$' 2>/dev/null | grep -qv "^$WID\$"; }
+message_box_focused() { focused_message_box >/dev/null; }
 
 expect_file() {
   local data="$H/data/nadarimu/A/カロメス.txt"
