@@ -323,6 +323,16 @@ expect_file() {
   actual:  $actual"
 }
 
+# Types a word into the empty name box and converts it; waits until the box shows the
+# composition. The input method's answers come before the program has drawn them, and a key
+# sent before then would find a program that knows of no composition yet.
+convert_in_name() {
+  local empty; empty=$(pixels "${NAME[@]}")
+  type_text "$1"; keys space
+  wait_until -t 10 pixels_differ "$empty" "${NAME[@]}" || im_fail "no composition to be seen in the name box"
+}
+pixels_differ() { local before=$1; shift; [ "$(pixels "$@")" != "$before" ]; }
+
 # The preedit shows in a box whose text is still empty: its pixels change.
 expect_composition_in() {
   local before=$1; shift
@@ -344,14 +354,14 @@ case_a() { # committed with Return, then 登録
 }
 
 case_b() { # 山田 still in conversion, click 登録
-  type_text yamada; keys space
+  convert_in_name yamada
   at_add
   exit_program
   expect_file "$(rec "$YAMADA_SJIS" "")"
 }
 
 case_c() { # 山田 still in conversion, Alt+U
-  type_text yamada; keys space
+  convert_in_name yamada
   alt_chord u
   shot after-alt-u
   exit_program
@@ -359,7 +369,7 @@ case_c() { # 山田 still in conversion, Alt+U
 }
 
 case_c_chord() { # 山田 still in conversion, Alt+U as one chord (Alt and U back to back)
-  type_text yamada; keys space
+  convert_in_name yamada
   chord alt+u
   shot after-alt-u
   exit_program
@@ -369,7 +379,7 @@ case_c_chord() { # 山田 still in conversion, Alt+U as one chord (Alt and U bac
 case_x_chord() { # 山田 registered; 田中 in conversion; Alt+X as one chord ends the program
   type_text yamada; keys space Return
   chord alt+u
-  type_text tanaka; keys space
+  convert_in_name tanaka
   exit_program
   expect_file "$(rec "$YAMADA_SJIS" "")"
 }
@@ -422,7 +432,7 @@ case_era() { # 平成 in conversion in the era box (over the selected 昭和); c
 }
 
 case_list() { # 東京 in conversion in the name box; click 山形県 in the prefecture list
-  type_text toukyou; keys space
+  convert_in_name toukyou
   click 60 97; in_box=0 # keys for the list bypass the input method
   alt_chord u
   exit_program
