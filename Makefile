@@ -31,7 +31,8 @@ run: build
 # A short fuzzing run first, so that CTest's summary closes the output.
 test: deps-test
 	@# Configure again: a tree first configured by make run has not seen what the test set adds.
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	@# The tests are built with warnings as errors; the layout check is one of the tests.
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNADARIMU_WERROR=ON
 	@$(MAKE) --no-print-directory build
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=20
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)

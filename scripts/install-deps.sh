@@ -22,6 +22,8 @@ package_packages=(dpkg-dev file)
 test_packages=(
   # fuzzing (libFuzzer and its sanitizer runtimes)
   clang-14 libclang-rt-14-dev
+  # the layout check of make test
+  clang-format-14
   # benchmarks
   libbenchmark-dev libxcb-damage0-dev
   # the real program under Xvfb, fault tests

@@ -333,15 +333,15 @@ void AccessibilityTest::offsetsAreCharacters()
     int start = -1;
     int end = -1;
     QCOMPARE(textIface->textAtOffset(11, QAccessible::CharBoundary, &start, &end), QStringLiteral("𠮷"));
-    QCOMPARE(QPair(start, end), QPair(11, 12));
+    QCOMPARE(qMakePair(start, end), qMakePair(11, 12));
     QCOMPARE(textIface->textAtOffset(12, QAccessible::CharBoundary, &start, &end), QStringLiteral("€"));
-    QCOMPARE(QPair(start, end), QPair(12, 13));
+    QCOMPARE(qMakePair(start, end), qMakePair(12, 13));
     QCOMPARE(textIface->cursorPosition(), 13);
     textIface->setCursorPosition(12);
     QCOMPARE(box->cursorPosition(), 13); // between 𠮷 and €
     box->setSelection(11, 3);
     textIface->selection(0, &start, &end);
-    QCOMPARE(QPair(start, end), QPair(11, 13));
+    QCOMPARE(qMakePair(start, end), qMakePair(11, 13));
     textIface->setSelection(0, 12, 13);
     QCOMPARE(box->selectedText(), QStringLiteral("€"));
     QCOMPARE(textIface->text(11, 12), QStringLiteral("𠮷"));

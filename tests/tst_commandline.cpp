@@ -23,7 +23,7 @@ void CommandLineTest::qtTakesNoOptions()
 {
     QCOMPARE(QCoreApplication::arguments(), QStringList{programName});
     QCOMPARE(QGuiApplication::layoutDirection(), Qt::LeftToRight); // -reverse
-    QCOMPARE(qApp->styleSheet(), QString());                        // -stylesheet FILE
+    QCOMPARE(qApp->styleSheet(), QString());                       // -stylesheet FILE
     // -platform minimal is ignored; QT_QPA_PLATFORM=offscreen from the environment holds.
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("offscreen"));
 }

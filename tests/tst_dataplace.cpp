@@ -178,8 +178,7 @@ void DataPlaceTest::exitAfterTheFileOrItsDiskChanged()
     form.cmdExit->click();
     const QList<SeenMessage> seen = watcher.seen;
     const QByteArray after = home.dataFileBytes();
-    while (::umount2(QFile::encodeName(folder).constData(), MNT_DETACH) == 0) {
-    }
+    while (::umount2(QFile::encodeName(folder).constData(), MNT_DETACH) == 0) {}
     if (QTest::currentTestFailed())
         return;
     if (said.isEmpty()) {

@@ -14,6 +14,7 @@ private slots:
 
 void FieldNumberTest::integerValue_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("text");
     QTest::addColumn<qint64>("value");
     const qint64 max = std::numeric_limits<qint64>::max();
@@ -45,6 +46,7 @@ void FieldNumberTest::integerValue_data()
     QTest::newRow("many digits then negative exponent")
         << QString(QString(400, u'9') + QStringLiteral("e-1")) << max;
     QTest::newRow("fullwidth digits are no number") << QStringLiteral("１２") << qint64(0);
+    // clang-format on
 }
 
 void FieldNumberTest::integerValue()

@@ -18,7 +18,9 @@ void FontWorkerTest::firstLookupOnTheWorkerGivesTheWindowFont()
     const QFont fromWorker = lookup.font();
     QCOMPARE(lookup.font(), fromWorker); // asking twice waits for nothing
     QCOMPARE(fromWorker, window::windowFont());
-    { window::WindowFontLookup unused; } // ends without font() being asked
+    {
+        window::WindowFontLookup unused;
+    } // ends without font() being asked
 }
 
 QTEST_MAIN(FontWorkerTest)

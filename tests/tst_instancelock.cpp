@@ -75,6 +75,7 @@ void InstanceLockTest::initTestCase()
 
 void InstanceLockTest::oneCopyPerDataFile_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
     QTest::addColumn<bool>("fileExists");
@@ -88,6 +89,7 @@ void InstanceLockTest::oneCopyPerDataFile_data()
         QTest::addRow("%s: through a linked folder", state) << file << QStringLiteral("floppy/カロメス.txt") << exists << true;
         QTest::addRow("%s: another file", state) << file << other << exists << false;
     }
+    // clang-format on
 }
 
 void InstanceLockTest::oneCopyPerDataFile()
@@ -234,8 +236,7 @@ int main(int argc, char *argv[])
             return 2;
         std::puts("held");
         std::fflush(stdout);
-        while (std::getchar() != EOF) {
-        }
+        while (std::getchar() != EOF) {}
         return 0;
     }
     QCoreApplication app(argc, argv);

@@ -83,10 +83,7 @@ void KeyboardTest::init()
 {
     m_home = std::make_unique<DataHome>();
     m_form = std::make_unique<Form1>();
-    QVERIFY(m_form->Form1_Load());
-    m_form->show();
-    m_form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    QVERIFY(loadAndShow(*m_form));
 }
 
 void KeyboardTest::cleanup()
@@ -103,9 +100,11 @@ void KeyboardTest::press(int key, Qt::KeyboardModifiers mods)
 
 void KeyboardTest::tabOrder_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("female");
     QTest::newRow("male selected") << false;
     QTest::newRow("female selected") << true;
+    // clang-format on
 }
 
 void KeyboardTest::tabOrder()
@@ -115,8 +114,10 @@ void KeyboardTest::tabOrder()
     if (female)
         f.optFemale->setChecked(true);
     QRadioButton *option = female ? f.optFemale : f.optMale;
+    // clang-format off
     const QList<QWidget *> order = {f.txtName, f.cboReki, f.txtBirthday, f.lstKen, option,
                                     f.chkPC, f.chkPhone, f.amdAdd, f.cmdExit, f.cmdRew, f.cmdFF};
+    // clang-format on
     QCOMPARE(focused(), f.txtName);
     for (qsizetype i = 1; i <= order.size(); ++i) {
         press(Qt::Key_Tab);
@@ -130,6 +131,7 @@ void KeyboardTest::tabOrder()
 
 void KeyboardTest::accessKeys_data()
 {
+    // clang-format off
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("target");     // where the focus lands
     QTest::addColumn<AccessKeyEffect>("effect");
@@ -139,6 +141,7 @@ void KeyboardTest::accessKeys_data()
     QTest::newRow("Alt+M selects male") << int(Qt::Key_M) << QStringLiteral("optMale") << AccessKeyEffect::Selects;
     QTest::newRow("Alt+C toggles the PC box") << int(Qt::Key_C) << QStringLiteral("chkPC") << AccessKeyEffect::Toggles;
     QTest::newRow("Alt+P toggles the phone box") << int(Qt::Key_P) << QStringLiteral("chkPhone") << AccessKeyEffect::Toggles;
+    // clang-format on
 }
 
 void KeyboardTest::accessKeys()
@@ -199,11 +202,13 @@ void KeyboardTest::accessKeysRegisterAndExit()
 // key would find the record registered, and the focus where it was.
 void KeyboardTest::registerKeyActsAtOnce_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("start");
     QTest::newRow("in the name") << QStringLiteral("txtName");
     QTest::newRow("in the birth date") << QStringLiteral("txtBirthday");
     QTest::newRow("in the prefectures") << QStringLiteral("lstKen");
     QTest::newRow("on >>") << QStringLiteral("cmdFF");
+    // clang-format on
 }
 
 void KeyboardTest::registerKeyActsAtOnce()
@@ -225,6 +230,7 @@ void KeyboardTest::registerKeyActsAtOnce()
 // An access key that sets a control, then at once Alt+U: the record holds what was set.
 void KeyboardTest::controlKeyThenRegisterKeepsTheOrder_data()
 {
+    // clang-format off
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("target");
     QTest::addColumn<int>("field");
@@ -232,6 +238,7 @@ void KeyboardTest::controlKeyThenRegisterKeepsTheOrder_data()
     QTest::newRow("Alt+C, the PC box") << int(Qt::Key_C) << QStringLiteral("chkPC") << int(records::PC) << QStringLiteral("1");
     QTest::newRow("Alt+P, the phone box") << int(Qt::Key_P) << QStringLiteral("chkPhone") << int(records::Phone) << QStringLiteral("1");
     QTest::newRow("Alt+F, female") << int(Qt::Key_F) << QStringLiteral("optFemale") << int(records::Sex) << QStringLiteral("0");
+    // clang-format on
 }
 
 void KeyboardTest::controlKeyThenRegisterKeepsTheOrder()
@@ -297,11 +304,13 @@ void KeyboardTest::ambiguousAccessKeyOnlyMovesTheFocus()
 
 void KeyboardTest::altWithoutAccessKeyDoesNothing_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("start");
     QTest::newRow("in the name") << QStringLiteral("txtName");
     QTest::newRow("in the birth date") << QStringLiteral("txtBirthday");
     QTest::newRow("in the era box") << QStringLiteral("cboReki");
     QTest::newRow("in the prefectures") << QStringLiteral("lstKen");
+    // clang-format on
 }
 
 void KeyboardTest::altWithoutAccessKeyDoesNothing()
@@ -340,12 +349,14 @@ void KeyboardTest::enterAndEscapePressNoButton()
 
 void KeyboardTest::typedEraTextDecidesTheEra_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("era");
     QTest::newRow("an entry") << QStringLiteral("大正") << 1;
     QTest::newRow("part of an entry") << QStringLiteral("大") << -1;
     QTest::newRow("no entry") << QStringLiteral("令和") << -1;
     QTest::newRow("emptied") << QString() << -1;
+    // clang-format on
 }
 
 void KeyboardTest::typedEraTextDecidesTheEra()

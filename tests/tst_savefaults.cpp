@@ -22,8 +22,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <thread>
+#include <vector>
 
 #include "Fixture.h"
 
@@ -34,21 +37,30 @@ Q_DECLARE_METATYPE(OnDisk)
 
 namespace {
 
+// The shim's own controls, found in the preloaded library.
+struct Shim {
+    void (*set)(const char *path, const char *faults, long writeMax) = nullptr;
+    long (*fired)() = nullptr;
+    long (*unfired)() = nullptr;
+};
+
+Shim &shim()
+{
+    static Shim s;
+    return s;
+}
+
 // Faults for as long as it lives, on paths under folder.
 class Faults {
 public:
     Faults(const QString &folder, const QByteArray &spec, int writeMax = 0)
     {
-        qputenv("NADARIMU_FAULT_PATH", folder.toLocal8Bit());
-        qputenv("NADARIMU_FAULTS", spec);
-        if (writeMax > 0)
-            qputenv("NADARIMU_FAULT_WRITE_MAX", QByteArray::number(writeMax));
+        shim().set(folder.toLocal8Bit().constData(), spec.constData(), writeMax);
     }
-    ~Faults()
-    {
-        qunsetenv("NADARIMU_FAULTS");
-        qunsetenv("NADARIMU_FAULT_WRITE_MAX");
-    }
+    ~Faults() { shim().set(nullptr, nullptr, 0); }
+    // Each fault of the list has failed its call at least once: a row whose fault never
+    // fired has shown nothing.
+    static bool allFired() { return shim().unfired() == 0 && shim().fired() > 0; }
 };
 
 RecordTable tableOf(int count, const QString &name)
@@ -60,7 +72,6 @@ RecordTable tableOf(int count, const QString &name)
     }
     return table;
 }
-
 
 QStringList folderEntries(const QString &folder)
 {
@@ -78,7 +89,11 @@ private slots:
     void existenceTestFailures_data();
     void existenceTestFailures();
     void fileSizeLimitIsAFailureNotATornFile();
-    void failedSaveThroughTheWindow();
+    void filesOpenedPastDescriptor4096AreWatched_data();
+    void filesOpenedPastDescriptor4096AreWatched();
+    void faultsChangeWhileOtherThreadsOpenFiles();
+    void failedSaveThroughTheWindowThenRetry_data();
+    void failedSaveThroughTheWindowThenRetry();
 };
 
 void SaveFaultsTest::initTestCase()
@@ -86,10 +101,15 @@ void SaveFaultsTest::initTestCase()
     app::setUpApplication(*qApp);
     if (!dlsym(RTLD_DEFAULT, "nadarimu_faultshim_loaded"))
         QFAIL("the fault library is not preloaded (LD_PRELOAD)");
+    shim().set = reinterpret_cast<void (*)(const char *, const char *, long)>(dlsym(RTLD_DEFAULT, "nadarimu_faultshim_set"));
+    shim().fired = reinterpret_cast<long (*)()>(dlsym(RTLD_DEFAULT, "nadarimu_faultshim_fired"));
+    shim().unfired = reinterpret_cast<long (*)()>(dlsym(RTLD_DEFAULT, "nadarimu_faultshim_unfired"));
+    QVERIFY2(shim().set && shim().fired && shim().unfired, "the preloaded fault library is an old one");
 }
 
 void SaveFaultsTest::eachCallOfTheSaveFails_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("oldFile");
     QTest::addColumn<QByteArray>("faults");
     QTest::addColumn<int>("error");    // the errno the user's reason is made from; 0: saved
@@ -129,6 +149,7 @@ void SaveFaultsTest::eachCallOfTheSaveFails_data()
         << true << QByteArray("create:1:EACCES,fsync:1:EIO") << EIO << OnDisk::FileMayBeIncomplete;
     // Where the user may not give the file its old group, the save goes on.
     QTest::newRow("fchown:1:EPERM is no failure") << true << QByteArray("fchown:1:EPERM") << 0 << OnDisk::OldFileWhole;
+    // clang-format on
 }
 
 void SaveFaultsTest::eachCallOfTheSaveFails()
@@ -156,6 +177,7 @@ void SaveFaultsTest::eachCallOfTheSaveFails()
     {
         const Faults on(dir.path(), faults, 256);
         saved = datafile::saveDataFile(path, table, 40);
+        QVERIFY2(Faults::allFired(), "a fault of the row never fired");
     }
     const QByteArray after = readFile(path);
     if (error == 0) {
@@ -167,15 +189,16 @@ void SaveFaultsTest::eachCallOfTheSaveFails()
         const QString reason = datafile::systemReason(error);
         QVERIFY2(saved.errorString.contains(reason), qPrintable(saved.errorString + QStringLiteral(" / ") + reason));
         switch (onDisk) {
+        // clang-format off
         case OnDisk::OldFileWhole: QCOMPARE(after, old); break;
         case OnDisk::NoFileBefore: QCOMPARE(after, QByteArray("<missing>")); break;
         case OnDisk::NewFileNotConfirmed: QCOMPARE(after, fresh); break;
         case OnDisk::FileMayBeIncomplete: QVERIFY2(after != old && fresh.startsWith(after), after.left(80).toHex().constData()); break;
+            // clang-format on
         }
     }
-    QCOMPARE(folderEntries(dir.path()), oldFile || error == 0 || onDisk == OnDisk::NewFileNotConfirmed
-                                            ? QStringList{QStringLiteral("カロメス.txt")}
-                                            : QStringList());
+    QCOMPARE(folderEntries(dir.path()),
+             oldFile || error == 0 || onDisk == OnDisk::NewFileNotConfirmed ? QStringList{QStringLiteral("カロメス.txt")} : QStringList());
 
     // Once the fault is gone, saving again gives the whole new file.
     const datafile::SaveResult again = datafile::saveDataFile(path, table, 40);
@@ -186,12 +209,14 @@ void SaveFaultsTest::eachCallOfTheSaveFails()
 
 void SaveFaultsTest::existenceTestFailures_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("faults");
     QTest::addColumn<int>("error");
     QTest::newRow("no permission on the folder") << QByteArray("stat:1:EACCES") << EACCES;
     QTest::newRow("I/O error") << QByteArray("stat:1:EIO") << EIO;
     QTest::newRow("drive not ready") << QByteArray("stat:1:ENXIO") << ENXIO;
     QTest::newRow("no such file") << QByteArray("stat:1:ENOENT") << 0;
+    // clang-format on
 }
 
 void SaveFaultsTest::existenceTestFailures()
@@ -205,6 +230,7 @@ void SaveFaultsTest::existenceTestFailures()
     {
         const Faults on(dir.path(), faults);
         found = datafile::dataFileExists(path);
+        QVERIFY2(Faults::allFired(), "the fault never fired");
     }
     QCOMPARE(found.ok, error == 0);
     QVERIFY(!found.exists);
@@ -233,8 +259,7 @@ void SaveFaultsTest::fileSizeLimitIsAFailureNotATornFile()
     writeFile(path, old);
     QCOMPARE(::setrlimit(RLIMIT_FSIZE, &low), 0);
     QSaveFile buffered(path);
-    const bool bufferedOk = buffered.open(QIODevice::WriteOnly) && buffered.write(bytes) == bytes.size()
-                         && buffered.commit();
+    const bool bufferedOk = buffered.open(QIODevice::WriteOnly) && buffered.write(bytes) == bytes.size() && buffered.commit();
     QSaveFile ours(dir.filePath(QStringLiteral("ours.txt")));
     writeFile(ours.fileName(), old);
     const datafile::SaveResult result = datafile::commitBytes(ours, bytes);
@@ -251,36 +276,224 @@ void SaveFaultsTest::fileSizeLimitIsAFailureNotATornFile()
     QCOMPARE(readFile(ours.fileName()), old);
 }
 
-void SaveFaultsTest::failedSaveThroughTheWindow()
+void SaveFaultsTest::filesOpenedPastDescriptor4096AreWatched_data()
 {
+    // clang-format off
+    QTest::addColumn<QByteArray>("faults");
+    QTest::addColumn<int>("error");
+    QTest::newRow("write:1:ENOSPC") << QByteArray("write:1:ENOSPC") << ENOSPC;
+    QTest::newRow("fsync:1:EIO") << QByteArray("fsync:1:EIO") << EIO;
+    // clang-format on
+}
+
+// A process with thousands of files open saves through descriptors above 4096; their faults
+// fire as on any other.
+void SaveFaultsTest::filesOpenedPastDescriptor4096AreWatched()
+{
+    QFETCH(QByteArray, faults);
+    QFETCH(int, error);
+    struct rlimit saved;
+    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    if (saved.rlim_max != RLIM_INFINITY && saved.rlim_max < 4200)
+        QSKIP("the hard limit on open files is below 4200 here");
+    struct rlimit raised = saved;
+    raised.rlim_cur = 4200;
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &raised), 0);
+    // Every descriptor below 4096 taken, so that the save's files get higher ones.
+    std::vector<int> taken;
+    int fd;
+    while ((fd = ::dup(0)) >= 0 && fd < 4096)
+        taken.push_back(fd);
+    if (fd >= 0)
+        ::close(fd);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("カロメス.txt"));
+    const QByteArray old = encodedRecords(tableOf(3, QStringLiteral("古い")), 3);
+    writeFile(path, old);
+    datafile::SaveResult result;
+    {
+        const Faults on(dir.path(), faults);
+        result = datafile::saveDataFile(path, tableOf(5, QStringLiteral("新しい")), 5);
+        QVERIFY2(Faults::allFired(), "the fault never fired");
+    }
+    for (int low : taken)
+        ::close(low);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+
+    QVERIFY(taken.size() > 4000);
+    QVERIFY(!result.ok);
+    QVERIFY2(result.errorString.contains(datafile::systemReason(error)), qPrintable(result.errorString));
+    QCOMPARE(readFile(path), old);
+}
+
+// Qt's and fontconfig's threads open and stat files while a test changes the faults. Here four
+// threads stat a watched file while the list changes under them through the environment, as
+// older tests set it: each stat either succeeds or fails as the list said.
+void SaveFaultsTest::faultsChangeWhileOtherThreadsOpenFiles()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("watched"));
+    writeFile(path, "x");
+    const QByteArray file = QFile::encodeName(path);
+    qputenv("NADARIMU_FAULT_PATH", QFile::encodeName(dir.path()));
+    qputenv("NADARIMU_FAULTS", "stat:1+:ENOENT");
+    std::atomic<bool> stop{false};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            while (!stop.load()) {
+                struct stat status;
+                if (::stat(file.constData(), &status) != 0 && errno != ENOENT && errno != EIO)
+                    ++wrong;
+            }
+        });
+    }
+    for (int round = 0; round < 1000000; ++round)
+        qputenv("NADARIMU_FAULTS", round % 2 ? "stat:1+:ENOENT,open:2:EIO,write:3:EIO" : "stat:2+:EIO");
+    stop = true;
+    for (std::thread &thread : threads)
+        thread.join();
+    qunsetenv("NADARIMU_FAULTS");
+    qunsetenv("NADARIMU_FAULT_PATH");
+    QCOMPARE(wrong.load(), 0);
+}
+
+namespace {
+
+// How the window's save is made to fail.
+enum class Blocker {
+    FolderInThePlace, // a folder where the data file goes
+    DriveNotMounted,  // the drive's folder is a link to a mount point that is not there
+    SystemCall,       // the shim fails a call of the save
+};
+
+// How the way is cleared before 終了 is pressed again.
+enum class Clearing {
+    RemoveTheFolder,
+    MountTheDrive,
+    NothingFailsTwice, // the fault fired once only
+};
+
+// What the data file's place holds, besides bytes.
+const QByteArray AFolder("<folder>");
+
+QByteArray placeHolds(const DataHome &home)
+{
+    return QFileInfo(home.dataFile()).isDir() ? AFolder : home.dataFileBytes();
+}
+
+const QByteArray Old = recordLines(2);
+const QByteArray Added("\"\x91\xe5\x8e\x96\x82\xc8\x90\x6c\",2,\"\",12,1,0,0\r\n"); // 大事な人, as the user registers it
+const QByteArray NoFile("<missing>");
+
+} // namespace
+
+Q_DECLARE_METATYPE(Blocker)
+Q_DECLARE_METATYPE(Clearing)
+
+void SaveFaultsTest::failedSaveThroughTheWindowThenRetry_data()
+{
+    // clang-format off
+    QTest::addColumn<QByteArray>("before");   // the data file at start-up
+    QTest::addColumn<Blocker>("blocker");
+    QTest::addColumn<QByteArray>("faults");   // for Blocker::SystemCall
+    QTest::addColumn<QStringList>("said");    // in the failure's box
+    QTest::addColumn<QString>("notSaid");
+    QTest::addColumn<QByteArray>("left");     // what the failed save left in the file's place
+    QTest::addColumn<Clearing>("clearing");
+
+    const QString kept = QStringLiteral("前のファイルはそのまま残っています。");
+    QTest::newRow("a folder in the file's place")
+        << NoFile << Blocker::FolderInThePlace << QByteArray()
+        << QStringList{} << QString()
+        << AFolder << Clearing::RemoveTheFolder;
+    QTest::newRow("drive not mounted, no file before")
+        << NoFile << Blocker::DriveNotMounted << QByteArray()
+        << QStringList{QStringLiteral("ファイルはまだ作られていません。")} << QStringLiteral("前のファイル")
+        << NoFile << Clearing::MountTheDrive;
+    QTest::newRow("fsync:1:EIO, the old file kept")
+        << Old << Blocker::SystemCall << QByteArray("fsync:1:EIO")
+        << QStringList{QStringLiteral("理由: 書き込み中にエラーが起きました（ディスクの読み書き中にエラーが起きました）。"), kept} << QString()
+        << Old << Clearing::NothingFailsTwice;
+    QTest::newRow("fsyncdir:1:EIO, the new file unconfirmed")
+        << Old << Blocker::SystemCall << QByteArray("fsyncdir:1:EIO")
+        << QStringList{QStringLiteral("ディスクに書き込まれたかどうかはわかりません。")} << QStringLiteral("前のファイル")
+        << QByteArray(Old + Added) << Clearing::NothingFailsTwice;
+}
+
+// The user registers a record at the end and presses 終了; the save fails. The window stays
+// with everything in it, the box says why and what is on the disk, and once the way is clear
+// the next 終了 saves.
+void SaveFaultsTest::failedSaveThroughTheWindowThenRetry()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(Blocker, blocker);
+    QFETCH(QByteArray, faults);
+    QFETCH(QStringList, said);
+    QFETCH(QString, notSaid);
+    QFETCH(QByteArray, left);
+    QFETCH(Clearing, clearing);
+
     DataHome home;
-    const QByteArray old = recordLines(2);
-    home.writeDataFile(old);
+    const QString drive = QFileInfo(home.dataFile()).absolutePath();
+    if (before != NoFile)
+        home.writeDataFile(before);
+    switch (blocker) {
+    case Blocker::FolderInThePlace: QVERIFY(QDir().mkpath(home.dataFile())); break;
+    case Blocker::DriveNotMounted:
+        QVERIFY(QDir().mkpath(QFileInfo(drive).absolutePath()));
+        QVERIFY(QFile::link(drive + QStringLiteral("-not-mounted"), drive));
+        break;
+    case Blocker::SystemCall: break;
+    }
     window::Form1 form;
     QVERIFY(form.Form1_Load());
     form.show();
-    form.cmdFF->click();
-    form.cmdFF->click();
-    form.txtName->setText(QStringLiteral("三人目"));
+    const qint16 count = form.RecCount;
+    for (int rec = 1; rec <= count; ++rec)
+        form.cmdFF->click();
+    form.txtName->setText(QStringLiteral("大事な人"));
     form.amdAdd->click();
+    QCOMPARE(form.RecCount, qint16(count + 1));
 
     MessageWatcher watcher(home);
     {
-        const Faults on(QFileInfo(home.dataFile()).absolutePath(), "fsync:1:EIO");
+        const Faults on(drive, blocker == Blocker::SystemCall ? faults : QByteArray());
         form.cmdExit->click();
+        if (blocker == Blocker::SystemCall)
+            QVERIFY2(Faults::allFired(), "the save's fault never fired");
     }
     QCOMPARE(watcher.seen.size(), 2);
-    const QString &text = watcher.seen[1].text;
-    QVERIFY2(text.contains(QStringLiteral("理由: 書き込み中にエラーが起きました（ディスクの読み書き中にエラーが起きました）。")),
-             qPrintable(text));
-    QVERIFY(text.contains(QStringLiteral("前のファイルはそのまま残っています。")));
+    QCOMPARE(watcher.seen[0].text, QStringLiteral("[ A:\\カロメス.txt ] で保存します。"));
+    const SeenMessage &failure = watcher.seen[1];
+    QCOMPARE(failure.title, QStringLiteral("ナダリム"));
+    QCOMPARE(failure.icon, QMessageBox::Warning);
+    QVERIFY2(failure.text.contains(QStringLiteral("保存できませんでした")), qPrintable(failure.text));
+    QVERIFY(failure.text.contains(QStringLiteral("A:\\カロメス.txt")));
+    QVERIFY(failure.text.contains(QDir::toNativeSeparators(home.dataFile())));
+    QVERIFY(failure.text.contains(QStringLiteral("理由: ")));
+    QVERIFY(failure.text.contains(QStringLiteral("もう一度［終了］を押してください")));
+    for (const QString &text : said)
+        QVERIFY2(failure.text.contains(text), qPrintable(failure.text));
+    if (!notSaid.isEmpty())
+        QVERIFY2(!failure.text.contains(notSaid), qPrintable(failure.text));
     QVERIFY(form.isVisible());
-    QCOMPARE(home.dataFileBytes(), old);
+    QCOMPARE(form.RecCount, qint16(count + 1));
+    QCOMPARE(form.Records.field(count + 1, records::Name), QStringLiteral("大事な人"));
+    QCOMPARE(placeHolds(home), left);
 
+    switch (clearing) {
+    case Clearing::RemoveTheFolder: QVERIFY(QDir(home.dataFile()).removeRecursively()); break;
+    case Clearing::MountTheDrive: QVERIFY(QDir().mkpath(drive + QStringLiteral("-not-mounted"))); break;
+    case Clearing::NothingFailsTwice: break;
+    }
     form.cmdExit->click();
     QCOMPARE(watcher.seen.size(), 3);
     QVERIFY(!form.isVisible());
-    QCOMPARE(home.dataFileBytes(), old + "\"\x8E\x4F\x90\x6C\x96\xDA\",2,\"\",12,1,0,0\r\n");
+    QCOMPARE(home.dataFileBytes(), QByteArray(before == NoFile ? Added : before + Added));
+    // clang-format on
 }
 
 QTEST_MAIN(SaveFaultsTest)

@@ -107,8 +107,8 @@ QByteArray run(const QString &program, const QStringList &arguments, bool *ok = 
 QByteArray attributesOf(const QString &path)
 {
     return run(QStringLiteral("getfacl"), {QStringLiteral("--omit-header"), QStringLiteral("-n"), path})
-           + run(QStringLiteral("getfattr"), {QStringLiteral("--absolute-names"), QStringLiteral("-d"), QStringLiteral("-m"),
-                                              QStringLiteral("-"), path})
+           + run(QStringLiteral("getfattr"),
+                 {QStringLiteral("--absolute-names"), QStringLiteral("-d"), QStringLiteral("-m"), QStringLiteral("-"), path})
                  .replace(QFile::encodeName(path), "");
 }
 
@@ -214,7 +214,7 @@ void SaveKeepsTest::usersCopiesStayAndTheKilledSavesLeftoverGoes()
 void SaveKeepsTest::attributesAreKept_data()
 {
     QTest::addColumn<QByteArrayList>("setup"); // shell commands on $F (the file) and $D (its folder)
-    QTest::addColumn<int>("fsetxattrError"); // the system refuses every attribute on a new file
+    QTest::addColumn<int>("fsetxattrError");   // the system refuses every attribute on a new file
     QTest::addColumn<bool>("inPlace");
 
     // clang-format off
@@ -322,7 +322,7 @@ void SaveKeepsTest::inPlaceWritesKeepAWholeCopy_data()
     QTest::addColumn<bool>("faultsOnCopy"); // the faults also reach the copy's folder
     QTest::addColumn<int>("error");
     QTest::addColumn<OnDisk>("onDisk");
-    QTest::addColumn<bool>("cutShort"); // the file holds only the start of the new content
+    QTest::addColumn<bool>("cutShort");    // the file holds only the start of the new content
     QTest::addColumn<bool>("sharedAbove"); // the folder above drive A is open to all, as /tmp
 
     // The temporary file written before the rename is refused takes this many writes; the

@@ -41,7 +41,6 @@ private slots:
     void startUp();
     void exitTellsThenWrites();
     void exitWithNoRecordsLeavesAnEmptyFile();
-    void failedSaveKeepsEverythingAndRetries();
     void unreadableFileEndsWithoutTouchingIt();
     void closingTheWindowWritesNothing();
     void secondCopyEndsWithoutTouchingTheFile();
@@ -64,6 +63,7 @@ void StartExitTest::windowAsDrawn()
     QVERIFY(!qApp->windowIcon().availableSizes().isEmpty());
     QVERIFY(qApp->windowIcon().availableSizes().contains(QSize(16, 16)));
     QVERIFY(qApp->windowIcon().availableSizes().contains(QSize(32, 32)));
+    // clang-format off
     const struct { QWidget *w; QRect place; } places[] = {
         {form.txtName, {88, 8, 185, 18}}, {form.cboReki, {88, 40, 65, 20}}, {form.txtBirthday, {160, 40, 113, 18}},
         {form.lstKen, {16, 88, 137, 112}}, {form.Frame1, {160, 80, 113, 65}}, {form.optMale, {8, 16, 65, 17}},
@@ -71,6 +71,7 @@ void StartExitTest::windowAsDrawn()
         {form.amdAdd, {304, 8, 73, 25}}, {form.cmdExit, {304, 40, 73, 25}}, {form.cmdRew, {304, 184, 33, 17}},
         {form.cmdFF, {344, 184, 33, 17}},
     };
+    // clang-format on
     for (const auto &p : places)
         QCOMPARE(p.w->geometry(), p.place);
     QCOMPARE(form.optMale->parentWidget(), form.Frame1);
@@ -94,6 +95,7 @@ void StartExitTest::windowAsDrawn()
 // Start-up from each kind of data file; none of them is written to.
 void StartExitTest::startUp_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("file");     // NoFile, ADirectory or the file's bytes
     QTest::addColumn<QString>("label");
     QTest::addColumn<int>("curRec");
@@ -119,6 +121,7 @@ void StartExitTest::startUp_data()
         << QStringList{QStringLiteral("No.1"), QStringLiteral("大正"), QStringLiteral("1"), QStringLiteral("山形県"),
                        QStringLiteral("女性"), QStringLiteral("1"), QStringLiteral("2")}
         << QStringLiteral("No.100") << txtName;
+    // clang-format on
 }
 
 void StartExitTest::startUp()
@@ -202,40 +205,6 @@ void StartExitTest::exitWithNoRecordsLeavesAnEmptyFile()
     QCOMPARE(QFileInfo(home.dataFile()).size(), qint64(0));
 }
 
-void StartExitTest::failedSaveKeepsEverythingAndRetries()
-{
-    DataHome home;
-    QVERIFY(QDir().mkpath(home.dataFile())); // a directory in the file's place
-    Form1 form;
-    QVERIFY(form.Form1_Load());
-    form.show();
-    form.txtName->setText(QStringLiteral("大事な人"));
-    form.amdAdd->click();
-
-    MessageWatcher watcher(home);
-    form.cmdExit->click();
-    QCOMPARE(watcher.seen.size(), 2);
-    QCOMPARE(watcher.seen[0].text, SavingNotice);
-    const SeenMessage &failure = watcher.seen[1];
-    QCOMPARE(failure.title, QStringLiteral("ナダリム"));
-    QCOMPARE(failure.icon, QMessageBox::Warning);
-    QVERIFY2(failure.text.contains(QStringLiteral("保存できませんでした")), qPrintable(failure.text));
-    QVERIFY(failure.text.contains(QStringLiteral("A:\\カロメス.txt")));
-    QVERIFY(failure.text.contains(QDir::toNativeSeparators(home.dataFile())));
-    QVERIFY(failure.text.contains(QStringLiteral("理由: ")));
-    QVERIFY(form.isVisible());
-    QCOMPARE(form.RecCount, qint16(1));
-    QCOMPARE(form.Records.field(1, records::Name), QStringLiteral("大事な人"));
-    QVERIFY(QFileInfo(home.dataFile()).isDir());
-
-    // Once the way is clear, pressing 終了 again saves.
-    QVERIFY(QDir(home.dataFile()).removeRecursively());
-    form.cmdExit->click();
-    QCOMPARE(watcher.seen.size(), 3);
-    QVERIFY(!form.isVisible());
-    QCOMPARE(home.dataFileBytes(), QByteArray("\"\x91\xe5\x8e\x96\x82\xc8\x90\x6c\",2,\"\",12,1,0,0\r\n"));
-}
-
 void StartExitTest::unreadableFileEndsWithoutTouchingIt()
 {
     DataHome home;
@@ -289,11 +258,13 @@ void StartExitTest::secondCopyEndsWithoutTouchingTheFile()
         QCOMPARE(message.title, QStringLiteral("ナダリム"));
         QCOMPARE(message.icon, QMessageBox::Information);
         QCOMPARE(message.buttons, QStringList{QStringLiteral("OK")});
-        QVERIFY2(message.text.contains(QStringLiteral("このデータファイルは、すでに別のナダリムで開かれています。")), qPrintable(message.text));
+        QVERIFY2(message.text.contains(QStringLiteral("このデータファイルは、すでに別のナダリムで開かれています。")),
+                 qPrintable(message.text));
         QVERIFY(message.text.contains(QStringLiteral("A:\\カロメス.txt")));
         QVERIFY(message.text.contains(QStringLiteral("何も変えずに終了します")));
         // Where the first one cannot be found, the user can still tell which process to end.
-        QVERIFY2(message.text.contains(QStringLiteral("（プロセス番号 %1）").arg(QCoreApplication::applicationPid())), qPrintable(message.text));
+        QVERIFY2(message.text.contains(QStringLiteral("（プロセス番号 %1）").arg(QCoreApplication::applicationPid())),
+                 qPrintable(message.text));
         QCOMPARE(second.RecCount, qint16(0)); // it did not even read the file
         QCOMPARE(home.dataFileBytes(), old);
 
@@ -329,6 +300,7 @@ void waitForTheFileClockPast(const QString &path)
 
 void StartExitTest::exitAsksBeforeOverwritingAChangedFile_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("atStart");   // NoFile or the file's bytes
     QTest::addColumn<QByteArray>("meanwhile"); // what another program leaves: bytes, or Removed
     QTest::addColumn<QString>("said");         // part of the question
@@ -338,6 +310,7 @@ void StartExitTest::exitAsksBeforeOverwritingAChangedFile_data()
     QTest::newRow("edited to the same size") << old << QByteArray(old).replace("40", "41") << QStringLiteral("変わっています");
     QTest::newRow("created while there was none") << NoFile << edited << QStringLiteral("起動したときにはなかったデータファイル");
     QTest::newRow("removed") << old << Removed << QStringLiteral("起動時に読み込んだデータファイルが、今はありません。");
+    // clang-format on
 }
 
 void StartExitTest::exitAsksBeforeOverwritingAChangedFile()
@@ -391,7 +364,8 @@ void StartExitTest::exitAsksBeforeOverwritingAChangedFile()
     QCOMPARE(watcher.seen.size(), 4);
     QCOMPARE(watcher.seen[3].text, question.text);
     QVERIFY(!form.isVisible());
-    const QByteArray ours = (atStart == NoFile ? QByteArray() : atStart) + QByteArray("\"\x90\x56\x82\xb5\x82\xa2\x90\x6c\",2,\"\",12,1,0,0\r\n");
+    const QByteArray ours = (atStart == NoFile ? QByteArray() : atStart)
+                            + QByteArray("\"\x90\x56\x82\xb5\x82\xa2\x90\x6c\",2,\"\",12,1,0,0\r\n");
     QCOMPARE(home.dataFileBytes(), ours);
 }
 

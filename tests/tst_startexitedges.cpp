@@ -26,7 +26,6 @@ private slots:
     void fileThatCannotBeLookedAtEndsUntouched();
     void saveFailureSaysWhatIsOnTheDisk_data();
     void saveFailureSaysWhatIsOnTheDisk();
-    void failedSaveWithNoFileBeforeSaysSo();
     void recordsBeyondTheWindowAreKept();
     void emptyLinesAfterRecord100AreNoRecords();
 };
@@ -60,6 +59,7 @@ void StartExitEdgesTest::fileThatCannotBeLookedAtEndsUntouched()
 
 void StartExitEdgesTest::saveFailureSaysWhatIsOnTheDisk_data()
 {
+    // clang-format off
     QTest::addColumn<OnDisk>("onDisk");
     QTest::addColumn<QString>("said");
     QTest::newRow("old file whole") << OnDisk::OldFileWhole << QStringLiteral("前のファイルはそのまま残っています。");
@@ -68,6 +68,7 @@ void StartExitEdgesTest::saveFailureSaysWhatIsOnTheDisk_data()
                                       << QStringLiteral("ファイルは不完全になっているかもしれません。");
     QTest::newRow("not confirmed") << OnDisk::NewFileNotConfirmed
                                    << QStringLiteral("ディスクに書き込まれたかどうかはわかりません。");
+    // clang-format on
 }
 
 void StartExitEdgesTest::saveFailureSaysWhatIsOnTheDisk()
@@ -80,28 +81,6 @@ void StartExitEdgesTest::saveFailureSaysWhatIsOnTheDisk()
     QCOMPARE(text.contains(QStringLiteral("前のファイル")), onDisk == OnDisk::OldFileWhole);
     QVERIFY(text.contains(QStringLiteral("理由: 理由の文")));
     QVERIFY(text.contains(QStringLiteral("もう一度［終了］を押してください")));
-}
-
-void StartExitEdgesTest::failedSaveWithNoFileBeforeSaysSo()
-{
-    DataHome home;
-    // The drive folder is a link to a mount point that is not there.
-    const QString drive = QFileInfo(home.dataFile()).absolutePath();
-    QVERIFY(QDir().mkpath(QFileInfo(drive).absolutePath()));
-    QVERIFY(QFile::link(drive + QStringLiteral("-not-mounted"), drive));
-    Form1 form;
-    QVERIFY(form.Form1_Load());
-    form.show();
-    form.txtName->setText(QStringLiteral("大事な人"));
-    form.amdAdd->click();
-    MessageWatcher watcher(home);
-    form.cmdExit->click();
-    QCOMPARE(watcher.seen.size(), 2);
-    const QString &text = watcher.seen[1].text;
-    QVERIFY2(text.contains(QStringLiteral("ファイルはまだ作られていません。")), qPrintable(text));
-    QVERIFY(!text.contains(QStringLiteral("前のファイル")));
-    QVERIFY(form.isVisible());
-    QCOMPARE(form.RecCount, qint16(1));
 }
 
 void StartExitEdgesTest::recordsBeyondTheWindowAreKept()

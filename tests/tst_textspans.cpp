@@ -15,8 +15,9 @@ Q_DECLARE_METATYPE(window::SpanSide)
 
 namespace {
 
-const QList<QAccessible::TextBoundaryType> allTypes{QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::SentenceBoundary,
-                                                    QAccessible::ParagraphBoundary, QAccessible::LineBoundary, QAccessible::NoBoundary};
+const QList<QAccessible::TextBoundaryType> allTypes{QAccessible::CharBoundary,     QAccessible::WordBoundary,
+                                                    QAccessible::SentenceBoundary, QAccessible::ParagraphBoundary,
+                                                    QAccessible::LineBoundary,     QAccessible::NoBoundary};
 const QList<SpanSide> allSides{SpanSide::Before, SpanSide::At, SpanSide::After};
 
 std::string described(const QString &text, int offset, QAccessible::TextBoundaryType type, SpanSide side)
@@ -114,7 +115,8 @@ void TextSpansTest::everyOffsetAnswers()
                      described(text, offset, type, SpanSide::At).c_str());
             if (offset < length)
                 QVERIFY2(offset < at.end, described(text, offset, type, SpanSide::At).c_str());
-            QVERIFY2(before.text.isEmpty() || before.end == at.start || (noneHere && before.end == length), described(text, offset, type, SpanSide::Before).c_str());
+            QVERIFY2(before.text.isEmpty() || before.end == at.start || (noneHere && before.end == length),
+                     described(text, offset, type, SpanSide::Before).c_str());
             QVERIFY2(after.text.isEmpty() || after.start == at.end, described(text, offset, type, SpanSide::After).c_str());
             if (!at.text.isEmpty() && !starts.contains(at.start)) {
                 QVERIFY2(starts.isEmpty() ? at.start == 0 : true, described(text, offset, type, SpanSide::At).c_str());

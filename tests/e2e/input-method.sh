@@ -301,6 +301,8 @@ exit_program() {
   # past the input method, so the box is waited for, not the input method's answers.
   xdotool key --delay 0 alt+x
   wait_until -t 20 message_box_shown || im_fail "no message box after Alt+X"
+  # Shown is not yet focused: a Return sent before the box has the focus goes to the window.
+  wait_until -t 20 message_box_focused || im_fail "the message box after Alt+X never took the focus"
   shot exit-message
   in_box=0
   keys Return
@@ -309,6 +311,7 @@ exit_program() {
 }
 message_box_shown() { xdotool search --onlyvisible --name '^ナダリム$' 2>/dev/null | grep -qv "^$WID\$"; }
 no_message_box() { ! message_box_shown; }
+message_box_focused() { focused_message_box >/dev/null; }
 
 expect_file() {
   local data="$H/data/nadarimu/A/カロメス.txt"
@@ -320,6 +323,16 @@ expect_file() {
   expected:$expected
   actual:  $actual"
 }
+
+# Types a word into the empty name box and converts it; waits until the box shows the
+# composition. The input method's answers come before the program has drawn them, and a key
+# sent before then would find a program that knows of no composition yet.
+convert_in_name() {
+  local empty; empty=$(pixels "${NAME[@]}")
+  type_text "$1"; keys space
+  wait_until -t 10 pixels_differ "$empty" "${NAME[@]}" || im_fail "no composition to be seen in the name box"
+}
+pixels_differ() { local before=$1; shift; [ "$(pixels "$@")" != "$before" ]; }
 
 # The preedit shows in a box whose text is still empty: its pixels change.
 expect_composition_in() {
@@ -342,14 +355,14 @@ case_a() { # committed with Return, then 登録
 }
 
 case_b() { # 山田 still in conversion, click 登録
-  type_text yamada; keys space
+  convert_in_name yamada
   at_add
   exit_program
   expect_file "$(rec "$YAMADA_SJIS" "")"
 }
 
 case_c() { # 山田 still in conversion, Alt+U
-  type_text yamada; keys space
+  convert_in_name yamada
   alt_chord u
   shot after-alt-u
   exit_program
@@ -357,7 +370,7 @@ case_c() { # 山田 still in conversion, Alt+U
 }
 
 case_c_chord() { # 山田 still in conversion, Alt+U as one chord (Alt and U back to back)
-  type_text yamada; keys space
+  convert_in_name yamada
   chord alt+u
   shot after-alt-u
   exit_program
@@ -367,7 +380,7 @@ case_c_chord() { # 山田 still in conversion, Alt+U as one chord (Alt and U bac
 case_x_chord() { # 山田 registered; 田中 in conversion; Alt+X as one chord ends the program
   type_text yamada; keys space Return
   chord alt+u
-  type_text tanaka; keys space
+  convert_in_name tanaka
   exit_program
   expect_file "$(rec "$YAMADA_SJIS" "")"
 }
@@ -420,7 +433,7 @@ case_era() { # 平成 in conversion in the era box (over the selected 昭和); c
 }
 
 case_list() { # 東京 in conversion in the name box; click 山形県 in the prefecture list
-  type_text toukyou; keys space
+  convert_in_name toukyou
   click 60 97; in_box=0 # keys for the list bypass the input method
   alt_chord u
   exit_program

@@ -9,27 +9,47 @@
 //                         fchown. The counts start again whenever this variable changes.
 //   NADARIMU_FAULT_WRITE_MAX  at most this many bytes per watched write, so that a save
 //                         takes several writes
+//   NADARIMU_FAULT_REPORT a file to which each fault that fires appends its CALL:N:ERRNO
+//                         line, for scripts to see that their fault really happened
+//
+// A test in the same process may instead call nadarimu_faultshim_set() (found with dlsym),
+// which also stops the shim reading the environment while the test's threads change it, and
+// ask nadarimu_faultshim_unfired() whether each fault of the list has fired.
+//
+// Qt's and fontconfig's threads open and stat files while a test changes the faults, so
+// the fault list is only read and written under a lock.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
+template <typename F>
+F real(const char *name)
+{
+    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
 struct Fault {
+    std::string item; // as written in the list, for the report
     std::string call;
     long nth = 0;
     bool andLater = false;
     int error = 0;
     long seen = 0;
+    long fired = 0;
 };
 
 const struct {
@@ -40,31 +60,22 @@ const struct {
     {"EFBIG", EFBIG},   {"ENXIO", ENXIO}, {"ENOENT", ENOENT}, {"ENODEV", ENODEV}, {"EINVAL", EINVAL},
 };
 
-std::string g_spec;
-std::vector<Fault> g_faults;
-constexpr int MaxFd = 4096;
-bool g_watchedFd[MaxFd];
-
-void reload()
+std::vector<Fault> parse(const std::string &list)
 {
-    const char *spec = std::getenv("NADARIMU_FAULTS");
-    const std::string now = spec ? spec : "";
-    if (now == g_spec)
-        return;
-    g_spec = now;
-    g_faults.clear();
+    std::vector<Fault> faults;
     size_t start = 0;
-    while (start < now.size()) {
-        size_t end = now.find(',', start);
+    while (start < list.size()) {
+        size_t end = list.find(',', start);
         if (end == std::string::npos)
-            end = now.size();
-        const std::string item = now.substr(start, end - start);
+            end = list.size();
+        const std::string item = list.substr(start, end - start);
         start = end + 1;
         const size_t a = item.find(':');
         const size_t b = item.find(':', a + 1);
         if (a == std::string::npos || b == std::string::npos)
             continue;
         Fault fault;
+        fault.item = item;
         fault.call = item.substr(0, a);
         const std::string nth = item.substr(a + 1, b - a - 1);
         fault.nth = std::atol(nth.c_str());
@@ -76,39 +87,131 @@ void reload()
         }
         if (fault.error == 0)
             std::fprintf(stderr, "faultshim: unknown error %s\n", error.c_str());
-        g_faults.push_back(fault);
+        faults.push_back(fault);
     }
+    return faults;
+}
+
+// What is watched and what fails. Only touched with the lock held.
+struct Settings {
+    bool setByCall = false;
+    std::string path;
+    std::string list;
+    long writeMax = 0;
+    std::vector<Fault> faults;
+};
+
+std::mutex g_lock;
+
+Settings &settings()
+{
+    static Settings s;
+    return s;
+}
+
+std::string fromEnvironment(const char *name)
+{
+    const char *value = std::getenv(name);
+    return value ? value : "";
+}
+
+// With the lock held: the settings as the environment gives them now.
+Settings &current()
+{
+    Settings &s = settings();
+    if (s.setByCall)
+        return s;
+    s.path = fromEnvironment("NADARIMU_FAULT_PATH");
+    s.writeMax = std::atol(fromEnvironment("NADARIMU_FAULT_WRITE_MAX").c_str());
+    const std::string list = fromEnvironment("NADARIMU_FAULTS");
+    if (list != s.list) {
+        s.list = list;
+        s.faults = parse(list);
+    }
+    return s;
 }
 
 bool watchedPath(const char *path)
 {
-    const char *watch = std::getenv("NADARIMU_FAULT_PATH");
-    return path && watch && *watch && std::strstr(path, watch);
+    if (!path)
+        return false;
+    const std::lock_guard<std::mutex> hold(g_lock);
+    const std::string &watch = current().path;
+    return !watch.empty() && std::strstr(path, watch.c_str());
 }
 
-bool watchedFd(int fd)
+long writeMax()
 {
-    return fd >= 0 && fd < MaxFd && g_watchedFd[fd];
+    const std::lock_guard<std::mutex> hold(g_lock);
+    return current().writeMax;
+}
+
+// Appends a fired fault to the report file; the real calls, so that nothing here is watched.
+void report(const std::string &item)
+{
+    const char *file = std::getenv("NADARIMU_FAULT_REPORT");
+    if (!file || !*file)
+        return;
+    const int fd = real<int (*)(const char *, int, ...)>("open")(file, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    const std::string line = item + '\n';
+    (void)real<ssize_t (*)(int, const void *, size_t)>("write")(fd, line.data(), line.size());
+    real<int (*)(int)>("close")(fd);
 }
 
 // The errno this call is to fail with, or 0.
 int faultFor(const char *call)
 {
-    reload();
-    for (Fault &fault : g_faults) {
+    const std::lock_guard<std::mutex> hold(g_lock);
+    for (Fault &fault : current().faults) {
         if (fault.call != call)
             continue;
         ++fault.seen;
-        if (fault.seen == fault.nth || (fault.andLater && fault.seen > fault.nth))
+        if (fault.seen == fault.nth || (fault.andLater && fault.seen > fault.nth)) {
+            ++fault.fired;
+            report(fault.item);
             return fault.error;
+        }
     }
     return 0;
 }
 
-template <typename F>
-F real(const char *name)
+// The descriptors opened through a watched path. Most are below LowFds and are kept without a
+// lock; a process with many files open gets higher ones, which are kept in a set.
+constexpr int LowFds = 4096;
+std::atomic<bool> g_lowFds[LowFds];
+std::mutex g_highLock;
+
+std::set<int> &highFds()
 {
-    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+    static std::set<int> fds;
+    return fds;
+}
+
+void setWatchedFd(int fd, bool watched)
+{
+    if (fd < 0)
+        return;
+    if (fd < LowFds) {
+        g_lowFds[fd].store(watched, std::memory_order_relaxed);
+        return;
+    }
+    const std::lock_guard<std::mutex> hold(g_highLock);
+    if (watched)
+        highFds().insert(fd);
+    else
+        highFds().erase(fd);
+}
+
+bool watchedFd(int fd)
+{
+    if (fd < 0)
+        return false;
+    if (fd < LowFds)
+        return g_lowFds[fd].load(std::memory_order_relaxed);
+    const std::lock_guard<std::mutex> hold(g_highLock);
+    return highFds().count(fd) != 0;
 }
 
 bool createsFile(int flags)
@@ -125,32 +228,28 @@ bool injected(bool watched, const char *call)
     return error != 0;
 }
 
-// Fails an open of a watched path when a fault says so (returns true); else watches the
-// descriptor that the real open gives.
-bool failOpen(const char *path, int flags)
+// Opens path with the real call named name, unless a fault fails it; watches the descriptor
+// when the path is watched.
+template <typename Open>
+int openWatched(const char *path, int flags, Open open)
 {
-    return injected(watchedPath(path), createsFile(flags) ? "create" : "open");
-}
-
-int watch(const char *path, int fd)
-{
-    if (fd >= 0 && fd < MaxFd)
-        g_watchedFd[fd] = watchedPath(path);
+    const bool watched = watchedPath(path);
+    if (injected(watched, createsFile(flags) ? "create" : "open"))
+        return -1;
+    const int fd = open();
+    if (fd >= 0)
+        setWatchedFd(fd, watched);
     return fd;
 }
 
 int openPath(const char *name, const char *path, int flags, mode_t mode)
 {
-    if (failOpen(path, flags))
-        return -1;
-    return watch(path, real<int (*)(const char *, int, mode_t)>(name)(path, flags, mode));
+    return openWatched(path, flags, [&] { return real<int (*)(const char *, int, mode_t)>(name)(path, flags, mode); });
 }
 
 int openAt(const char *name, int dirfd, const char *path, int flags, mode_t mode)
 {
-    if (failOpen(path, flags))
-        return -1;
-    return watch(path, real<int (*)(int, const char *, int, mode_t)>(name)(dirfd, path, flags, mode));
+    return openWatched(path, flags, [&] { return real<int (*)(int, const char *, int, mode_t)>(name)(dirfd, path, flags, mode); });
 }
 
 mode_t modeOf(int flags, va_list args)
@@ -163,6 +262,40 @@ mode_t modeOf(int flags, va_list args)
 extern "C" {
 
 int nadarimu_faultshim_loaded = 1;
+
+// Watches paths containing path and fails calls as faults says (the syntax of NADARIMU_FAULTS);
+// the counts start again. Until it is called with two null pointers, which goes back to the
+// environment, the environment is not read.
+void nadarimu_faultshim_set(const char *path, const char *faults, long writeMax)
+{
+    const std::lock_guard<std::mutex> hold(g_lock);
+    Settings &s = settings();
+    s.setByCall = path || faults;
+    s.path = path ? path : "";
+    s.list = faults ? faults : "";
+    s.faults = parse(s.list);
+    s.writeMax = writeMax;
+}
+
+// How many faults have fired since the list was last set.
+long nadarimu_faultshim_fired(void)
+{
+    const std::lock_guard<std::mutex> hold(g_lock);
+    long fired = 0;
+    for (const Fault &fault : current().faults)
+        fired += fault.fired;
+    return fired;
+}
+
+// How many faults of the list have not fired yet.
+long nadarimu_faultshim_unfired(void)
+{
+    const std::lock_guard<std::mutex> hold(g_lock);
+    long unfired = 0;
+    for (const Fault &fault : current().faults)
+        unfired += fault.fired == 0;
+    return unfired;
+}
 
 int open(const char *path, int flags, ...)
 {
@@ -202,8 +335,7 @@ int openat64(int dirfd, const char *path, int flags, ...)
 
 int close(int fd)
 {
-    if (fd >= 0 && fd < MaxFd)
-        g_watchedFd[fd] = false;
+    setWatchedFd(fd, false);
     return real<int (*)(int)>("close")(fd);
 }
 
@@ -212,11 +344,9 @@ ssize_t write(int fd, const void *data, size_t size)
     if (watchedFd(fd)) {
         if (injected(true, "write"))
             return -1;
-        if (const char *max = std::getenv("NADARIMU_FAULT_WRITE_MAX")) {
-            const size_t limit = size_t(std::atol(max));
-            if (limit > 0 && size > limit)
-                size = limit;
-        }
+        const long limit = writeMax();
+        if (limit > 0 && size > size_t(limit))
+            size = size_t(limit);
     }
     return real<ssize_t (*)(int, const void *, size_t)>("write")(fd, data, size);
 }
