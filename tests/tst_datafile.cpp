@@ -460,8 +460,10 @@ void DataFileTest::unchangedRecordsKeepTheirBytes_data()
     QTest::newRow("hand-edited numbers") << odd << none << false << odd;
     QTest::newRow("an NEC-selected code") << QByteArray("\"\xED\x40\",2,\"\",12,1,0,0\r\n") << none << false << QByteArray("\"\xED\x40\",2,\"\",12,1,0,0\r\n");
     QTest::newRow("a changed record is written anew, the next one as read") << odd << QStringLiteral("x") << false
-        << QByteArray("\"x\",2,\"b\",12,1,0,0\r\n\"c\", 3 ,\"d\",+5,1,1.0,0\r\n");
+        << QByteArray("\"x\",2,\"b\",12,0,0,0\r\n\"c\", 3 ,\"d\",+5,1,1.0,0\r\n");
     QTest::newRow("set to the texts it had") << odd << QStringLiteral("a") << false << odd;
+    QTest::newRow("a changed record keeps the meaning of sex 01") << QByteArray("\"a\",2,\"b\",12,01,0,0\r\n\"c\",2,\"b\",12, 1.0,0,0\r\n")
+        << QStringLiteral("x") << false << QByteArray("\"x\",2,\"b\",12,0,0,0\r\n\"c\",2,\"b\",12, 1.0,0,0\r\n");
     QTest::newRow("a record after them") << odd << none << true << odd + added;
     QTest::newRow("empty lines and other line ends") << QByteArray("\r\n\"a\",01,\"\",2,1,0,0\n\n\"b\",1,\"\",2,1,0,0\r\r\n")
         << none << false << QByteArray("\r\n\"a\",01,\"\",2,1,0,0\n\n\"b\",1,\"\",2,1,0,0\r\r\n");
@@ -514,6 +516,8 @@ void DataFileTest::unchangedRecordsKeepTheirBytes()
         for (int f = 1; f <= records::FieldCount; ++f) {
             if (datafile::isTextField(f))
                 QCOMPARE(again.field(rec, f), table.field(rec, f));
+            else if (f == records::Sex)
+                QCOMPARE(again.field(rec, f) == QStringLiteral("1"), table.field(rec, f) == QStringLiteral("1")); // male or female
             else
                 QCOMPARE(records::integerValue(again.field(rec, f)), records::integerValue(table.field(rec, f)));
         }
