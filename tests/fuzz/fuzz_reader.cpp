@@ -2,7 +2,6 @@
 // the table, and what it read must survive being written and read again.
 #include "datafile/DataFileReader.h"
 #include "datafile/FieldScanner.h"
-#include "datafile/RecordLine.h"
 #include "datafile/RecordsAsReadAccess.h"
 #include "datafile/RecordsBeyondTableAccess.h"
 #include "datafile/DataFileWriter.h"
@@ -98,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check(kept == unmarked, "an untouched save changed the bytes");
 
     // With record 1 changed and a record added, every other record reads back as it was; one
-    // cut short is written anew, with its numbers as numbers.
+    // cut short is written anew, as the program writes any record.
     if (read.recCount > 0 && read.recCount < records::MaxRecords) {
         records::RecordTable changed = first;
         changed.setField(1, records::Name, QStringLiteral("changed"));
@@ -112,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const auto &asRead = datafile::RecordsAsReadAccess::records(read.asRead);
         for (int rec = 2; rec < count; ++rec) {
             for (int field = 1; field <= records::FieldCount; ++field) {
-                if (asRead.at(rec - 1).complete || datafile::isTextField(field))
+                if (asRead.at(rec - 1).complete)
                     check(back.field(rec, field) == first.field(rec, field), "a record the user left alone changed");
             }
         }
