@@ -316,7 +316,7 @@ void DataFileTest::countingAgreesWithReading_data()
     QTest::newRow("ends in a separator") << QByteArray("1,2,3,4,5,6,7,");
     QTest::newRow("a quote alone") << QByteArray("\"");
     QTest::newRow("doubled quotes") << QByteArray("\"\"\"a\"\" b\",1,\"\"\"\"\r\n\"\"\"\r\n,\"x\"\"\",2,3\r\n");
-    QTest::newRow("end-of-file marks") << QByteArray("1,2,3,4,5,6\r\n\x1A\x1A");
+    QTest::newRow("end-of-file marks") << QByteArray("1,2,3,4,5,6,7\r\n\x1A\x1A");
     QTest::newRow("only an end-of-file mark") << QByteArray("\x1A");
 }
 
