@@ -474,6 +474,8 @@ void DataFileTest::unchangedRecordsKeepTheirBytes_data()
         << QByteArray("\"a\",01,\"\",2,1,0,\r\n") + added;
     QTest::newRow("a record cut short is written anew before another") << QByteArray("\"a\",01") << none << true
         << QByteArray("\"a\",1,\"\",0,0,0,0\r\n") + added;
+    QTest::newRow("a last field open at the file's end is written anew before another") << QByteArray("\"a\",1,\"\",2,0,0,\"9") << none << true
+        << QByteArray("\"a\",1,\"\",2,0,0,9\r\n") + added;
     QTest::newRow("a record cut short, last, stays") << QByteArray("\"a\",01") << none << false << QByteArray("\"a\",01");
     QTest::newRow("eight fields on a line") << QByteArray("\"a\",1,\"b\",2,0,0,0,9\r\n\"c\",1,\"d\",2,0,0,0\r\n") << none << false
         << QByteArray("\"a\",1,\"b\",2,0,0,0,9\r\n\"c\",1,\"d\",2,0,0,0\r\n");
@@ -545,6 +547,7 @@ void DataFileTest::tellsTheFileShape_data()
     QTest::newRow("a blank last column at the end") << line + "\"a\",1,\"b\",2,0,0,0," << sjis << false << Lines{2} << Lines{};
     QTest::newRow("six fields") << line + "\"a\",1,\"b\",2,0,0\r\n" << sjis << false << Lines{2} << Lines{};
     QTest::newRow("tab-separated") << QByteArray("a\t1\tb\t2\t0\t0\t0\r\nc\t1\r\n") << sjis << false << Lines{1, 2} << Lines{};
+    QTest::newRow("a line is named by where it starts") << line + "\"c\r\nd\",1\r\n" << sjis << false << Lines{2} << Lines{};
     QTest::newRow("a quoted line end counts as a line") << QByteArray("\"a\r\nb\",1,\"\",2,0,0,0\r\nx,1\r\n") << sjis << false << Lines{3} << Lines{};
     QTest::newRow("UTF-8 with a BOM") << "\xEF\xBB\xBF" + utf8Line + line.left(0) + "\"a\",1,\"\",2,0,0,0\r\n" + utf8Line << utf8 << true << Lines{} << Lines{1, 3};
     QTest::newRow("UTF-8 without a BOM") << QByteArray("\"a\",1,\"\",2,0,0,0\r\n") + utf8Line << utf8 << false << Lines{} << Lines{2};
