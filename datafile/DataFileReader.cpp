@@ -53,6 +53,8 @@ ReadResult readRecords(QIODevice &device, records::RecordTable &table)
                 record.complete = false;
         }
         record.endsAtFileEnd = scanner.lastFieldEnd() == FieldScanner::FieldEnd::FileEnd;
+        if (scanner.lastFieldUnclosed())
+            record.complete = false; // a line end after it would still be inside the quotes
         record.bytes = scanner.takeConsumed();
         asRead.append(std::move(record));
     }

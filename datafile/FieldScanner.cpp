@@ -173,7 +173,7 @@ qint64 FieldScanner::countRecords(QByteArrayView bytes, int fieldsPerRecord)
     }
 }
 
-void FieldScanner::takeQuoted(QByteArray &field)
+bool FieldScanner::takeQuoted(QByteArray &field)
 {
     const auto isQuote = [](int byte) { return byte == '"'; };
     for (;;) {
@@ -181,10 +181,10 @@ void FieldScanner::takeQuoted(QByteArray &field)
         const int byte = takeUntil(&field, isQuote);
         countLineEnds(QByteArrayView(field).sliced(before));
         if (byte != '"')
-            return; // the file ended inside the quotes
+            return false;
         skip();
         if (peek() != '"')
-            return;
+            return true;
         skip();
         field += TypedQuote;
     }
@@ -195,6 +195,7 @@ QByteArray FieldScanner::nextField()
     const auto endsField = [](int byte) { return byte == ',' || isLineEnd(byte); };
 
     QByteArray field;
+    m_lastUnclosed = false;
     if (peek() == -1) {
         closeLine();
         m_lastEnd = FieldEnd::FileEnd;
@@ -205,7 +206,7 @@ QByteArray FieldScanner::nextField()
     int byte;
     if (peek() == '"') {
         skip();
-        takeQuoted(field);
+        m_lastUnclosed = !takeQuoted(field);
         // Text after the closing quote is not part of the field.
         byte = takeUntil(nullptr, endsField);
     } else {

@@ -32,6 +32,8 @@ public:
     // The next field's bytes; empty at the end of the file.
     QByteArray nextField();
     FieldEnd lastFieldEnd() const { return m_lastEnd; }
+    // True when the file ended inside the last field's quotes.
+    bool lastFieldUnclosed() const { return m_lastUnclosed; }
 
     // The bytes consumed since the last call (or the start), exactly as the device held them.
     QByteArray takeConsumed();
@@ -67,7 +69,7 @@ private:
     // when given; returns that byte, or -1 at the end.
     template <typename Stop>
     int takeUntil(QByteArray *into, Stop stop);
-    void takeQuoted(QByteArray &field);
+    bool takeQuoted(QByteArray &field); // false when the file ends before the closing quote
 
     QIODevice &m_device;
     QByteArray m_buffer;
@@ -82,6 +84,7 @@ private:
     bool m_keepConsumed = true;
 
     FieldEnd m_lastEnd = FieldEnd::FileEnd;
+    bool m_lastUnclosed = false;
     qint64 m_line = 1;
     qint64 m_lineStart = 1; // the line the fields counted in m_fieldsOnLine began on
     int m_fieldsOnLine = 0;

@@ -21,6 +21,13 @@ QByteArray numberItem(const QString &text)
     return QByteArray::number(records::integerValue(text));
 }
 
+// Only the text "1" reads as male: a hand-made "01" or "1.0" shows female, and stays so.
+QByteArray sexItem(const QString &text)
+{
+    const QByteArray item = numberItem(text);
+    return item == "1" && text != QStringLiteral("1") ? QByteArray("0") : item;
+}
+
 } // namespace
 
 QByteArray recordLine(const records::RecordTable &table, int rec, const Cp932Codec &codec)
@@ -30,7 +37,7 @@ QByteArray recordLine(const records::RecordTable &table, int rec, const Cp932Cod
         if (field > 1)
             line += ',';
         const QString &text = table.field(rec, field);
-        line += isTextField(field) ? textItem(text, codec) : numberItem(text);
+        line += isTextField(field) ? textItem(text, codec) : field == records::Sex ? sexItem(text) : numberItem(text);
     }
     line += "\r\n";
     return line;

@@ -24,7 +24,7 @@ private:
     struct Record {
         QByteArray bytes; // with the empty lines before it, and after the file's last record
         std::array<QString, records::FieldCount> texts;
-        bool complete = false;      // all seven fields were there: the bytes hold the record whole
+        bool complete = false;      // all seven fields were there, the last one closed: the bytes hold the record whole
         bool endsAtFileEnd = false; // nothing ended its last field but the end of the file
     };
     QList<Record> m_records;

@@ -312,7 +312,7 @@ void DataFileTest::countingAgreesWithReading_data()
     QTest::newRow("ends in a separator") << QByteArray("1,2,3,4,5,6,7,");
     QTest::newRow("a quote alone") << QByteArray("\"");
     QTest::newRow("doubled quotes") << QByteArray("\"\"\"a\"\" b\",1,\"\"\"\"\r\n\"\"\"\r\n,\"x\"\"\",2,3\r\n");
-    QTest::newRow("end-of-file marks") << QByteArray("1,2,3,4,5,6\r\n\x1A\x1A");
+    QTest::newRow("end-of-file marks") << QByteArray("1,2,3,4,5,6,7\r\n\x1A\x1A");
     QTest::newRow("only an end-of-file mark") << QByteArray("\x1A");
 }
 
@@ -456,8 +456,10 @@ void DataFileTest::unchangedRecordsKeepTheirBytes_data()
     QTest::newRow("hand-edited numbers") << odd << none << false << odd;
     QTest::newRow("an NEC-selected code") << QByteArray("\"\xED\x40\",2,\"\",12,1,0,0\r\n") << none << false << QByteArray("\"\xED\x40\",2,\"\",12,1,0,0\r\n");
     QTest::newRow("a changed record is written anew, the next one as read") << odd << QStringLiteral("x") << false
-        << QByteArray("\"x\",2,\"b\",12,1,0,0\r\n\"c\", 3 ,\"d\",+5,1,1.0,0\r\n");
+        << QByteArray("\"x\",2,\"b\",12,0,0,0\r\n\"c\", 3 ,\"d\",+5,1,1.0,0\r\n");
     QTest::newRow("set to the texts it had") << odd << QStringLiteral("a") << false << odd;
+    QTest::newRow("a changed record keeps the meaning of sex 01") << QByteArray("\"a\",2,\"b\",12,01,0,0\r\n\"c\",2,\"b\",12, 1.0,0,0\r\n")
+        << QStringLiteral("x") << false << QByteArray("\"x\",2,\"b\",12,0,0,0\r\n\"c\",2,\"b\",12, 1.0,0,0\r\n");
     QTest::newRow("a record after them") << odd << none << true << odd + added;
     QTest::newRow("empty lines and other line ends") << QByteArray("\r\n\"a\",01,\"\",2,1,0,0\n\n\"b\",1,\"\",2,1,0,0\r\r\n")
         << none << false << QByteArray("\r\n\"a\",01,\"\",2,1,0,0\n\n\"b\",1,\"\",2,1,0,0\r\r\n");
@@ -468,6 +470,8 @@ void DataFileTest::unchangedRecordsKeepTheirBytes_data()
         << QByteArray("\"a\",01,\"\",2,1,0,\r\n") + added;
     QTest::newRow("a record cut short is written anew before another") << QByteArray("\"a\",01") << none << true
         << QByteArray("\"a\",1,\"\",0,0,0,0\r\n") + added;
+    QTest::newRow("a last field open at the file's end is written anew before another") << QByteArray("\"a\",1,\"\",2,0,0,\"9") << none << true
+        << QByteArray("\"a\",1,\"\",2,0,0,9\r\n") + added;
     QTest::newRow("a record cut short, last, stays") << QByteArray("\"a\",01") << none << false << QByteArray("\"a\",01");
     QTest::newRow("eight fields on a line") << QByteArray("\"a\",1,\"b\",2,0,0,0,9\r\n\"c\",1,\"d\",2,0,0,0\r\n") << none << false
         << QByteArray("\"a\",1,\"b\",2,0,0,0,9\r\n\"c\",1,\"d\",2,0,0,0\r\n");
@@ -510,6 +514,8 @@ void DataFileTest::unchangedRecordsKeepTheirBytes()
         for (int f = 1; f <= records::FieldCount; ++f) {
             if (datafile::isTextField(f))
                 QCOMPARE(again.field(rec, f), table.field(rec, f));
+            else if (f == records::Sex)
+                QCOMPARE(again.field(rec, f) == QStringLiteral("1"), table.field(rec, f) == QStringLiteral("1")); // male or female
             else
                 QCOMPARE(records::integerValue(again.field(rec, f)), records::integerValue(table.field(rec, f)));
         }
@@ -537,6 +543,7 @@ void DataFileTest::tellsTheFileShape_data()
     QTest::newRow("a blank last column at the end") << line + "\"a\",1,\"b\",2,0,0,0," << sjis << false << Lines{2} << Lines{};
     QTest::newRow("six fields") << line + "\"a\",1,\"b\",2,0,0\r\n" << sjis << false << Lines{2} << Lines{};
     QTest::newRow("tab-separated") << QByteArray("a\t1\tb\t2\t0\t0\t0\r\nc\t1\r\n") << sjis << false << Lines{1, 2} << Lines{};
+    QTest::newRow("a line is named by where it starts") << line + "\"c\r\nd\",1\r\n" << sjis << false << Lines{2} << Lines{};
     QTest::newRow("a quoted line end counts as a line") << QByteArray("\"a\r\nb\",1,\"\",2,0,0,0\r\nx,1\r\n") << sjis << false << Lines{3} << Lines{};
     QTest::newRow("UTF-8 with a BOM") << "\xEF\xBB\xBF" + utf8Line + line.left(0) + "\"a\",1,\"\",2,0,0,0\r\n" + utf8Line << utf8 << true << Lines{} << Lines{1, 3};
     QTest::newRow("UTF-8 without a BOM") << QByteArray("\"a\",1,\"\",2,0,0,0\r\n") + utf8Line << utf8 << false << Lines{} << Lines{2};

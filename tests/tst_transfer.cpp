@@ -278,21 +278,21 @@ void TransferTest::registeringKeepsWhatTheUserLeftAlone_data()
     QTest::addColumn<UserDoes>("action");
     QTest::addColumn<QStringList>("stored"); // the record registered
     QTest::addColumn<QByteArray>("saved");   // the file after 終了
-    const QByteArray unshowable("\"R\",4,\"d\",47,2,3,1\r\n");
+    const QByteArray unshowable("\"R\",4,\"d\",47,2,3,9\r\n");
     const auto fields = [](const char *era, const char *ken, const char *sex, const char *pc, const char *phone) {
         return QStringList{QStringLiteral("R"), QString::fromLatin1(era), QStringLiteral("d"), QString::fromLatin1(ken), QString::fromLatin1(sex), QString::fromLatin1(pc), QString::fromLatin1(phone)};
     };
     const auto line = [](const char *text) { return QByteArray(text) + "\r\n"; };
     // clang-format off
-    QTest::newRow("nothing changed")  << unshowable << UserDoes::Nothing            << fields("4", "47", "2", "3", "1") << unshowable;
-    QTest::newRow("the name changed") << unshowable << UserDoes::TypesAName         << QStringList{QStringLiteral("Rx"), QStringLiteral("4"), QStringLiteral("d"), QStringLiteral("47"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("1")}
-                                                                                    << line("\"Rx\",4,\"d\",47,2,3,1");
-    QTest::newRow("an era chosen")    << unshowable << UserDoes::ArrowsToTheNextEra << fields("0", "47", "2", "3", "1") << line("\"R\",0,\"d\",47,2,3,1");
-    QTest::newRow("a prefecture")     << unshowable << UserDoes::ClicksAPrefecture  << fields("4", "5", "2", "3", "1")  << line("\"R\",4,\"d\",5,2,3,1");
-    QTest::newRow("male")             << unshowable << UserDoes::ClicksMale         << fields("4", "47", "1", "3", "1") << line("\"R\",4,\"d\",47,1,3,1");
-    QTest::newRow("female, as shown") << unshowable << UserDoes::ClicksFemale       << fields("4", "47", "2", "3", "1") << unshowable;
-    QTest::newRow("the PC box")       << unshowable << UserDoes::ClicksPC           << fields("4", "47", "2", "1", "1") << line("\"R\",4,\"d\",47,2,1,1");
-    QTest::newRow("the phone box")    << unshowable << UserDoes::ClicksPhone        << fields("4", "47", "2", "3", "0") << line("\"R\",4,\"d\",47,2,3,0");
+    QTest::newRow("nothing changed")  << unshowable << UserDoes::Nothing            << fields("4", "47", "2", "3", "9") << unshowable;
+    QTest::newRow("the name changed") << unshowable << UserDoes::TypesAName         << QStringList{QStringLiteral("Rx"), QStringLiteral("4"), QStringLiteral("d"), QStringLiteral("47"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("9")}
+                                                                                    << line("\"Rx\",4,\"d\",47,2,3,9");
+    QTest::newRow("an era chosen")    << unshowable << UserDoes::ArrowsToTheNextEra << fields("0", "47", "2", "3", "9") << line("\"R\",0,\"d\",47,2,3,9");
+    QTest::newRow("a prefecture")     << unshowable << UserDoes::ClicksAPrefecture  << fields("4", "5", "2", "3", "9")  << line("\"R\",4,\"d\",5,2,3,9");
+    QTest::newRow("male")             << unshowable << UserDoes::ClicksMale         << fields("4", "47", "1", "3", "9") << line("\"R\",4,\"d\",47,1,3,9");
+    QTest::newRow("female, as shown") << unshowable << UserDoes::ClicksFemale       << fields("4", "47", "2", "3", "9") << unshowable;
+    QTest::newRow("the PC box")       << unshowable << UserDoes::ClicksPC           << fields("4", "47", "2", "1", "9") << line("\"R\",4,\"d\",47,2,1,9");
+    QTest::newRow("the phone box")    << unshowable << UserDoes::ClicksPhone        << fields("4", "47", "2", "3", "1") << line("\"R\",4,\"d\",47,2,3,1");
     QTest::newRow("a new record after it stores the defaults") << unshowable << UserDoes::GoesToANewRecord
         << QStringList{QString(), QStringLiteral("2"), QString(), QStringLiteral("12"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0")}
         << unshowable + line("\"\",2,\"\",12,1,0,0");

@@ -2,6 +2,7 @@
 // the table, and what it read must survive being written and read again.
 #include "datafile/DataFileReader.h"
 #include "datafile/FieldScanner.h"
+#include "datafile/RecordsAsReadAccess.h"
 #include "datafile/RecordsBeyondTableAccess.h"
 #include "datafile/DataFileWriter.h"
 
@@ -85,5 +86,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         check(datafile::RecordsBeyondTableAccess::bytes(kept.beyondTable) == tail, "the kept records changed");
     }
     check(datafile::FieldScanner::countRecords(input, records::FieldCount) == readCount(input), "the quick count differs from reading");
+
+    // Saved untouched, the file comes back byte for byte, but for end-of-file marks at its end.
+    QByteArray kept;
+    check(datafile::encodeRecords(first, read.recCount, kept, read.asRead).ok, "writing as read failed");
+    kept += datafile::RecordsBeyondTableAccess::bytes(read.beyondTable);
+    QByteArray unmarked = input;
+    while (unmarked.endsWith('\x1A'))
+        unmarked.chop(1);
+    check(kept == unmarked, "an untouched save changed the bytes");
+
+    // With record 1 changed and a record added, every other record reads back as it was; one
+    // cut short is written anew, as the program writes any record.
+    if (read.recCount > 0 && read.recCount < records::MaxRecords) {
+        records::RecordTable changed = first;
+        changed.setField(1, records::Name, QStringLiteral("changed"));
+        const qint16 count = qint16(read.recCount + 1);
+        changed.setField(count, records::Name, QStringLiteral("added"));
+        QByteArray mixed;
+        check(datafile::encodeRecords(changed, count, mixed, read.asRead).ok, "writing a changed table failed");
+        records::RecordTable back;
+        const datafile::ReadResult mixedRead = readBack(mixed, back);
+        check(mixedRead.ok && mixedRead.recCount == count, "a changed table reads back with another record count");
+        const auto &asRead = datafile::RecordsAsReadAccess::records(read.asRead);
+        for (int rec = 2; rec < count; ++rec) {
+            for (int field = 1; field <= records::FieldCount; ++field) {
+                if (asRead.at(rec - 1).complete)
+                    check(back.field(rec, field) == first.field(rec, field), "a record the user left alone changed");
+            }
+        }
+        check(back.field(count, records::Name) == QStringLiteral("added"), "the added record was lost");
+    }
     return 0;
 }
