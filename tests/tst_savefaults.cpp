@@ -91,6 +91,7 @@ private slots:
     void fileSizeLimitIsAFailureNotATornFile();
     void filesOpenedPastDescriptor4096AreWatched_data();
     void filesOpenedPastDescriptor4096AreWatched();
+    void faultsChangeWhileOtherThreadsOpenFiles_data();
     void faultsChangeWhileOtherThreadsOpenFiles();
     void failedSaveThroughTheWindowThenRetry_data();
     void failedSaveThroughTheWindowThenRetry();
@@ -327,17 +328,29 @@ void SaveFaultsTest::filesOpenedPastDescriptor4096AreWatched()
     QCOMPARE(readFile(path), old);
 }
 
+void SaveFaultsTest::faultsChangeWhileOtherThreadsOpenFiles_data()
+{
+    QTest::addColumn<bool>("byCall"); // nadarimu_faultshim_set, or the environment as older tests set it
+    QTest::newRow("through the environment") << false;
+    QTest::newRow("through nadarimu_faultshim_set") << true;
+}
+
 // Qt's and fontconfig's threads open and stat files while a test changes the faults. Here four
-// threads stat a watched file while the list changes under them through the environment, as
-// older tests set it: each stat either succeeds or fails as the list said.
+// threads stat a watched file while the list changes under them: each stat either succeeds or
+// fails as the list said.
 void SaveFaultsTest::faultsChangeWhileOtherThreadsOpenFiles()
 {
+    QFETCH(bool, byCall);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("watched"));
     writeFile(path, "x");
     const QByteArray file = QFile::encodeName(path);
-    qputenv("NADARIMU_FAULT_PATH", QFile::encodeName(dir.path()));
+    const QByteArray folder = QFile::encodeName(dir.path());
+    qputenv("NADARIMU_FAULT_PATH", folder);
     qputenv("NADARIMU_FAULTS", "stat:1+:ENOENT");
+    const char *lists[] = {"stat:2+:EIO", "stat:1+:ENOENT,open:2:EIO,write:3:EIO"};
+    if (byCall)
+        shim().set(folder.constData(), lists[0], 0);
     std::atomic<bool> stop{false};
     std::atomic<int> wrong{0};
     std::vector<std::thread> threads;
@@ -350,11 +363,18 @@ void SaveFaultsTest::faultsChangeWhileOtherThreadsOpenFiles()
             }
         });
     }
-    for (int round = 0; round < 1000000; ++round)
-        qputenv("NADARIMU_FAULTS", round % 2 ? "stat:1+:ENOENT,open:2:EIO,write:3:EIO" : "stat:2+:EIO");
+    // A set parses the list under the lock that the threads wait for: fewer rounds take as long.
+    const int rounds = byCall ? 200000 : 1000000;
+    for (int round = 0; round < rounds; ++round) {
+        if (byCall)
+            shim().set(folder.constData(), lists[round % 2], 0);
+        else
+            qputenv("NADARIMU_FAULTS", lists[round % 2]);
+    }
     stop = true;
     for (std::thread &thread : threads)
         thread.join();
+    shim().set(nullptr, nullptr, 0);
     qunsetenv("NADARIMU_FAULTS");
     qunsetenv("NADARIMU_FAULT_PATH");
     QCOMPARE(wrong.load(), 0);
