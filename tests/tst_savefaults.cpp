@@ -17,7 +17,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <dlfcn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "FaultShim.h"
 #include "Fixture.h"
 
 using records::RecordTable;
@@ -37,41 +37,7 @@ Q_DECLARE_METATYPE(OnDisk)
 
 namespace {
 
-// The shim's own controls, found in the preloaded library.
-struct Shim {
-    void (*set)(const char *path, const char *faults, long writeMax) = nullptr;
-    long (*fired)() = nullptr;
-    long (*unfired)() = nullptr;
-};
-
-Shim &shim()
-{
-    static Shim s;
-    return s;
-}
-
-// Faults for as long as it lives, on paths under folder.
-class Faults {
-public:
-    Faults(const QString &folder, const QByteArray &spec, int writeMax = 0)
-    {
-        shim().set(folder.toLocal8Bit().constData(), spec.constData(), writeMax);
-    }
-    ~Faults() { shim().set(nullptr, nullptr, 0); }
-    // Each fault of the list has failed its call at least once: a row whose fault never
-    // fired has shown nothing.
-    static bool allFired() { return shim().unfired() == 0 && shim().fired() > 0; }
-};
-
-RecordTable tableOf(int count, const QString &name)
-{
-    RecordTable table;
-    for (int rec = 1; rec <= count; ++rec) {
-        table.setField(rec, records::Name, name + QString::number(rec));
-        table.setField(rec, records::Reki, QStringLiteral("2"));
-    }
-    return table;
-}
+using faultshim::Faults;
 
 QStringList folderEntries(const QString &folder)
 {
@@ -95,17 +61,19 @@ private slots:
     void faultsChangeWhileOtherThreadsOpenFiles();
     void failedSaveThroughTheWindowThenRetry_data();
     void failedSaveThroughTheWindowThenRetry();
+
+private:
+    // The notes of temporary files, and the whole copies of in-place writes whose folder
+    // above the data file is open to all, as the temporary folder is.
+    QTemporaryDir m_runtime;
 };
 
 void SaveFaultsTest::initTestCase()
 {
     app::setUpApplication(*qApp);
-    if (!dlsym(RTLD_DEFAULT, "nadarimu_faultshim_loaded"))
-        QFAIL("the fault library is not preloaded (LD_PRELOAD)");
-    shim().set = reinterpret_cast<void (*)(const char *, const char *, long)>(dlsym(RTLD_DEFAULT, "nadarimu_faultshim_set"));
-    shim().fired = reinterpret_cast<long (*)()>(dlsym(RTLD_DEFAULT, "nadarimu_faultshim_fired"));
-    shim().unfired = reinterpret_cast<long (*)()>(dlsym(RTLD_DEFAULT, "nadarimu_faultshim_unfired"));
-    QVERIFY2(shim().set && shim().fired && shim().unfired, "the preloaded fault library is an old one");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+    QString why;
+    QVERIFY2(faultshim::attach(&why), qPrintable(why));
 }
 
 void SaveFaultsTest::eachCallOfTheSaveFails_data()
@@ -350,7 +318,7 @@ void SaveFaultsTest::faultsChangeWhileOtherThreadsOpenFiles()
     qputenv("NADARIMU_FAULTS", "stat:1+:ENOENT");
     const char *lists[] = {"stat:2+:EIO", "stat:1+:ENOENT,open:2:EIO,write:3:EIO"};
     if (byCall)
-        shim().set(folder.constData(), lists[0], 0);
+        faultshim::setFaults(folder.constData(), lists[0], 0);
     std::atomic<bool> stop{false};
     std::atomic<int> wrong{0};
     std::vector<std::thread> threads;
@@ -367,14 +335,14 @@ void SaveFaultsTest::faultsChangeWhileOtherThreadsOpenFiles()
     const int rounds = byCall ? 200000 : 1000000;
     for (int round = 0; round < rounds; ++round) {
         if (byCall)
-            shim().set(folder.constData(), lists[round % 2], 0);
+            faultshim::setFaults(folder.constData(), lists[round % 2], 0);
         else
             qputenv("NADARIMU_FAULTS", lists[round % 2]);
     }
     stop = true;
     for (std::thread &thread : threads)
         thread.join();
-    shim().set(nullptr, nullptr, 0);
+    faultshim::setFaults(nullptr, nullptr, 0);
     qunsetenv("NADARIMU_FAULTS");
     qunsetenv("NADARIMU_FAULT_PATH");
     QCOMPARE(wrong.load(), 0);

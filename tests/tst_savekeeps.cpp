@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <functional>
 
+#include "FaultShim.h"
 #include "Fixture.h"
 
 using records::RecordTable;
@@ -49,33 +50,7 @@ extern "C" int fsetxattr(int fd, const char *name, const void *value, size_t siz
 
 namespace {
 
-// Faults for as long as it lives, on paths containing watched.
-class Faults {
-public:
-    Faults(const QString &watched, const QByteArray &spec, int writeMax = 0)
-    {
-        qputenv("NADARIMU_FAULT_PATH", watched.toLocal8Bit());
-        qputenv("NADARIMU_FAULTS", spec);
-        if (writeMax > 0)
-            qputenv("NADARIMU_FAULT_WRITE_MAX", QByteArray::number(writeMax));
-    }
-    ~Faults()
-    {
-        qunsetenv("NADARIMU_FAULTS");
-        qunsetenv("NADARIMU_FAULT_WRITE_MAX");
-        qunsetenv("NADARIMU_FAULT_PATH");
-    }
-};
-
-RecordTable tableOf(int count, const QString &name)
-{
-    RecordTable table;
-    for (int rec = 1; rec <= count; ++rec) {
-        table.setField(rec, records::Name, name + QString::number(rec));
-        table.setField(rec, records::Reki, QStringLiteral("2"));
-    }
-    return table;
-}
+using faultshim::Faults;
 
 struct stat statOf(const QString &path)
 {
@@ -153,8 +128,8 @@ private:
 
 void SaveKeepsTest::initTestCase()
 {
-    if (!dlsym(RTLD_DEFAULT, "nadarimu_faultshim_loaded"))
-        QFAIL("the fault library is not preloaded (LD_PRELOAD)");
+    QString why;
+    QVERIFY2(faultshim::attach(&why), qPrintable(why));
     qputenv("XDG_RUNTIME_DIR", m_runtime.path().toLocal8Bit());
 }
 
@@ -302,6 +277,7 @@ void SaveKeepsTest::theFileStaysTheSameFile()
     {
         const Faults on(drive.folder, faults);
         saved = drive.save();
+        QVERIFY2(faults.isEmpty() || Faults::allFired(), "a fault of the row never fired");
     }
     QVERIFY2(saved.ok, qPrintable(saved.errorString));
     const struct stat after = statOf(drive.path);
@@ -364,6 +340,7 @@ void SaveKeepsTest::inPlaceWritesKeepAWholeCopy()
     {
         const Faults on(faultsOnCopy ? drive.home.path() : drive.folder, faults, 256);
         saved = drive.save();
+        QVERIFY2(Faults::allFired(), "a fault of the row never fired");
     }
     QVERIFY2(!saved.ok, "saved despite the faults");
     QVERIFY2(saved.onDisk == onDisk, qPrintable(saved.errorString));

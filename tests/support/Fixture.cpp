@@ -53,3 +53,13 @@ QStringList recordFields(const records::RecordTable &table, int rec)
         fields << table.field(rec, f);
     return fields;
 }
+
+records::RecordTable tableOf(int count, const QString &name)
+{
+    records::RecordTable table;
+    for (int rec = 1; rec <= count; ++rec) {
+        table.setField(rec, records::Name, name + QString::number(rec));
+        table.setField(rec, records::Reki, QStringLiteral("2"));
+    }
+    return table;
+}

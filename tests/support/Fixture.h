@@ -26,5 +26,8 @@ QByteArray recordLines(int count);
 // Records 1..count as the data file holds them; a failed encoding ends the test run.
 QByteArray encodedRecords(const records::RecordTable &table, qint16 count);
 
+// count records named name1, name2, ... in the era 昭和; the rest of each record empty.
+records::RecordTable tableOf(int count, const QString &name);
+
 // The seven texts of one record, in file order.
 QStringList recordFields(const records::RecordTable &table, int rec);
