@@ -158,16 +158,20 @@ void Form1::amdAdd_Click()
         ++RecCount;
         lblRec->setText(positionText(CurRec, RecCount));
     }
-    tellOfUnsavableCharacters();
-    announcePosition();
+    // Back from the notice, the name box is read again with the position.
+    if (tellOfUnsavableCharacters() && focusWidget() == txtName)
+        describePosition();
+    else
+        announcePosition();
 }
 
-void Form1::tellOfUnsavableCharacters()
+bool Form1::tellOfUnsavableCharacters()
 {
     const QStringList lost = datafile::unsavableCharacters({Records.field(CurRec, Name), Records.field(CurRec, Birthday)});
     if (lost.isEmpty())
-        return;
+        return false;
     showMessage(this, unsavableCharactersNotice(lost), QMessageBox::Information);
+    return true;
 }
 
 void Form1::cmdRew_Click()

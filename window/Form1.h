@@ -98,7 +98,7 @@ private:
     void announcePosition(); // read out at once, wherever the focus is
     void describePosition(); // read out where the focus lands on txtName
     // After 登録: names the characters of the record that the file will keep as "?".
-    void tellOfUnsavableCharacters();
+    [[nodiscard]] bool tellOfUnsavableCharacters(); // true when the notice was shown
     // One copy per data file; false (and the user told) when another has it.
     bool takeDataFileLock(const QString &path);
     // At 終了: true unless another program changed the file and the user keeps it.
