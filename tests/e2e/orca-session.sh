@@ -233,6 +233,13 @@ expect_char 平
 step "Right in the era box"
 keys Right
 expect_char 成
+step "Alt+Down opens the eras"
+keys alt+Down
+expect_said '平成'
+expect_not_said '^list with'
+step "Escape closes them"
+keys Escape
+expect_said '^生年月日 元号'
 
 step "Tab to the grayed box"
 keys Tab Tab Tab Tab
