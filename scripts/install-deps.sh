@@ -13,6 +13,9 @@ run_packages=(
   qt6-base-dev qt6-qpa-plugins qt6-translations-l10n fonts-ipafont-gothic fonts-noto-cjk
   # the X11 key event's layout, read before the input method gets the key
   libxcb1-dev
+  # a screen reader's words and sentences (ICU's break iterators), and a check box's partial
+  # state told on the AT-SPI bus through Qt's private bridge headers
+  libicu-dev qt6-base-private-dev
 )
 
 # Making the .deb: dpkg-shlibdeps finds the libraries' packages, and needs file.
@@ -39,8 +42,8 @@ test_packages=(
   # the icons: the SVG drawn at each size against the PNGs
   librsvg2-bin
   # the screen reader session: Orca on a private AT-SPI bus; Qt's accessibility switched
-  # on without a screen reader in the unit tests
-  orca at-spi2-core dbus python3-pyatspi qt6-base-private-dev
+  # on without a screen reader in the unit tests (qt6-base-private-dev, in the run set)
+  orca at-spi2-core dbus python3-pyatspi
   # the look tests again under ja_JP.UTF-8, as a Japanese user runs the program
   locales
   # the window under a dark desktop theme, which GTK hands to Qt

@@ -9,6 +9,7 @@
 #include "window/Messages.h"
 #include "window/EraComboBox.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
@@ -128,6 +129,7 @@ private slots:
     void focusEventsOnlyFromTheFocusedControl_data();
     void focusEventsOnlyFromTheFocusedControl();
     void enteringTheListLandsOnItsEntry();
+    void eraPopUpLandsOnItsEntry();
     void tabbingIntoAFilledBoxTellsTheFocusFirst_data();
     void tabbingIntoAFilledBoxTellsTheFocusFirst();
     void menuEntriesKeepTheirFocusEvents();
@@ -565,6 +567,27 @@ void AccessibilityTest::enteringTheListLandsOnItsEntry()
     QCOMPARE(focusEvents.first().object.data(), shown.form->lstKen);
     QCOMPARE(focusEvents.first().child, 12);
     QCOMPARE(focusEvents.first().name, QStringLiteral("東京都"));
+}
+
+// Alt+Down on the era box reads the highlighted era, not only "list with 4 items".
+void AccessibilityTest::eraPopUpLandsOnItsEntry()
+{
+    REQUIRE_RECORDING();
+    ShownForm shown(0);
+    QVERIFY(shown.active);
+    window::EraComboBox *box = shown.form->cboReki;
+    shown.focusAndForget(QStringLiteral("cboReki"));
+    box->showPopup();
+    QAbstractItemView *view = box->view();
+    QTRY_VERIFY(view->hasFocus());
+    QList<SeenEvent> focusEvents;
+    for (const SeenEvent &e : seenEvents)
+        if (e.type == QAccessible::Focus && e.object == view)
+            focusEvents << e;
+    box->hidePopup();
+    QVERIFY2(!focusEvents.isEmpty(), qPrintable(describe(seenEvents)));
+    QCOMPARE(focusEvents.last().child, box->currentIndex());
+    QCOMPARE(focusEvents.last().name, QStringLiteral("昭和"));
 }
 
 // Back from a message box, what is typed in the name box still reaches the screen reader.

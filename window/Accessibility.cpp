@@ -13,7 +13,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPointer>
 
 namespace window {
@@ -169,11 +168,13 @@ void filterEvent(QAccessibleEvent *event)
         // entries are focused while the focus stays in the box they were opened from.
         if (qobject_cast<QAbstractItemView *>(widget) && !widget->hasFocus())
             return;
-        // Entering the list lands on its selected entry, as it does for a sighted user.
-        auto *list = qobject_cast<QListWidget *>(widget);
-        if (list && event->child() < 0 && list->currentRow() >= 0) {
+        // Entering a list lands on its selected entry, as it does for a sighted user: the
+        // prefecture list, and the era box's drop-down, which Qt reads as "list with 4 items"
+        // since its entry became current before the list had the focus.
+        auto *list = qobject_cast<QAbstractItemView *>(widget);
+        if (list && event->child() < 0 && list->currentIndex().isValid()) {
             QAccessibleEvent entryFocus(list, QAccessible::Focus);
-            entryFocus.setChild(list->currentRow());
+            entryFocus.setChild(list->currentIndex().row());
             toldFocus = list;
             passOn(&entryFocus);
             return;

@@ -206,11 +206,14 @@ void Form1::amdAdd_Click()
         ++RecCount;
         lblRec->setText(positionText(CurRec, RecCount));
     }
-    tellOfWhatTheRecordLost();
-    announcePosition();
+    // Back from the notice, the name box is read again with the position.
+    if (tellOfWhatTheRecordLost() && focusWidget() == txtName)
+        describePosition();
+    else
+        announcePosition();
 }
 
-void Form1::tellOfWhatTheRecordLost()
+bool Form1::tellOfWhatTheRecordLost()
 {
     const QStringList texts = {Records.field(CurRec, Name), Records.field(CurRec, Birthday)};
     QStringList notices;
@@ -224,8 +227,9 @@ void Form1::tellOfWhatTheRecordLost()
     if (cboReki->selectedIndex() < 0 && !typedEra.isEmpty())
         notices << eraNotInListNotice(typedEra);
     if (notices.isEmpty())
-        return;
+        return false;
     showMessage(this, notices.join(QStringLiteral("\n\n")), QMessageBox::Information);
+    return true;
 }
 
 void Form1::cmdRew_Click()

@@ -103,7 +103,7 @@ private:
     void describePosition(); // read out where the focus lands on txtName
     // After 登録: names the characters of the record that the file will keep as "?" or as
     // others, and an era typed that is not in the list.
-    void tellOfWhatTheRecordLost();
+    [[nodiscard]] bool tellOfWhatTheRecordLost(); // true when the notice was shown
     // Once the window shows, tells the user that the file is not as the program writes it.
     void tellOfFileShape();
     datafile::FileShape m_fileShape;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A blind user's session with Orca (speech off, its debug log on) against the real program:
 # type a name, register, >>, <<, change the era with the arrow keys, tab into the list,
-# exit. After each step the test waits for what Orca says and checks it.
+# exit; then on a full file, caret moves in Japanese text, a grayed box, 𠮷 and €, the
+# notice of unsavable characters, << and >> at the ends. After each step the test waits for what Orca says and checks it.
 set -euo pipefail
 APP=${1:?usage: orca-session.sh path/to/nadarimu}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -101,6 +102,25 @@ Orca said:
 $(said_since "$mark" | sed 's/^/  | /')"
 }
 
+# Waits until Orca has read out the character $1 alone, as it does when the caret moves
+# onto it; such lines look like the echo of a typed key, which said_since leaves out.
+expect_char() {
+  local deadline=$((SECONDS + ${SAY_WAIT:-20}))
+  until tail -c +"$((mark + 1))" "$LOG" | grep -aqF -- " - SPEECH OUTPUT: '$1' {"; do
+    [ "$SECONDS" -lt "$deadline" ] || { miss "$step_name: Orca did not read out the character $1"; return 0; }
+    sleep 0.1
+  done
+}
+
+# Waits until Orca has been told that $1 was typed into a text box.
+expect_inserted() {
+  local deadline=$((SECONDS + ${SAY_WAIT:-20}))
+  until tail -c +"$((mark + 1))" "$LOG" | grep -aq -- "EVENT MANAGER: object:text-changed:insert for .*, $1)"; do
+    [ "$SECONDS" -lt "$deadline" ] || { miss "$step_name: Orca was not told that $1 was typed"; return 0; }
+    sleep 0.1
+  done
+}
+
 # Fails when Orca said text matching the regex since the step began.
 expect_not_said() {
   local said
@@ -181,6 +201,112 @@ step "exit"
 keys alt+x
 wait_message_box >/dev/null || fail "no message box at exit"
 expect_said '^alert ナダリム' '^\[ A:\\カロメス.txt \] で保存します。'
+keys Return
+wait_app_exit || fail "the program ended with an error"
+
+# Again with a full file: record 1 a Japanese name whose PC box is grayed, record 2 a name
+# to which 𠮷 and € are added.
+{
+  printf '"山田太郎",3,"元年1月8日",12,1,2,0\r\n"鈴木一郎 Ichiro",2,"40年5月6日",0,0,1,1\r\n'
+  for i in $(seq 3 100); do printf '"No.%d",1,"%d",5,0,1,2\r\n' "$i" "$i"; done
+} | iconv -f UTF-8 -t CP932 >"$DATA_FILE"
+
+step "start on a full file"
+start_app
+expect_said '^氏名 text' '山田太郎' '1/100'
+
+# A word query at the start of a Japanese word hung the program for good with Qt's own
+# answer: the next key must still be heard.
+step "Home in the name"
+keys Home
+expect_char 山
+step "Right after Home"
+keys Right
+expect_char 田
+
+step "Tab into the era box"
+keys Tab
+expect_said '^生年月日 元号 editable combo box' '^平成'
+step "Home in the era box"
+keys Home
+expect_char 平
+step "Right in the era box"
+keys Right
+expect_char 成
+step "Alt+Down opens the eras"
+keys alt+Down
+expect_said '平成'
+expect_not_said '^list with'
+step "Escape closes them"
+keys Escape
+expect_said '^生年月日 元号'
+
+step "Tab to the grayed box"
+keys Tab Tab Tab Tab
+expect_said '^パソコン所有\(C\) check box partially checked'
+step "grayed box checked"
+keys space
+expect_said '^checked'
+expect_not_said 'partially'
+step "then cleared"
+keys space
+expect_said '^not checked'
+expect_not_said 'partially'
+step "then checked again"
+keys space
+expect_said '^checked'
+expect_not_said 'partially'
+
+step "Tab to <<"
+keys Tab Tab Tab Tab
+expect_said '^前の記録へ push button'
+step "<< on record 1"
+keys space
+expect_said '^notification 1/100'
+
+step ">> to record 2"
+keys Tab space
+expect_said '^氏名 text' '鈴木一郎 Ichiro' '2/100'
+# One at a time: xdotool lends each a spare key code, and a second one typed at once can
+# reach the program before its key map has caught up.
+for c in 𠮷 €; do
+  step "type $c"
+  type_text "$c"
+  expect_inserted "$c"
+done
+
+step "register: 𠮷 and € cannot be saved"
+keys alt+u
+notice=$(wait_message_box) || fail "no notice of unsavable characters"
+expect_said '^alert ナダリム'
+# Back in the name box, it is read with 𠮷 and € and the position, once.
+step "the notice closed"
+dismiss_message_box "$notice"
+expect_said '^鈴木一郎 Ichiro𠮷€( selected)?\.?$' '^2/100'
+sleep 1
+times_read=$(said_since "$mark" | grep -c '2/100' || true)
+[ "$times_read" -le 1 ] || miss "the notice closed: the position was read $times_read times"
+
+# Each press waits until it is heard, or Orca's queue outgrows any wait.
+for i in $(seq 3 100); do
+  step "Shift+Tab to >> on $((i - 1))"
+  keys shift+Tab
+  expect_said '^次の記録へ push button'
+  step ">> to $i"
+  keys space
+  expect_said "^$i/100"
+done
+step "Shift+Tab to >> on 100"
+keys shift+Tab
+expect_said '^次の記録へ push button'
+step ">> on 100/100"
+keys space
+expect_said '^notification 100/100'
+
+step "exit again"
+keys alt+x
+wait_message_box >/dev/null || fail "no message box at exit"
+expect_said '^alert ナダリム'
 keys Return
 wait_app_exit || fail "the program ended with an error"
 [ "$missed" = 0 ] || fail "some steps were not spoken as expected"
