@@ -66,6 +66,11 @@ QString makeWholeCopy(const QString &fileName, const QByteArray &bytes, const QS
     return QString();
 }
 
+bool isRefusal(int error)
+{
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
 } // namespace
 
 QString wholeCopyFolderFor(const QString &dataFile)
@@ -82,7 +87,13 @@ QString wholeCopyFolderFor(const QString &dataFile)
 InPlaceOutcome writeInPlace(const QString &target, const QByteArray &bytes, const QString &copyFolder)
 {
     InPlaceOutcome outcome;
-    outcome.wholeCopy = makeWholeCopy(QFileInfo(target).fileName(), bytes, copyFolder, outcome.error);
+    const QString fileName = QFileInfo(target).fileName();
+    outcome.wholeCopy = makeWholeCopy(fileName, bytes, copyFolder, outcome.error);
+    // A shared drive A whose folder above is another user's (root's nadarimu/ over a
+    // sticky A/) takes no copy there; without one, every save would fail for good.
+    const QString privateFolder = QFileInfo(lockFilePathFor(target)).absolutePath();
+    if (outcome.wholeCopy.isEmpty() && isRefusal(outcome.error) && QDir(copyFolder) != QDir(privateFolder))
+        outcome.wholeCopy = makeWholeCopy(fileName, bytes, privateFolder, outcome.error);
     if (outcome.wholeCopy.isEmpty()) {
         outcome.stage = InPlaceOutcome::NoCopy;
         return outcome;
@@ -105,7 +116,7 @@ InPlaceOutcome writeInPlace(const QString &target, const QByteArray &bytes, cons
     }
     file.close();
     QFile::remove(outcome.wholeCopy);
-    static_cast<void>(syncFolder(copyFolder));
+    static_cast<void>(syncFolder(QFileInfo(outcome.wholeCopy).absolutePath()));
     outcome.wholeCopy.clear();
     return outcome;
 }

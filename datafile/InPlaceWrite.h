@@ -28,8 +28,9 @@ QString wholeCopyFolderFor(const QString &dataFile);
 
 // Writes bytes over the file at target itself, keeping its inode, links, owner, mode, ACL and
 // attributes. First the complete new content goes to a copy in copyFolder, on the disk, so
-// that a failure half-way loses nothing: the copy stays and the user is told where. After a
-// write that succeeded the copy is removed.
+// that a failure half-way loses nothing: the copy stays and the user is told where. Where
+// copyFolder refuses it, the copy goes to the runtime folder. After a write that succeeded
+// the copy is removed.
 InPlaceOutcome writeInPlace(const QString &target, const QByteArray &bytes, const QString &copyFolder);
 
 } // namespace datafile

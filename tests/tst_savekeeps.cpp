@@ -300,22 +300,25 @@ void SaveKeepsTest::inPlaceWritesKeepAWholeCopy_data()
     QTest::addColumn<OnDisk>("onDisk");
     QTest::addColumn<bool>("cutShort");    // the file holds only the start of the new content
     QTest::addColumn<bool>("sharedAbove"); // the folder above drive A is open to all, as /tmp
+    QTest::addColumn<bool>("copyAway");    // the whole copy is in the runtime folder
 
     // The temporary file written before the rename is refused takes this many writes; the
     // in-place write's second comes after them.
     const int before = (encodedRecords(tableOf(40, QStringLiteral("新しい記録")), 40).size() + 255) / 256;
     const QByteArray second = QByteArray::number(before + 2);
     // clang-format off
-    QTest::newRow("linked, the 2nd write fails")             << true  << QByteArray("write:2:ENOSPC")                       << false << ENOSPC << OnDisk::FileMayBeIncomplete << true << false;
-    QTest::newRow("linked, the 1st write fails")             << true  << QByteArray("write:1:EIO")                          << false << EIO    << OnDisk::FileMayBeIncomplete << true << false;
-    QTest::newRow("linked, the sync fails")                  << true  << QByteArray("fsync:1:EIO")                          << false << EIO    << OnDisk::FileMayBeIncomplete << false << false;
-    QTest::newRow("rename refused, then a write fails")      << false << "rename:1:EPERM,write:" + second + ":EDQUOT"      << false << EDQUOT << OnDisk::FileMayBeIncomplete << true << false;
-    QTest::newRow("no new file, then the 3rd write fails")   << false << QByteArray("create:1:EACCES,write:3:EDQUOT")       << false << EDQUOT << OnDisk::FileMayBeIncomplete << true << false;
-    QTest::newRow("rename refused, the file not writable")   << false << QByteArray("rename:1:EPERM,open:1:EACCES")        << false << EACCES << OnDisk::OldFileWhole        << false << false;
-    QTest::newRow("no copy can be made: not written")        << true  << QByteArray("create:1:ENOSPC")                      << true  << ENOSPC << OnDisk::OldFileWhole        << false << false;
-    QTest::newRow("the copy's write fails: not written")     << true  << QByteArray("write:1:EIO")                          << true  << EIO    << OnDisk::OldFileWhole        << false << false;
-    QTest::newRow("the copy's sync fails: not written")      << false << QByteArray("create:1:EACCES,fsync:1:EIO")          << true  << EIO    << OnDisk::OldFileWhole        << false << false;
-    QTest::newRow("linked, the folder above open to all")    << true  << QByteArray("write:2:ENOSPC")                       << false << ENOSPC << OnDisk::FileMayBeIncomplete << true << true;
+    QTest::newRow("linked, the 2nd write fails")             << true  << QByteArray("write:2:ENOSPC")                       << false << ENOSPC << OnDisk::FileMayBeIncomplete << true << false << false;
+    QTest::newRow("linked, the 1st write fails")             << true  << QByteArray("write:1:EIO")                          << false << EIO    << OnDisk::FileMayBeIncomplete << true << false << false;
+    QTest::newRow("linked, the sync fails")                  << true  << QByteArray("fsync:1:EIO")                          << false << EIO    << OnDisk::FileMayBeIncomplete << false << false << false;
+    QTest::newRow("rename refused, then a write fails")      << false << "rename:1:EPERM,write:" + second + ":EDQUOT"      << false << EDQUOT << OnDisk::FileMayBeIncomplete << true << false << false;
+    QTest::newRow("no new file, then the 3rd write fails")   << false << QByteArray("create:1:EACCES,write:3:EDQUOT")       << false << EDQUOT << OnDisk::FileMayBeIncomplete << true << false << false;
+    QTest::newRow("rename refused, the file not writable")   << false << QByteArray("rename:1:EPERM,open:1:EACCES")        << false << EACCES << OnDisk::OldFileWhole        << false << false << false;
+    QTest::newRow("no copy can be made: not written")        << true  << QByteArray("create:1:ENOSPC")                      << true  << ENOSPC << OnDisk::OldFileWhole        << false << false << false;
+    QTest::newRow("the copy's write fails: not written")     << true  << QByteArray("write:1:EIO")                          << true  << EIO    << OnDisk::OldFileWhole        << false << false << false;
+    QTest::newRow("the copy's sync fails: not written")      << false << QByteArray("create:1:EACCES,fsync:1:EIO")          << true  << EIO    << OnDisk::OldFileWhole        << false << false << false;
+    QTest::newRow("linked, the folder above open to all")    << true  << QByteArray("write:2:ENOSPC")                       << false << ENOSPC << OnDisk::FileMayBeIncomplete << true << true << true;
+    QTest::newRow("linked, the folder above takes no copy")  << true  << QByteArray("create:1:EACCES,write:2:ENOSPC")       << true  << ENOSPC << OnDisk::FileMayBeIncomplete << true << false << true;
+    QTest::newRow("the folder above read-only, then written")<< true  << QByteArray("create:1:EROFS,write:2:ENOSPC")        << true  << ENOSPC << OnDisk::FileMayBeIncomplete << true << false << true;
     // clang-format on
 }
 
@@ -328,6 +331,7 @@ void SaveKeepsTest::inPlaceWritesKeepAWholeCopy()
     QFETCH(OnDisk, onDisk);
     QFETCH(bool, cutShort);
     QFETCH(bool, sharedAbove);
+    QFETCH(bool, copyAway);
     const Drive drive;
     if (sharedAbove)
         QVERIFY(QFile::setPermissions(drive.home.path(), QFileDevice::Permissions(0x7777)));
@@ -347,7 +351,7 @@ void SaveKeepsTest::inPlaceWritesKeepAWholeCopy()
     QVERIFY2(saved.errorString.contains(datafile::systemReason(error)), qPrintable(saved.errorString));
     QCOMPARE(statOf(drive.path).st_ino, before.st_ino);
     QCOMPARE(entriesOf(drive.folder), QStringList{QStringLiteral("カロメス.txt")});
-    const QString copy = QDir(sharedAbove ? m_runtime.path() : drive.home.path()).filePath(QStringLiteral("カロメス（控え）.txt"));
+    const QString copy = QDir(copyAway ? m_runtime.path() : drive.home.path()).filePath(QStringLiteral("カロメス（控え）.txt"));
     const QString message = window::saveFailedMessage(QStringLiteral("A:\\カロメス.txt"), drive.path, saved.errorString, saved.onDisk,
                                                       saved.wholeCopy);
     if (onDisk == OnDisk::FileMayBeIncomplete) {
@@ -367,7 +371,7 @@ void SaveKeepsTest::inPlaceWritesKeepAWholeCopy()
     QStringList home{QStringLiteral("A")};
     if (linked)
         home << QStringLiteral("別名.txt");
-    if (!saved.wholeCopy.isEmpty() && !sharedAbove)
+    if (!saved.wholeCopy.isEmpty() && !copyAway)
         home << QStringLiteral("カロメス（控え）.txt");
     home.sort();
     QCOMPARE(entriesOf(drive.home.path()), home);
