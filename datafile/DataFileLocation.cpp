@@ -8,9 +8,7 @@
 
 #include <cerrno>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
 #endif
 
@@ -19,6 +17,44 @@ namespace datafile {
 namespace {
 
 const QString FileName = QStringLiteral("カロメス.txt");
+
+} // namespace
+
+QString displayPath()
+{
+    return QStringLiteral("A:\\") + FileName;
+}
+
+namespace {
+
+QString &folderForTests()
+{
+    static QString folder;
+    return folder;
+}
+
+} // namespace
+
+void setDataFolderForTests(const QString &folder)
+{
+    folderForTests() = folder;
+}
+
+QString dataFilePath()
+{
+    if (!folderForTests().isEmpty())
+        return QDir(folderForTests()).filePath(FileName);
+#ifdef Q_OS_WIN
+    return displayPath();
+#else
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return QDir(dataHome).filePath(QStringLiteral("nadarimu/A/") + FileName);
+#endif
+}
+
+#ifndef Q_OS_WIN
+
+namespace {
 
 ExistsResult found(bool exists)
 {
@@ -36,43 +72,6 @@ ExistsResult testFailed(const QString &reason)
 }
 
 } // namespace
-
-QString displayPath()
-{
-    return QStringLiteral("A:\\") + FileName;
-}
-
-QString dataFilePath()
-{
-#ifdef Q_OS_WIN
-    return displayPath();
-#else
-    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    return QDir(dataHome).filePath(QStringLiteral("nadarimu/A/") + FileName);
-#endif
-}
-
-#ifdef Q_OS_WIN
-
-ExistsResult dataFileExists(const QString &path)
-{
-    const DWORD attributes = GetFileAttributesW(reinterpret_cast<LPCWSTR>(path.utf16()));
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        const DWORD error = GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
-            return found(false);
-        if (error == ERROR_NOT_READY)
-            return testFailed(systemReason(ENXIO));
-        if (error == ERROR_ACCESS_DENIED)
-            return testFailed(systemReason(EACCES));
-        return testFailed(QStringLiteral("エラー番号 %1").arg(error));
-    }
-    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))
-        return found(false);
-    return found(true);
-}
-
-#else
 
 ExistsResult dataFileExists(const QString &path)
 {

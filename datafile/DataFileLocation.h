@@ -14,6 +14,10 @@ QString displayPath();
 // ($XDG_DATA_HOME, by default ~/.local/share); a real floppy can be linked there.
 QString dataFilePath();
 
+// For the tests only: dataFilePath() is the file in folder instead, until an empty folder
+// is given. On Windows no environment moves the file, so this is the tests' only way.
+void setDataFolderForTests(const QString &folder);
+
 // Whether a data file is there. ok is false when the test itself failed (no permission
 // on a folder, a drive that is not ready, an I/O error, something that is not a file):
 // then nobody knows whether records are there, and errorString says why.

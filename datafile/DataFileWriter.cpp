@@ -6,6 +6,7 @@
 #include "datafile/RecordLine.h"
 #include "datafile/RecordsBeyondTableAccess.h"
 #include "datafile/SaveLeftovers.h"
+#include "datafile/SaveTarget.h"
 #include "datafile/SystemReason.h"
 
 #include <QDir>
@@ -45,7 +46,7 @@ bool opensOldFile(QSaveFile &file, const FileStamp &old)
 #endif
 }
 
-// errno after a call that failed, or the device's text when the call set none.
+// The error of a call that failed, or the device's text when the call set none.
 QString reasonAfter(int error, const QFileDevice &file)
 {
     return systemReason(error, file.errorString());
@@ -82,9 +83,9 @@ SaveResult commitBytes(QSaveFile &file, const QByteArray &bytes)
     // Unbuffered, so that a full disk fails the write itself: a failed flush inside
     // commit() is not always reported, and the file would be replaced by a torn one.
     file.setDirectWriteFallback(true);
-    errno = 0;
+    clearSystemError();
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        const QString reason = reasonAfter(errno, file);
+        const QString reason = reasonAfter(lastSystemError(), file);
         return SaveResult::failure(untouched, QStringLiteral("ファイルを書き込み用に開けません（%1）。").arg(reason));
     }
     const bool inPlace = opensOldFile(file, old);
@@ -95,9 +96,9 @@ SaveResult commitBytes(QSaveFile &file, const QByteArray &bytes)
     if (error != 0) {
         reason = systemReason(error);
     } else {
-        errno = 0;
+        clearSystemError();
         if (file.write(bytes) != bytes.size())
-            reason = reasonAfter(errno, file);
+            reason = reasonAfter(lastSystemError(), file);
         else if ((error = syncFile(file)) != 0)
             reason = systemReason(error);
     }
@@ -108,9 +109,9 @@ SaveResult commitBytes(QSaveFile &file, const QByteArray &bytes)
             file.cancelWriting(); // the temporary file is dropped, the old file stays
         return SaveResult::failure(left, QStringLiteral("書き込み中にエラーが起きました（%1）。").arg(reason));
     }
-    errno = 0;
+    clearSystemError();
     if (!file.commit()) {
-        const QString why = reasonAfter(errno, file);
+        const QString why = reasonAfter(lastSystemError(), file);
         return SaveResult::failure(left, QStringLiteral("ファイルを保存できません（%1）。").arg(why));
     }
     if ((error = syncFolder(QFileInfo(target).absolutePath())) != 0) {
@@ -127,12 +128,15 @@ SaveResult saveDataFile(const QString &path, const records::RecordTable &table, 
     const OnDisk untouched = QFileInfo(path).isFile() ? OnDisk::OldFileWhole : OnDisk::NoFileBefore;
     if (!encoded.ok)
         return SaveResult::failure(untouched, encoded.errorString);
+    const QString refusal = whySaveMustNotWrite(path);
+    if (!refusal.isEmpty())
+        return SaveResult::failure(untouched, QStringLiteral("保存を止めました（%1）。").arg(refusal));
     bytes += RecordsBeyondTableAccess::bytes(beyondTable);
 
     const QString folder = QFileInfo(path).absolutePath();
-    errno = 0;
+    clearSystemError();
     if (!QDir().mkpath(folder)) {
-        const QString reason = systemReason(errno, QStringLiteral("フォルダを作れません"));
+        const QString reason = systemReason(lastSystemError(), QStringLiteral("フォルダを作れません"));
         return SaveResult::failure(untouched,
                                    QStringLiteral("フォルダ %1 を作れません（%2）。").arg(QDir::toNativeSeparators(folder), reason));
     }

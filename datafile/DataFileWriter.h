@@ -35,7 +35,7 @@ SaveResult commitBytes(QSaveFile &file, const QByteArray &bytes);
 
 // Writes records 1..recCount to the data file at path, then the records the file held
 // beyond the table, byte for byte; creates the folder if needed, and then removes what
-// killed saves left beside the file.
+// killed saves left beside the file. Writes nothing where whySaveMustNotWrite() objects.
 SaveResult saveDataFile(const QString &path, const records::RecordTable &table, qint16 recCount,
                         const RecordsBeyondTable &beyondTable = RecordsBeyondTable());
 

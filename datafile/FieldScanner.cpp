@@ -3,7 +3,7 @@
 #include <QIODevice>
 
 #include <algorithm>
-#include <cerrno>
+#include "datafile/SystemReason.h"
 
 namespace datafile {
 
@@ -27,12 +27,12 @@ bool FieldScanner::fill()
     if (m_atEnd || m_failed)
         return false;
     m_buffer.resize(ChunkSize);
-    errno = 0;
+    clearSystemError();
     const qint64 got = m_device.read(m_buffer.data(), ChunkSize);
     m_pos = 0;
     if (got < 0) {
         m_failed = true;
-        m_systemError = errno;
+        m_systemError = lastSystemError();
     }
     if (got <= 0) {
         m_buffer.clear();

@@ -59,20 +59,6 @@ FileStamp FileStamp::of(const QString &path)
     stamp.inode = st.st_ino;
     return stamp;
 }
-#else
-FileStamp FileStamp::of(const QString &path)
-{
-    FileStamp stamp;
-    const QFileInfo info(path);
-    stamp.known = true;
-    stamp.exists = info.isFile();
-    if (!stamp.exists)
-        return stamp;
-    stamp.size = info.size();
-    stamp.modified = info.lastModified().toMSecsSinceEpoch() * 1000000;
-    stamp.changed = info.birthTime().toMSecsSinceEpoch() * 1000000; // a new file has a new one
-    return stamp;
-}
 #endif
 
 bool operator==(const FileStamp &a, const FileStamp &b)

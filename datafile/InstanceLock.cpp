@@ -1,5 +1,6 @@
 #include "datafile/InstanceLock.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
@@ -58,7 +59,14 @@ InstanceLock::Outcome InstanceLock::tryTake()
 {
     if (m_lock->isLocked() || m_lock->tryLock(0))
         return Taken;
-    return m_lock->error() == QLockFile::LockFailedError ? HeldByAnother : Unavailable;
+    if (m_lock->error() != QLockFile::LockFailedError)
+        return Unavailable;
+    // Process numbers come round again (Wine hands out the same ones at every start): a
+    // lock in our own number was left by an earlier copy. The system keeps a lock that
+    // this process itself holds from being removed, so that one still counts.
+    if (ownerProcess() == QCoreApplication::applicationPid() && m_lock->removeStaleLockFile() && m_lock->tryLock(0))
+        return Taken;
+    return HeldByAnother;
 }
 
 qint64 InstanceLock::ownerProcess() const
