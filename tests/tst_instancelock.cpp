@@ -1,6 +1,8 @@
 // One copy of the program per data file, and no lock left stuck by a copy that died.
 #include "datafile/InstanceLock.h"
 
+#include "Fixture.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -37,6 +39,7 @@ private slots:
     void oneCopyPerDataFile();
     void aRunningCopyInAnotherProcessKeepsIt();
     void aLockLeftByADeadProcessIsTakenOver();
+    void aLockLeftInOurOwnProcessNumberIsTakenOver();
     void lockLivesInTheRuntimeFolder();
 
 private:
@@ -144,6 +147,29 @@ void InstanceLockTest::aLockLeftByADeadProcessIsTakenOver()
     QVERIFY(QFileInfo::exists(lock.lockFilePath()));
     QCOMPARE(lock.tryTake(), InstanceLock::Taken);
     QVERIFY(QFileInfo::exists(lock.lockFilePath())); // now ours
+}
+
+// Process numbers come round again (Wine gives each start the same ones): the copy that
+// died may have had the number this one has now.
+void InstanceLockTest::aLockLeftInOurOwnProcessNumberIsTakenOver()
+{
+    const QString dataFile = QDir(m_drive).filePath(QStringLiteral("same-number.txt"));
+    QString lockPath;
+    QByteArray leftBehind;
+    {
+        InstanceLock earlier(dataFile);
+        QCOMPARE(earlier.tryTake(), InstanceLock::Taken);
+        lockPath = earlier.lockFilePath();
+        leftBehind = readFile(lockPath);
+    }
+    QVERIFY(!QFileInfo::exists(lockPath));
+    writeFile(lockPath, leftBehind); // as a killed copy in our number leaves it
+
+    InstanceLock lock(dataFile);
+    QCOMPARE(lock.ownerProcess(), QCoreApplication::applicationPid());
+    QCOMPARE(lock.tryTake(), InstanceLock::Taken);
+    InstanceLock another(dataFile); // but the lock this process holds stays held
+    QCOMPARE(another.tryTake(), InstanceLock::HeldByAnother);
 }
 
 void InstanceLockTest::lockLivesInTheRuntimeFolder()

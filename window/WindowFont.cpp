@@ -1,5 +1,7 @@
 #include "window/WindowFont.h"
 
+#include "window/FaceNames.h"
+
 #include <QFontDatabase>
 
 namespace window {
@@ -9,18 +11,30 @@ namespace {
 const QString ipa = QStringLiteral("IPAPGothic");
 const QString noto = QStringLiteral("Noto Sans CJK JP");
 
+#ifdef Q_OS_WIN
+// The face of Japanese Windows' own windows, which every Japanese Windows has; then IPA P
+// Gothic, which Wine lists as 「IPA Pゴシック」.
+const QStringList windowsFaces = {QStringLiteral("MS UI Gothic"), QStringLiteral("ＭＳ ＵＩ ゴシック"), ipa,
+                                  QStringLiteral("IPA Pゴシック")};
+#endif
+
 // Looked up once: each question to Qt's font database is a fontconfig match. A second
 // thread asking meanwhile waits for the first answer.
-bool hasIpa()
+QString family()
 {
-    static const bool installed = [] {
+    static const QString chosen = [] {
+#ifdef Q_OS_WIN
+        const QString windowsFace = installedFamily(windowsFaces, QFontDatabase::families());
+        if (!windowsFace.isEmpty())
+            return windowsFace;
+#endif
         const bool found = QFontDatabase::hasFamily(ipa);
         // What IPA P Gothic lacks (∑, Hangul) still comes from Noto before the system's fallbacks.
         if (found)
             QFont::insertSubstitution(ipa, noto);
-        return found;
+        return found ? ipa : noto;
     }();
-    return installed;
+    return chosen;
 }
 
 } // namespace
@@ -30,14 +44,14 @@ bool hasIpa()
 // script before the first text is laid out.
 QFont windowFont()
 {
-    QFont font(hasIpa() ? ipa : noto);
+    QFont font(family());
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(12);
     return font;
 }
 
 WindowFontLookup::WindowFontLookup()
-    : m_worker([] { hasIpa(); })
+    : m_worker([] { family(); })
 {
 }
 
