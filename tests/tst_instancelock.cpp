@@ -56,7 +56,11 @@ void InstanceLockTest::initTestCase()
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
     m_drive = m_dir.filePath(QStringLiteral("data/nadarimu/A"));
     QVERIFY(QDir().mkpath(m_drive));
+#ifdef Q_OS_WIN
+    qputenv("TMP", QFile::encodeName(runtime)); // where Windows keeps the lock
+#else
     QVERIFY(QFile::link(m_drive, m_dir.filePath(QStringLiteral("floppy"))));
+#endif
 }
 
 void InstanceLockTest::oneCopyPerDataFile_data()
@@ -71,7 +75,9 @@ void InstanceLockTest::oneCopyPerDataFile_data()
         const char *state = exists ? "existing file" : "no file yet";
         QTest::addRow("%s: the same path", state) << file << file << exists << true;
         QTest::addRow("%s: . and ..", state) << file << QStringLiteral("data/./nadarimu/../nadarimu/A/カロメス.txt") << exists << true;
+#ifndef Q_OS_WIN // a link there is a shortcut file, which names no folder to the system
         QTest::addRow("%s: through a linked folder", state) << file << QStringLiteral("floppy/カロメス.txt") << exists << true;
+#endif
         QTest::addRow("%s: another file", state) << file << other << exists << false;
     }
 }
