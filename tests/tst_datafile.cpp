@@ -12,8 +12,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -138,16 +140,20 @@ private slots:
     void saveCreatesTheDriveFolder();
     void saveFailsOnADirectoryInTheWay();
     void readFailuresAreReported();
+#ifdef Q_OS_UNIX // links, pipes, errno values, groups: Windows has none of them
     void existenceTest_data();
     void existenceTest();
     void fileLivesUnderTheDataHome();
+#endif
     void saveLeftoverNames_data();
     void saveLeftoverNames();
+#ifdef Q_OS_UNIX // links, pipes, errno values, groups: Windows has none of them
     void saveRemovesOnlyItsOwnLeftovers();
     void reasonsAreJapanese_data();
     void reasonsAreJapanese();
     void saveKeepsModeAndGroup();
     void failuresSayWhetherThereWasAFile();
+#endif
 };
 
 void DataFileTest::readsFieldsAsWritten()
@@ -536,6 +542,7 @@ void DataFileTest::readFailuresAreReported()
     QVERIFY(!datafile::readRecords(inTheTail, table).ok);
 }
 
+#ifdef Q_OS_UNIX
 // What is at the data file's path, made in a fresh folder, and what the test must answer.
 enum class Made { File, Folder, Nothing, LinkToFile, DanglingLink, FileOnTheWay, LinkLoop, Pipe, LongName };
 Q_DECLARE_METATYPE(Made)
@@ -594,6 +601,8 @@ void DataFileTest::fileLivesUnderTheDataHome()
     QCOMPARE(datafile::displayPath(), QStringLiteral("A:\\カロメス.txt"));
 }
 
+#endif
+
 void DataFileTest::saveLeftoverNames_data()
 {
     QTest::addColumn<QString>("name");
@@ -619,6 +628,7 @@ void DataFileTest::saveLeftoverNames()
     QCOMPARE(datafile::isSaveLeftoverName(name, QStringLiteral("カロメス.txt")), leftover);
 }
 
+#ifdef Q_OS_UNIX
 // What killed saves left goes with the next save; nothing else in the folder is touched.
 void DataFileTest::saveRemovesOnlyItsOwnLeftovers()
 {
@@ -722,6 +732,8 @@ void DataFileTest::failuresSayWhetherThereWasAFile()
     QVERIFY(!folder.ok);
     QCOMPARE(folder.onDisk, OnDisk::NoFileBefore);
 }
+
+#endif
 
 QTEST_GUILESS_MAIN(DataFileTest)
 #include "tst_datafile.moc"
