@@ -16,7 +16,8 @@ namespace datafile {
 // write-protected floppy or a shared folder where the user may change only the data
 // file could hold no lock, and a lock left there by a crash would be a stray file on the
 // user's disk. The lock records the owner's process; a lock whose process has ended
-// (a crash, a power cut) is taken over. It is held until the object is destroyed.
+// (a crash, a power cut), or that names this process's own number, is taken over. It is
+// held until the object is destroyed.
 class InstanceLock {
 public:
     enum Outcome {
