@@ -22,7 +22,6 @@ DataHome::DataHome()
 #ifdef Q_OS_WIN
     // Windows reads no environment for the data file: without this it would be A:\カロメス.txt.
     datafile::setDataFolderForTests(m_dir.filePath(QStringLiteral("nadarimu/A")));
-    qputenv("TMP", m_dir.path().toLocal8Bit()); // the lock's folder
 #endif
 }
 
