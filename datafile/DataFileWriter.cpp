@@ -85,7 +85,9 @@ SaveResult commitBytes(QSaveFile &file, const QByteArray &bytes)
     file.setDirectWriteFallback(true);
     clearSystemError();
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        const QString reason = reasonAfter(lastSystemError(), file);
+        // QSaveFile itself refuses a file it may not write (read-only on Windows), in English.
+        const bool readOnly = old.exists && !QFileInfo(target).isWritable();
+        const QString reason = readOnly ? noPermissionReason() : reasonAfter(lastSystemError(), file);
         return SaveResult::failure(untouched, QStringLiteral("ファイルを書き込み用に開けません（%1）。").arg(reason));
     }
     const bool inPlace = opensOldFile(file, old);

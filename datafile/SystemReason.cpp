@@ -17,6 +17,11 @@ QString withoutFinalStop(QString text)
 
 } // namespace
 
+QString noPermissionReason()
+{
+    return QStringLiteral("アクセスする権限がありません");
+}
+
 QString systemReason(int error, const QString &systemText)
 {
     const QString own = ownReason(error);

@@ -11,6 +11,9 @@ namespace datafile {
 // system error code as GetLastError() gives it; 0 means unknown.
 QString systemReason(int error, const QString &systemText = QString());
 
+// Our words for a file or folder the user may not write, whatever said so.
+QString noPermissionReason();
+
 // The error of the last failed system call, as systemReason() takes it (errno, or on
 // Windows GetLastError(), which Qt's file calls leave behind), and its reset before a call.
 int lastSystemError();

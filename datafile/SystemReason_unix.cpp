@@ -29,7 +29,7 @@ QString ownReason(int error)
 #endif
     case EACCES:
     case EPERM:
-        return QStringLiteral("アクセスする権限がありません");
+        return noPermissionReason();
     case ENOENT:
         return QStringLiteral("ファイルまたはフォルダが見つかりません");
     case EIO:

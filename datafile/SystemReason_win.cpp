@@ -24,7 +24,7 @@ QString ownReason(int error)
     case ERROR_HANDLE_DISK_FULL:
         return QStringLiteral("ディスクの空きがありません");
     case ERROR_ACCESS_DENIED:
-        return QStringLiteral("アクセスする権限がありません");
+        return noPermissionReason();
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
         return QStringLiteral("ほかのプログラムがファイルを使っています");

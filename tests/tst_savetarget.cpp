@@ -44,6 +44,7 @@ private slots:
     void fileNeverReadIsNotReplaced_data();
     void fileNeverReadIsNotReplaced();
     void noSuchDriveIsNamed();
+    void readOnlyFileGivesOurWords();
 };
 
 void SaveTargetTest::fileNeverReadIsNotReplaced_data()
@@ -101,6 +102,23 @@ void SaveTargetTest::noSuchDriveIsNamed()
     QVERIFY(!saved.ok);
     QVERIFY2(saved.errorString.contains(QStringLiteral("ドライブ %1 がありません").arg(drive)), qPrintable(saved.errorString));
     QCOMPARE(saved.onDisk, SaveResult::OnDisk::NoFileBefore);
+}
+
+// Windows' own text is a sentence of its own; inside our brackets it doubled the full stop.
+void SaveTargetTest::readOnlyFileGivesOurWords()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("カロメス.txt"));
+    const QByteArray old = recordLines(2);
+    writeFile(path, old);
+    QVERIFY(setAttributes(path, FILE_ATTRIBUTE_READONLY));
+    const SaveResult saved = datafile::saveDataFile(path, oneNewRecord(), 1);
+    QVERIFY(setAttributes(path, FILE_ATTRIBUTE_NORMAL));
+    QVERIFY(!saved.ok);
+    QVERIFY2(saved.errorString.contains(QStringLiteral("アクセスする権限がありません")), qPrintable(saved.errorString));
+    QVERIFY2(!saved.errorString.contains(QStringLiteral("。）")), qPrintable(saved.errorString));
+    QCOMPARE(saved.onDisk, SaveResult::OnDisk::OldFileWhole);
+    QCOMPARE(readFile(path), old);
 }
 
 QTEST_GUILESS_MAIN(SaveTargetTest)
