@@ -1,5 +1,6 @@
 // What a save on Windows must leave alone: a file the program never read, a drive that is not there.
 #include "datafile/DataFileLocation.h"
+#include "datafile/DiskSync.h"
 #include "datafile/DataFileWriter.h"
 
 #include "Fixture.h"
@@ -45,6 +46,7 @@ private slots:
     void fileNeverReadIsNotReplaced();
     void noSuchDriveIsNamed();
     void readOnlyFileGivesOurWords();
+    void syncAsksTheSystem();
 };
 
 void SaveTargetTest::fileNeverReadIsNotReplaced_data()
@@ -119,6 +121,22 @@ void SaveTargetTest::readOnlyFileGivesOurWords()
     QVERIFY2(!saved.errorString.contains(QStringLiteral("。）")), qPrintable(saved.errorString));
     QCOMPARE(saved.onDisk, SaveResult::OnDisk::OldFileWhole);
     QCOMPARE(readFile(path), old);
+}
+
+// The sync must reach the system's cache, not only Qt's buffer, which is empty here: the
+// system refuses to flush a file opened only for reading.
+void SaveTargetTest::syncAsksTheSystem()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("カロメス.txt"));
+    writeFile(path, recordLines(1));
+    QFile reading(path);
+    QVERIFY(reading.open(QIODevice::ReadOnly));
+    QCOMPARE(datafile::syncFile(reading), int(ERROR_ACCESS_DENIED));
+    QFile writing(path);
+    QVERIFY(writing.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered));
+    QCOMPARE(writing.write("x"), qint64(1));
+    QCOMPARE(datafile::syncFile(writing), 0);
 }
 
 QTEST_GUILESS_MAIN(SaveTargetTest)
