@@ -1,4 +1,5 @@
-// What a save on Windows must leave alone: a file the program never read, a drive that is not there.
+// A save on Windows: what it must leave alone (a file the program never read, a drive that is not
+// there), the reason it gives for a read-only file, and its sync.
 #include "datafile/DataFileLocation.h"
 #include "datafile/DiskSync.h"
 #include "datafile/DataFileWriter.h"
