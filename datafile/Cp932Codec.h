@@ -7,7 +7,8 @@
 
 namespace datafile {
 
-// Shift_JIS as Windows writes it (code page 932), through the C library's iconv.
+// Shift_JIS as Windows writes it (code page 932), through the C library's iconv, or on
+// Windows through the system's code page 932, made to give the same results.
 //
 // Decoding never fails: a byte that is not valid CP932 becomes the code point
 // U+DC00 + byte (a lone low surrogate, which no valid text holds), and encoding turns
@@ -21,7 +22,7 @@ public:
     Cp932Codec(const Cp932Codec &) = delete;
     Cp932Codec &operator=(const Cp932Codec &) = delete;
 
-    // False when the C library has no CP932 converter; nothing else works then.
+    // False when the system has no CP932 converter; nothing else works then.
     bool isValid() const;
     // What to tell the user when isValid() is false.
     static QString unavailableReason();

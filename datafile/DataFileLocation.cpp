@@ -7,9 +7,7 @@
 
 #include <cerrno>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
 #endif
 
@@ -18,21 +16,6 @@ namespace datafile {
 namespace {
 
 const QString FileName = QStringLiteral("カロメス.txt");
-
-ExistsResult found(bool exists)
-{
-    ExistsResult result;
-    result.exists = exists;
-    return result;
-}
-
-ExistsResult testFailed(const QString &reason)
-{
-    ExistsResult result;
-    result.ok = false;
-    result.errorString = QStringLiteral("ファイルがあるかどうかを確かめられません（%1）。").arg(reason);
-    return result;
-}
 
 } // namespace
 
@@ -55,9 +38,28 @@ QString absoluteFolderIn(const char *variable)
 } // namespace
 #endif
 
+namespace {
+
+QString &folderForTests()
+{
+    static QString folder;
+    return folder;
+}
+
+} // namespace
+
+void setDataFolderForTests(const QString &folder)
+{
+    folderForTests() = folder;
+}
+
 LocationResult locateDataFile()
 {
     LocationResult result;
+    if (!folderForTests().isEmpty()) {
+        result.path = QDir(folderForTests()).filePath(FileName);
+        return result;
+    }
 #ifdef Q_OS_WIN
     result.path = displayPath();
 #else
@@ -84,27 +86,26 @@ QString dataFilePath()
     return locateDataFile().path;
 }
 
-#ifdef Q_OS_WIN
+#ifndef Q_OS_WIN
 
-ExistsResult dataFileExists(const QString &path)
+namespace {
+
+ExistsResult found(bool exists)
 {
-    const DWORD attributes = GetFileAttributesW(reinterpret_cast<LPCWSTR>(path.utf16()));
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        const DWORD error = GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
-            return found(false);
-        if (error == ERROR_NOT_READY)
-            return testFailed(systemReason(ENXIO));
-        if (error == ERROR_ACCESS_DENIED)
-            return testFailed(systemReason(EACCES));
-        return testFailed(QStringLiteral("エラー番号 %1").arg(error));
-    }
-    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))
-        return found(false);
-    return found(true);
+    ExistsResult result;
+    result.exists = exists;
+    return result;
 }
 
-#else
+ExistsResult testFailed(const QString &reason)
+{
+    ExistsResult result;
+    result.ok = false;
+    result.errorString = QStringLiteral("ファイルがあるかどうかを確かめられません（%1）。").arg(reason);
+    return result;
+}
+
+} // namespace
 
 ExistsResult dataFileExists(const QString &path)
 {

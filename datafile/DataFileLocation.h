@@ -22,6 +22,10 @@ LocationResult locateDataFile();
 // locateDataFile's path; empty when there is no place.
 QString dataFilePath();
 
+// For the tests only: the data file is the file in folder instead, until an empty folder
+// is given. On Windows no environment moves the file, so this is the tests' only way.
+void setDataFolderForTests(const QString &folder);
+
 // Whether a data file is there. ok is false when the test itself failed (no permission
 // on a folder, a drive that is not ready, an I/O error, something that is not a file):
 // then nobody knows whether records are there, and errorString says why.

@@ -81,9 +81,9 @@ ReadResult readRecords(QIODevice &device, records::RecordTable &table)
 ReadResult readDataFile(const QString &path, records::RecordTable &table)
 {
     QFile file(path);
-    errno = 0;
+    clearSystemError();
     if (!file.open(QIODevice::ReadOnly)) {
-        const QString reason = systemReason(errno, file.errorString());
+        const QString reason = systemReason(lastSystemError(), file.errorString());
         return ReadResult::failure(QStringLiteral("ファイルを開けません（%1）。").arg(reason));
     }
     return readRecords(file, table);

@@ -8,6 +8,7 @@
 #include "datafile/RecordsAsReadAccess.h"
 #include "datafile/RecordsBeyondTableAccess.h"
 #include "datafile/SaveLeftovers.h"
+#include "datafile/SaveTarget.h"
 #include "datafile/SystemReason.h"
 
 #include <QDir>
@@ -59,7 +60,11 @@ bool keepsItsIdentityOnlyInPlace(const QString &)
 // The folder refuses a new file, or the rename over the old one.
 bool isRefused(int error)
 {
+#ifdef Q_OS_WIN
+    return error == 5; // ERROR_ACCESS_DENIED, as GetLastError() gives it
+#else
     return error == EACCES || error == EPERM;
+#endif
 }
 
 SaveResult savedInPlace(const QString &target, const QByteArray &bytes, const QString &copyFolder, const QString &whyNotRenamed)
@@ -85,7 +90,7 @@ SaveResult savedInPlace(const QString &target, const QByteArray &bytes, const QS
     return failed;
 }
 
-// errno after a call that failed, or the device's text when the call set none.
+// The error of a call that failed, or the device's text when the call set none.
 QString reasonAfter(int error, const QFileDevice &file)
 {
     return systemReason(error, file.errorString());
@@ -155,11 +160,13 @@ SaveResult commitBytes(QSaveFile &file, const QByteArray &bytes)
     // commit() is not always reported, and the file would be replaced by a torn one.
     // Never QSaveFile's own in-place fallback: it would empty the file with no copy kept.
     file.setDirectWriteFallback(false);
-    errno = 0;
+    clearSystemError();
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        const int error = errno;
-        const QString reason = reasonAfter(error, file);
-        if (oldExists && isRefused(error))
+        const int error = lastSystemError();
+        // QSaveFile itself refuses a file it may not write (read-only on Windows), in English.
+        const bool readOnly = oldExists && !QFileInfo(target).isWritable();
+        const QString reason = readOnly ? noPermissionReason() : reasonAfter(error, file);
+        if (oldExists && !readOnly && isRefused(error))
             return savedInPlace(target, bytes, copyFolder, QStringLiteral("フォルダに新しいファイルを作れません（%1）。").arg(reason));
         return SaveResult::failure(untouched, QStringLiteral("ファイルを書き込み用に開けません（%1）。").arg(reason));
     }
@@ -176,9 +183,9 @@ SaveResult commitBytes(QSaveFile &file, const QByteArray &bytes)
     if (error != 0) {
         reason = systemReason(error);
     } else {
-        errno = 0;
+        clearSystemError();
         if (file.write(bytes) != bytes.size())
-            reason = reasonAfter(errno, file);
+            reason = reasonAfter(lastSystemError(), file);
         else if ((error = syncFile(file)) != 0)
             reason = systemReason(error);
     }
@@ -187,16 +194,18 @@ SaveResult commitBytes(QSaveFile &file, const QByteArray &bytes)
         forgetTemporaryFile(target);
         return SaveResult::failure(untouched, QStringLiteral("書き込み中にエラーが起きました（%1）。").arg(reason));
     }
-    errno = 0;
+    clearSystemError();
     const bool committed = file.commit();
-    const int commitError = errno;
+    const int commitError = lastSystemError();
     forgetTemporaryFile(target);
     if (!committed) {
         const QString why = reasonAfter(commitError, file);
+#ifdef Q_OS_UNIX
         // A sticky folder refuses the rename over another owner's file with EPERM. EACCES
         // would mean the folder itself is closed, where the temporary file was just made.
         if (oldExists && commitError == EPERM)
             return savedInPlace(target, bytes, copyFolder, QStringLiteral("前のファイルと置き換えられません（%1）。").arg(why));
+#endif
         return SaveResult::failure(untouched, QStringLiteral("ファイルを保存できません（%1）。").arg(why));
     }
     if ((error = syncFolder(QFileInfo(target).absolutePath())) != 0) {
@@ -214,12 +223,15 @@ SaveResult saveDataFile(const QString &path, const records::RecordTable &table, 
     const OnDisk untouched = QFileInfo(path).isFile() ? OnDisk::OldFileWhole : OnDisk::NoFileBefore;
     if (!encoded.ok)
         return SaveResult::failure(untouched, encoded.errorString);
+    const QString refusal = whySaveMustNotWrite(path);
+    if (!refusal.isEmpty())
+        return SaveResult::failure(untouched, QStringLiteral("保存を止めました（%1）。").arg(refusal));
     bytes += RecordsBeyondTableAccess::bytes(beyondTable);
 
     const QString folder = QFileInfo(path).absolutePath();
-    errno = 0;
+    clearSystemError();
     if (!QDir().mkpath(folder)) {
-        const QString reason = systemReason(errno, QStringLiteral("フォルダを作れません"));
+        const QString reason = systemReason(lastSystemError(), QStringLiteral("フォルダを作れません"));
         return SaveResult::failure(untouched,
                                    QStringLiteral("フォルダ %1 を作れません（%2）。").arg(QDir::toNativeSeparators(folder), reason));
     }

@@ -43,7 +43,7 @@ SaveResult commitBytes(QSaveFile &file, const QByteArray &bytes);
 
 // Writes records 1..recCount to the data file at path (those unchanged since asRead with
 // the bytes they were read with), then the records the file held beyond the table, byte for
-// byte; creates the folder if needed.
+// byte; creates the folder if needed. Writes nothing where whySaveMustNotWrite() objects.
 SaveResult saveDataFile(const QString &path, const records::RecordTable &table, qint16 recCount,
                         const RecordsBeyondTable &beyondTable = RecordsBeyondTable(), const RecordsAsRead &asRead = RecordsAsRead());
 

@@ -46,23 +46,6 @@ int keepGroup(QFileDevice &file, const QString &oldFile)
     return errno;
 }
 
-#else
-
-int syncFile(QFileDevice &file)
-{
-    return file.flush() ? 0 : EIO;
-}
-
-int syncFolder(const QString &)
-{
-    return 0;
-}
-
-int keepGroup(QFileDevice &, const QString &)
-{
-    return 0;
-}
-
 #endif
 
 } // namespace datafile

@@ -6,7 +6,7 @@ class QFileDevice;
 
 namespace datafile {
 
-// Each returns 0, or the errno of the failure.
+// Each returns 0, or the error of the failure as systemReason() takes it.
 
 // The content of an open file must be on the disk before it takes the old file's place;
 // some file systems report a full disk only here.

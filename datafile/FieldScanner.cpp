@@ -1,9 +1,10 @@
 #include "datafile/FieldScanner.h"
 
+#include "datafile/SystemReason.h"
+
 #include <QIODevice>
 
 #include <algorithm>
-#include <cerrno>
 
 namespace datafile {
 
@@ -43,11 +44,11 @@ bool FieldScanner::fill()
     m_pos = 0;
     for (;;) {
         QByteArray chunk(ChunkSize, Qt::Uninitialized);
-        errno = 0;
+        clearSystemError();
         const qint64 got = m_device.read(chunk.data(), ChunkSize);
         if (got < 0) {
             m_failed = true;
-            m_systemError = errno;
+            m_systemError = lastSystemError();
         }
         if (got <= 0) {
             // Marks still held were the last bytes of the file.

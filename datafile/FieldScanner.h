@@ -55,7 +55,7 @@ public:
 
     // True once reading the device failed; the fields read until then are kept.
     bool failed() const { return m_failed; }
-    // The errno of that failure when the device set one, else 0.
+    // The error of that failure as lastSystemError() gave it, else 0.
     int systemError() const { return m_systemError; }
 
 private:

@@ -103,21 +103,7 @@ FileStamp FileStamp::withContents(const QString &path)
     return stamp;
 }
 #else
-FileStamp FileStamp::of(const QString &path)
-{
-    FileStamp stamp;
-    const QFileInfo info(path);
-    stamp.known = true;
-    stamp.exists = info.isFile();
-    if (!stamp.exists)
-        return stamp;
-    stamp.size = info.size();
-    stamp.modified = info.lastModified().toMSecsSinceEpoch() * 1000000;
-    stamp.changed = info.birthTime().toMSecsSinceEpoch() * 1000000; // a new file has a new one
-    stamp.writeProtected = !info.isWritable();
-    return stamp;
-}
-
+// of() is in FileStamp_win.cpp.
 FileStamp FileStamp::withContents(const QString &path)
 {
     FileStamp stamp = of(path);

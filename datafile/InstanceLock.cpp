@@ -1,5 +1,6 @@
 #include "datafile/InstanceLock.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -67,9 +68,17 @@ InstanceLock::Outcome InstanceLock::tryTake()
         return Unavailable;
     // A copy that is still running holds the lock file's native lock, and then the
     // removal fails: only a lock nobody holds is taken over.
-    if (leftByThisMachine() && m_lock->removeStaleLockFile() && m_lock->tryLock(0))
+    if ((leftByThisMachine() || namesThisProcess()) && m_lock->removeStaleLockFile() && m_lock->tryLock(0))
         return Taken;
     return HeldByAnother;
+}
+
+// Process numbers come round again (Wine hands out the same ones at every start): a lock in
+// our own number was left by an earlier copy. The system keeps a lock that this process
+// itself holds from being removed, so that one still counts.
+bool InstanceLock::namesThisProcess() const
+{
+    return ownerProcess() == QCoreApplication::applicationPid();
 }
 
 bool InstanceLock::leftByThisMachine() const

@@ -16,9 +16,10 @@ namespace datafile {
 // write-protected floppy or a shared folder where the user may change only the data
 // file could hold no lock, and a lock left there by a crash would be a stray file on the
 // user's disk. The lock records the owner's process; a lock whose process has ended
-// (a crash, a power cut) is taken over, and so is one under another host name or machine
-// ID, which can only be this machine's own from before, or one a crash left without an
-// owner. It is held until the object is destroyed.
+// (a crash, a power cut) is taken over, and so is one that names this process's own
+// number, or one under another host name or machine ID, which can only be this machine's
+// own from before, or one a crash left without an owner. It is held until the object is
+// destroyed.
 class InstanceLock {
 public:
     enum Outcome {
@@ -39,6 +40,7 @@ public:
 
 private:
     bool leftByThisMachine() const;
+    bool namesThisProcess() const;
 
     QString m_path;
     std::unique_ptr<QLockFile> m_lock;

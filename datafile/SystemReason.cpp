@@ -1,44 +1,37 @@
 #include "datafile/SystemReason.h"
 
-#include <cerrno>
-#include <cstring>
+#include "datafile/SystemReasonCodes.h"
 
 namespace datafile {
 
+namespace {
+
+// The system's texts are whole sentences; ours put them in brackets before a full stop.
+QString withoutFinalStop(QString text)
+{
+    text = text.trimmed();
+    while (text.endsWith(u'。') || text.endsWith(u'.'))
+        text.chop(1);
+    return text.trimmed();
+}
+
+} // namespace
+
+QString noPermissionReason()
+{
+    return QStringLiteral("アクセスする権限がありません");
+}
+
 QString systemReason(int error, const QString &systemText)
 {
-    switch (error) {
-    case EROFS:
-        return QStringLiteral("ディスクが書き込み禁止か、読み取り専用です");
-    case ENOSPC:
-        return QStringLiteral("ディスクの空きがありません");
-#ifdef EDQUOT
-    case EDQUOT:
-        return QStringLiteral("ディスクの使用できる容量の上限に達しました");
-#endif
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("アクセスする権限がありません");
-    case ENOENT:
-        return QStringLiteral("ファイルまたはフォルダが見つかりません");
-    case EIO:
-        return QStringLiteral("ディスクの読み書き中にエラーが起きました");
-    case ENXIO:
-    case ENODEV:
-#ifdef ENOMEDIUM
-    case ENOMEDIUM:
-#endif
-        return QStringLiteral("ドライブの準備ができていません");
-    case EFBIG:
-        return QStringLiteral("ファイルが大きすぎます");
-    default:
-        break;
-    }
-    if (!systemText.isEmpty())
-        return systemText;
+    const QString own = ownReason(error);
+    if (!own.isEmpty())
+        return own;
+    if (!systemText.trimmed().isEmpty())
+        return withoutFinalStop(systemText);
     if (error == 0)
         return QStringLiteral("原因がわかりません");
-    return QString::fromLocal8Bit(std::strerror(error));
+    return withoutFinalStop(systemTextOf(error));
 }
 
 } // namespace datafile

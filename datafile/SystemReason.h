@@ -7,7 +7,16 @@ namespace datafile {
 // What a failed system call means for the user, in Japanese: our own words for the common
 // causes (write-protected disk, disk full, no permission, not found, drive not ready or
 // broken, file too large), and for any other error systemText, or the system's own text
-// when none is given. error is an errno value; 0 means unknown.
+// when none is given, without its final full stop. error is an errno value, on Windows a
+// system error code as GetLastError() gives it; 0 means unknown.
 QString systemReason(int error, const QString &systemText = QString());
+
+// Our words for a file or folder the user may not write, whatever said so.
+QString noPermissionReason();
+
+// The error of the last failed system call, as systemReason() takes it (errno, or on
+// Windows GetLastError(), which Qt's file calls leave behind), and its reset before a call.
+int lastSystemError();
+void clearSystemError();
 
 } // namespace datafile

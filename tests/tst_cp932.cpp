@@ -1,5 +1,7 @@
+#include "Cp932Table.h"
 #include "datafile/Cp932Codec.h"
 
+#include <QFile>
 #include <QTest>
 
 using datafile::Cp932Codec;
@@ -13,6 +15,7 @@ private slots:
     void unrepresentableBecomesQuestionMark();
     void invalidBytesSurviveARoundTrip_data();
     void invalidBytesSurviveARoundTrip();
+    void answersAsOnLinux();
 };
 
 void Cp932Test::encodesAsWindowsDoes_data()
@@ -84,6 +87,25 @@ void Cp932Test::invalidBytesSurviveARoundTrip()
         found += (c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF);
     QCOMPARE(found, escapes);
     QCOMPARE(codec.encode(text), bytes);
+}
+
+// Every code point and every byte pair, against the table the Linux build wrote with
+// write-cp932-table; on Linux this also shows that the table is still the C library's.
+void Cp932Test::answersAsOnLinux()
+{
+    QFile file(QStringLiteral(":/cp932-linux.table"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList expected = expandCp932Table(file.readAll());
+    QVERIFY2(!expected.isEmpty(), "the table is damaged");
+    const QStringList answers = cp932Answers(Cp932Codec());
+    QCOMPARE(answers.size(), expected.size());
+    QStringList wrong;
+    for (qsizetype i = 0; i < answers.size(); ++i) {
+        if (answers[i] != expected[i])
+            wrong << QStringLiteral("%1, on Linux %2").arg(answers[i], expected[i].section(u':', 1).trimmed());
+    }
+    QVERIFY2(wrong.isEmpty(),
+             qPrintable(QStringLiteral("%1 answers differ, among them:\n").arg(wrong.size()) + wrong.mid(0, 20).join(u'\n')));
 }
 
 QTEST_APPLESS_MAIN(Cp932Test)

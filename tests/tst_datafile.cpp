@@ -13,8 +13,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -143,6 +145,7 @@ private slots:
     void saveCreatesTheDriveFolder();
     void saveFailsOnADirectoryInTheWay();
     void readFailuresAreReported();
+#ifdef Q_OS_UNIX // links, pipes, errno values, groups: Windows has none of them
     void existenceTest_data();
     void existenceTest();
     void fileLivesUnderTheDataHome();
@@ -150,6 +153,7 @@ private slots:
     void reasonsAreJapanese();
     void saveKeepsModeAndGroup();
     void failuresSayWhetherThereWasAFile();
+#endif
 };
 
 void DataFileTest::readsFieldsAsWritten()
@@ -692,6 +696,7 @@ void DataFileTest::readFailuresAreReported()
     QVERIFY(!datafile::readRecords(inTheTail, table).ok);
 }
 
+#ifdef Q_OS_UNIX
 // What is at the data file's path, made in a fresh folder, and what the test must answer.
 enum class Made { File, Folder, Nothing, LinkToFile, DanglingLink, FileOnTheWay, LinkLoop, Pipe, LongName };
 Q_DECLARE_METATYPE(Made)
@@ -819,6 +824,8 @@ void DataFileTest::failuresSayWhetherThereWasAFile()
     QVERIFY(!folder.ok);
     QCOMPARE(folder.onDisk, OnDisk::NoFileBefore);
 }
+
+#endif
 
 QTEST_GUILESS_MAIN(DataFileTest)
 #include "tst_datafile.moc"

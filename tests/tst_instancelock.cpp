@@ -1,6 +1,8 @@
 // One copy of the program per data file, and no lock left stuck by a copy that died.
 #include "datafile/InstanceLock.h"
 
+#include "Fixture.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -52,6 +54,7 @@ private slots:
     void oneCopyPerDataFile();
     void aRunningCopyInAnotherProcessKeepsIt();
     void aLockLeftByADeadProcessIsTakenOver();
+    void aLockLeftInOurOwnProcessNumberIsTakenOver();
     void lockLivesInTheRuntimeFolder();
     void aLeftLockIsTakenOverOnlyWhenNobodyHoldsIt_data();
     void aLeftLockIsTakenOverOnlyWhenNobodyHoldsIt();
@@ -70,7 +73,11 @@ void InstanceLockTest::initTestCase()
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
     m_drive = m_dir.filePath(QStringLiteral("data/nadarimu/A"));
     QVERIFY(QDir().mkpath(m_drive));
+#ifdef Q_OS_WIN
+    qputenv("TMP", QFile::encodeName(runtime)); // where Windows keeps the lock
+#else
     QVERIFY(QFile::link(m_drive, m_dir.filePath(QStringLiteral("floppy"))));
+#endif
 }
 
 void InstanceLockTest::oneCopyPerDataFile_data()
@@ -86,7 +93,9 @@ void InstanceLockTest::oneCopyPerDataFile_data()
         const char *state = exists ? "existing file" : "no file yet";
         QTest::addRow("%s: the same path", state) << file << file << exists << true;
         QTest::addRow("%s: . and ..", state) << file << QStringLiteral("data/./nadarimu/../nadarimu/A/カロメス.txt") << exists << true;
+#ifndef Q_OS_WIN // a link there is a shortcut file, which names no folder to the system
         QTest::addRow("%s: through a linked folder", state) << file << QStringLiteral("floppy/カロメス.txt") << exists << true;
+#endif
         QTest::addRow("%s: another file", state) << file << other << exists << false;
     }
     // clang-format on
@@ -163,6 +172,29 @@ void InstanceLockTest::aLockLeftByADeadProcessIsTakenOver()
     QVERIFY(QFileInfo::exists(lock.lockFilePath()));
     QCOMPARE(lock.tryTake(), InstanceLock::Taken);
     QVERIFY(QFileInfo::exists(lock.lockFilePath())); // now ours
+}
+
+// Process numbers come round again (Wine gives each start the same ones): the copy that
+// died may have had the number this one has now.
+void InstanceLockTest::aLockLeftInOurOwnProcessNumberIsTakenOver()
+{
+    const QString dataFile = QDir(m_drive).filePath(QStringLiteral("same-number.txt"));
+    QString lockPath;
+    QByteArray leftBehind;
+    {
+        InstanceLock earlier(dataFile);
+        QCOMPARE(earlier.tryTake(), InstanceLock::Taken);
+        lockPath = earlier.lockFilePath();
+        leftBehind = readFile(lockPath);
+    }
+    QVERIFY(!QFileInfo::exists(lockPath));
+    writeFile(lockPath, leftBehind); // as a killed copy in our number leaves it
+
+    InstanceLock lock(dataFile);
+    QCOMPARE(lock.ownerProcess(), QCoreApplication::applicationPid());
+    QCOMPARE(lock.tryTake(), InstanceLock::Taken);
+    InstanceLock another(dataFile); // but the lock this process holds stays held
+    QCOMPARE(another.tryTake(), InstanceLock::HeldByAnother);
 }
 
 void InstanceLockTest::lockLivesInTheRuntimeFolder()

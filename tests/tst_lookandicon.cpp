@@ -8,6 +8,7 @@
 #include "app/WindowIcon.h"
 #include "desktop/font/WindowFont.h"
 #include "window/ChoiceListBox.h"
+#include "desktop/font/FaceNames.h"
 
 #include <QApplication>
 #include <QFile>
@@ -32,6 +33,8 @@ private slots:
     void charactersComeFromTheirFont_data();
     void charactersComeFromTheirFont();
     void prefectureListShowsEightAndAPartRows();
+    void faceFoundByAnyOfItsNames_data();
+    void faceFoundByAnyOfItsNames();
     void listRedrawnOnActivationOnlyWhenItsColoursChange_data();
     void listRedrawnOnActivationOnlyWhenItsColoursChange();
 };
@@ -198,6 +201,33 @@ protected:
 };
 
 } // namespace
+
+void LookAndIconTest::faceFoundByAnyOfItsNames_data()
+{
+    QTest::addColumn<QStringList>("installed");
+    QTest::addColumn<QString>("found");
+    const QString english = QStringLiteral("MS UI Gothic");
+    const QString japanese = QStringLiteral("ＭＳ ＵＩ ゴシック");
+    // clang-format off
+    QTest::newRow("English name")            << QStringList{QStringLiteral("Arial"), english}  << english;
+    QTest::newRow("Japanese name")           << QStringList{QStringLiteral("Arial"), japanese} << japanese;
+    QTest::newRow("full-width, English")     << QStringList{QStringLiteral("ＭＳ ＵＩ Gothic")} << QStringLiteral("ＭＳ ＵＩ Gothic");
+    QTest::newRow("other case, no spaces")   << QStringList{QStringLiteral("msuigothic")}       << QStringLiteral("msuigothic");
+    QTest::newRow("IPA P Gothic under Wine") << QStringList{QStringLiteral("IPA Pゴシック")}    << QStringLiteral("IPA Pゴシック");
+    QTest::newRow("the first wanted wins")   << QStringList{QStringLiteral("IPAPGothic"), japanese} << japanese;
+    QTest::newRow("MS Gothic is another")    << QStringList{QStringLiteral("ＭＳ ゴシック"), QStringLiteral("MS PGothic")} << QString();
+    // clang-format on
+}
+
+// Windows lists a face under its English and its Japanese name, as the locale has it.
+void LookAndIconTest::faceFoundByAnyOfItsNames()
+{
+    QFETCH(QStringList, installed);
+    QFETCH(QString, found);
+    const QStringList wanted = {QStringLiteral("MS UI Gothic"), QStringLiteral("ＭＳ ＵＩ ゴシック"), QStringLiteral("IPAPGothic"),
+                                QStringLiteral("IPA Pゴシック")};
+    QCOMPARE(window::installedFamily(wanted, installed), found);
+}
 
 void LookAndIconTest::listRedrawnOnActivationOnlyWhenItsColoursChange_data()
 {

@@ -1,5 +1,7 @@
 #include "desktop/font/WindowFont.h"
 
+#include "desktop/font/FaceNames.h"
+
 #include <QFontDatabase>
 #include <QStringList>
 
@@ -15,19 +17,14 @@ namespace {
 const QList<QStringList> &candidateFaces()
 {
     static const QList<QStringList> faces = {
+#ifdef Q_OS_WIN
+        // The face of Japanese Windows' own windows, which every Japanese Windows has.
+        {QStringLiteral("MS UI Gothic"), QStringLiteral("ＭＳ ＵＩ ゴシック")},
+#endif
         {QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック")},
         {QStringLiteral("Noto Sans CJK JP")},
     };
     return faces;
-}
-
-// The face's name as the database lists it, or an empty string.
-QString listedName(const QStringList &families, const QStringList &names)
-{
-    for (const QString &family : families)
-        if (names.contains(family, Qt::CaseInsensitive))
-            return family;
-    return QString();
 }
 
 } // namespace
@@ -38,7 +35,7 @@ WindowFaces findWindowFaces()
     const QStringList families = QFontDatabase::families();
     WindowFaces faces;
     for (const QStringList &names : candidateFaces()) {
-        const QString listed = listedName(families, names);
+        const QString listed = installedFamily(names, families);
         if (listed.isEmpty())
             continue;
         if (faces.family.isEmpty()) {

@@ -19,6 +19,10 @@ DataHome::DataHome()
     qputenv("XDG_DATA_HOME", m_dir.path().toLocal8Bit());
     // The window's lock on the data file goes here too, not into the user's runtime folder.
     qputenv("XDG_RUNTIME_DIR", m_dir.path().toLocal8Bit());
+#ifdef Q_OS_WIN
+    // Windows reads no environment for the data file: without this it would be A:\カロメス.txt.
+    datafile::setDataFolderForTests(m_dir.filePath(QStringLiteral("nadarimu/A")));
+#endif
 }
 
 QString DataHome::dataFile() const

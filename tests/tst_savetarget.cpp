@@ -1,0 +1,144 @@
+// A save on Windows: what it must leave alone (a file the program never read, a drive that is not
+// there), the reason it gives for a read-only file, and its sync.
+#include "datafile/DataFileLocation.h"
+#include "datafile/DiskSync.h"
+#include "datafile/DataFileWriter.h"
+
+#include "Fixture.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <windows.h>
+
+using datafile::SaveResult;
+
+namespace {
+
+bool setAttributes(const QString &path, DWORD attributes)
+{
+    return SetFileAttributesW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(path).utf16()), attributes) != 0;
+}
+
+// A drive letter this PC does not have, or 0.
+char missingDrive()
+{
+    const DWORD drives = GetLogicalDrives();
+    for (char letter = 'Y'; letter > 'B'; --letter) {
+        if (!(drives & (1u << (letter - 'A'))))
+            return letter;
+    }
+    return 0;
+}
+
+records::RecordTable oneNewRecord()
+{
+    records::RecordTable table;
+    table.setField(1, records::Name, QStringLiteral("新しい記録"));
+    return table;
+}
+
+} // namespace
+
+class SaveTargetTest : public QObject {
+    Q_OBJECT
+private slots:
+    void fileNeverReadIsNotReplaced_data();
+    void fileNeverReadIsNotReplaced();
+    void noSuchDriveIsNamed();
+    void readOnlyFileGivesOurWords();
+    void syncAsksTheSystem();
+};
+
+void SaveTargetTest::fileNeverReadIsNotReplaced_data()
+{
+    QTest::addColumn<uint>("attributes");
+    QTest::addColumn<bool>("replaced");
+    // clang-format off
+    QTest::newRow("hidden")            << uint(FILE_ATTRIBUTE_HIDDEN)                          << false;
+    QTest::newRow("system")            << uint(FILE_ATTRIBUTE_SYSTEM)                          << false;
+    QTest::newRow("hidden and system") << uint(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM) << false;
+    QTest::newRow("plain, archived")   << uint(FILE_ATTRIBUTE_ARCHIVE)                         << true;
+    // clang-format on
+}
+
+// Start-up takes a hidden or system file for none, so its records never reach the window.
+void SaveTargetTest::fileNeverReadIsNotReplaced()
+{
+    QFETCH(uint, attributes);
+    QFETCH(bool, replaced);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("カロメス.txt"));
+    const QByteArray old = recordLines(3);
+    writeFile(path, old);
+    QVERIFY(setAttributes(path, attributes));
+    const datafile::ExistsResult found = datafile::dataFileExists(path);
+    QVERIFY(found.ok);
+    QCOMPARE(found.exists, replaced);
+
+    const records::RecordTable table = oneNewRecord();
+    const SaveResult saved = datafile::saveDataFile(path, table, 1);
+    QCOMPARE(saved.ok, replaced);
+    if (replaced) {
+        QCOMPARE(readFile(path), encodedRecords(table, 1));
+        return;
+    }
+    QVERIFY2(saved.errorString.contains(QStringLiteral("隠しファイルかシステム ファイル")), qPrintable(saved.errorString));
+    QCOMPARE(saved.onDisk, SaveResult::OnDisk::OldFileWhole);
+    QCOMPARE(readFile(path), old);
+    QVERIFY(setAttributes(path, FILE_ATTRIBUTE_NORMAL)); // or the temporary folder cannot go
+}
+
+// Most PCs have no drive A: the user is told so, not that a folder cannot be made.
+void SaveTargetTest::noSuchDriveIsNamed()
+{
+    const char letter = missingDrive();
+    if (!letter)
+        QSKIP("every drive letter is in use");
+    const QString drive = QStringLiteral("%1:").arg(QLatin1Char(letter));
+    const QString path = drive + QStringLiteral("/カロメス.txt");
+    const datafile::ExistsResult found = datafile::dataFileExists(path);
+    QVERIFY2(found.ok, qPrintable(found.errorString));
+    QVERIFY(!found.exists);
+
+    const SaveResult saved = datafile::saveDataFile(path, oneNewRecord(), 1);
+    QVERIFY(!saved.ok);
+    QVERIFY2(saved.errorString.contains(QStringLiteral("ドライブ %1 がありません").arg(drive)), qPrintable(saved.errorString));
+    QCOMPARE(saved.onDisk, SaveResult::OnDisk::NoFileBefore);
+}
+
+// Windows' own text is a sentence of its own; inside our brackets it doubled the full stop.
+void SaveTargetTest::readOnlyFileGivesOurWords()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("カロメス.txt"));
+    const QByteArray old = recordLines(2);
+    writeFile(path, old);
+    QVERIFY(setAttributes(path, FILE_ATTRIBUTE_READONLY));
+    const SaveResult saved = datafile::saveDataFile(path, oneNewRecord(), 1);
+    QVERIFY(setAttributes(path, FILE_ATTRIBUTE_NORMAL));
+    QVERIFY(!saved.ok);
+    QVERIFY2(saved.errorString.contains(QStringLiteral("アクセスする権限がありません")), qPrintable(saved.errorString));
+    QVERIFY2(!saved.errorString.contains(QStringLiteral("。）")), qPrintable(saved.errorString));
+    QCOMPARE(saved.onDisk, SaveResult::OnDisk::OldFileWhole);
+    QCOMPARE(readFile(path), old);
+}
+
+// The sync must reach the system's cache, not only Qt's buffer, which is empty here: the
+// system refuses to flush a file opened only for reading.
+void SaveTargetTest::syncAsksTheSystem()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("カロメス.txt"));
+    writeFile(path, recordLines(1));
+    QFile reading(path);
+    QVERIFY(reading.open(QIODevice::ReadOnly));
+    QCOMPARE(datafile::syncFile(reading), int(ERROR_ACCESS_DENIED));
+    QFile writing(path);
+    QVERIFY(writing.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered));
+    QCOMPARE(writing.write("x"), qint64(1));
+    QCOMPARE(datafile::syncFile(writing), 0);
+}
+
+QTEST_GUILESS_MAIN(SaveTargetTest)
+#include "tst_savetarget.moc"
