@@ -14,10 +14,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -121,6 +123,7 @@ private slots:
     void typedTextIsToldInCharacters();
     void checkBoxStates_data();
     void checkBoxStates();
+    void optionButtonsAreNotLabelledByTheirGroup();
     void leavingGrayedIsTold_data();
     void leavingGrayedIsTold();
     void positionIsRead();
@@ -405,6 +408,24 @@ void AccessibilityTest::checkBoxStates()
         QCOMPARE(iface->state().checkStateMixed, mixed);
     }
     QCOMPARE(QAccessible::queryAccessibleInterface(form.chkPC)->text(QAccessible::Name), QStringLiteral("パソコン所有(C)"));
+}
+
+// The sex group is read as the group the focus enters; as the buttons' label it was read
+// a second time ("性別 panel. 性別. 男性(M)").
+void AccessibilityTest::optionButtonsAreNotLabelledByTheirGroup()
+{
+    DataHome home;
+    Form1 form;
+    QVERIFY(form.Form1_Load());
+    form.optFemale->setChecked(true);
+    for (QRadioButton *button : {form.optMale, form.optFemale}) {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(button);
+        QCOMPARE(iface->role(), QAccessible::RadioButton);
+        QCOMPARE(iface->state().checked, button->isChecked());
+        for (const auto &relation : iface->relations(QAccessible::Label))
+            QVERIFY2(relation.first->object() != form.Frame1, qPrintable(button->objectName()));
+        QCOMPARE(QAccessible::queryAccessibleInterface(form.Frame1)->text(QAccessible::Name), QStringLiteral("性別"));
+    }
 }
 
 // The screen reader is told each change of checked and of partially checked as it reads

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRadioButton>
 
 namespace window {
 
@@ -38,7 +39,9 @@ QAccessibleInterface *createInterface(const QString &className, QObject *object)
     if (auto *box = qobject_cast<QLineEdit *>(widget))
         return new AccessibleTextBox(box);
     if (auto *box = qobject_cast<QCheckBox *>(widget))
-        return new AccessibleCheckBox(box);
+        return new AccessibleCheckBox(box, QAccessible::CheckBox);
+    if (auto *button = qobject_cast<QRadioButton *>(widget))
+        return new AccessibleCheckBox(button, QAccessible::RadioButton);
     return nullptr;
 }
 

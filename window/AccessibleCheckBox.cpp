@@ -1,6 +1,7 @@
 #include "window/AccessibleCheckBox.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QKeySequence>
 
 namespace window {
@@ -21,20 +22,20 @@ QString withoutAccessKeyMark(const QString &caption)
 
 } // namespace
 
-AccessibleCheckBox::AccessibleCheckBox(QCheckBox *box)
-    : QAccessibleWidget(box, QAccessible::CheckBox)
+AccessibleCheckBox::AccessibleCheckBox(QAbstractButton *button, QAccessible::Role role)
+    : QAccessibleWidget(button, role)
 {
 }
 
-QCheckBox *AccessibleCheckBox::checkBox() const
+QAbstractButton *AccessibleCheckBox::button() const
 {
-    return static_cast<QCheckBox *>(widget());
+    return static_cast<QAbstractButton *>(widget());
 }
 
 QString AccessibleCheckBox::text(QAccessible::Text t) const
 {
     if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
-        return withoutAccessKeyMark(checkBox()->text());
+        return withoutAccessKeyMark(button()->text());
     return QAccessibleWidget::text(t);
 }
 
@@ -42,8 +43,11 @@ QAccessible::State AccessibleCheckBox::state() const
 {
     QAccessible::State s = QAccessibleWidget::state();
     s.checkable = true;
-    s.checked = checkBox()->checkState() == Qt::Checked;
-    s.checkStateMixed = checkBox()->checkState() == Qt::PartiallyChecked;
+    s.checked = button()->isChecked();
+    if (auto *box = qobject_cast<QCheckBox *>(button())) {
+        s.checked = box->checkState() == Qt::Checked;
+        s.checkStateMixed = box->checkState() == Qt::PartiallyChecked;
+    }
     return s;
 }
 
@@ -55,15 +59,26 @@ QStringList AccessibleCheckBox::actionNames() const
 void AccessibleCheckBox::doAction(const QString &actionName)
 {
     if (actionName == toggleAction() || actionName == pressAction())
-        checkBox()->click();
+        button()->click();
 }
 
 QStringList AccessibleCheckBox::keyBindingsForAction(const QString &actionName) const
 {
     if (actionName != toggleAction())
         return {};
-    const QKeySequence key = QKeySequence::mnemonic(checkBox()->text());
+    const QKeySequence key = QKeySequence::mnemonic(button()->text());
     return key.isEmpty() ? QStringList{} : QStringList{key.toString(QKeySequence::NativeText)};
+}
+
+QList<QPair<QAccessibleInterface *, QAccessible::Relation>> AccessibleCheckBox::relations(QAccessible::Relation match) const
+{
+    // The group is read as the group the focus entered; as a label it would be read again.
+    QObject *group = qobject_cast<QGroupBox *>(widget()->parentWidget());
+    QList<QPair<QAccessibleInterface *, QAccessible::Relation>> kept;
+    for (const auto &relation : QAccessibleWidget::relations(match))
+        if (!(relation.second & QAccessible::Label) || !group || relation.first->object() != group)
+            kept << relation;
+    return kept;
 }
 
 } // namespace window

@@ -2,15 +2,17 @@
 
 #include <QAccessibleWidget>
 
-class QCheckBox;
+class QAbstractButton;
 
 namespace window {
 
-// A check box as a screen reader reads it. Qt's interface calls a grayed box both checked
-// and partially checked, and a screen reader that asks for checked first reads it checked.
+// A check box or an option button as a screen reader reads it. Qt's interface calls a
+// grayed box both checked and partially checked, and a screen reader that asks for checked
+// first reads it checked; and it has the group around an option button label it, so the
+// group's title is read twice, once as the group and once as the button's label.
 class AccessibleCheckBox : public QAccessibleWidget {
 public:
-    explicit AccessibleCheckBox(QCheckBox *box);
+    AccessibleCheckBox(QAbstractButton *button, QAccessible::Role role);
 
     QString text(QAccessible::Text t) const override;
     QAccessible::State state() const override;
@@ -18,9 +20,10 @@ public:
     QStringList actionNames() const override;
     void doAction(const QString &actionName) override;
     QStringList keyBindingsForAction(const QString &actionName) const override;
+    QList<QPair<QAccessibleInterface *, QAccessible::Relation>> relations(QAccessible::Relation match) const override;
 
 private:
-    QCheckBox *checkBox() const;
+    QAbstractButton *button() const;
 };
 
 } // namespace window

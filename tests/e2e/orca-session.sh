@@ -241,8 +241,12 @@ step "Escape closes them"
 keys Escape
 expect_said '^生年月日 元号'
 
+step "Tab to the sex"
+keys Tab Tab Tab
+expect_said '^性別 panel' '^男性\(M\)'
+expect_not_said '^性別\.?$'
 step "Tab to the grayed box"
-keys Tab Tab Tab Tab
+keys Tab
 expect_said '^パソコン所有\(C\) check box partially checked'
 step "grayed box checked"
 keys space
