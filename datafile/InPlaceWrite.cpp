@@ -92,8 +92,13 @@ InPlaceOutcome writeInPlace(const QString &target, const QByteArray &bytes, cons
     // A shared drive A whose folder above is another user's (root's nadarimu/ over a
     // sticky A/) takes no copy there; without one, every save would fail for good.
     const QString privateFolder = QFileInfo(lockFilePathFor(target)).absolutePath();
-    if (outcome.wholeCopy.isEmpty() && isRefusal(outcome.error) && QDir(copyFolder) != QDir(privateFolder))
-        outcome.wholeCopy = makeWholeCopy(fileName, bytes, privateFolder, outcome.error);
+    if (outcome.wholeCopy.isEmpty() && isRefusal(outcome.error) && QDir(copyFolder) != QDir(privateFolder)) {
+        // Where this fails too, the reason kept is copyFolder's, the folder the message names.
+        int privateError = 0;
+        outcome.wholeCopy = makeWholeCopy(fileName, bytes, privateFolder, privateError);
+        if (!outcome.wholeCopy.isEmpty())
+            outcome.error = 0;
+    }
     if (outcome.wholeCopy.isEmpty()) {
         outcome.stage = InPlaceOutcome::NoCopy;
         return outcome;

@@ -121,6 +121,7 @@ private slots:
     void theFileStaysTheSameFile();
     void inPlaceWritesKeepAWholeCopy_data();
     void inPlaceWritesKeepAWholeCopy();
+    void noFolderTakesTheWholeCopy();
 
 private:
     QTemporaryDir m_runtime; // where the notes of temporary files go
@@ -385,6 +386,34 @@ void SaveKeepsTest::inPlaceWritesKeepAWholeCopy()
     QFile::remove(copy); // in the runtime folder the next row would find it
     if (linked)
         QCOMPARE(readFile(otherName), drive.fresh);
+}
+
+// The folder above refuses the copy and the runtime folder fails too: the file is not
+// touched, and the reason given is the refusal of the folder the message names.
+void SaveKeepsTest::noFolderTakesTheWholeCopy()
+{
+    const Drive drive;
+    QCOMPARE(
+        ::link(QFile::encodeName(drive.path).constData(), QFile::encodeName(drive.home.filePath(QStringLiteral("別名.txt"))).constData()),
+        0);
+    using Unfired = long (*)();
+    const auto unfired = reinterpret_cast<Unfired>(dlsym(RTLD_DEFAULT, "nadarimu_faultshim_unfired"));
+    QVERIFY(unfired);
+    datafile::SaveResult saved;
+    {
+        // Both folders are temporary ones of this test, named after it. A fault that fires
+        // ends the look for others, so the second create is the next fault's first.
+        const Faults on(QCoreApplication::applicationName() + u'-', "create:1:EACCES,create:1:ENOSPC");
+        saved = drive.save();
+        QVERIFY2(unfired() == 0, qPrintable(saved.errorString));
+    }
+    QVERIFY(!saved.ok);
+    QVERIFY2(saved.onDisk == OnDisk::OldFileWhole, qPrintable(saved.errorString));
+    QVERIFY2(saved.errorString.contains(QDir::toNativeSeparators(drive.home.path())), qPrintable(saved.errorString));
+    QVERIFY2(saved.errorString.contains(datafile::systemReason(EACCES)), qPrintable(saved.errorString));
+    QVERIFY2(!saved.errorString.contains(datafile::systemReason(ENOSPC)), qPrintable(saved.errorString));
+    QCOMPARE(readFile(drive.path), drive.old);
+    QCOMPARE(entriesOf(m_runtime.path()).filter(QStringLiteral("控え")), QStringList());
 }
 
 QTEST_GUILESS_MAIN(SaveKeepsTest)

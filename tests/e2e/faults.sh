@@ -182,6 +182,23 @@ APP=$real_app
 [ "$(ls -A "$drive")" = "カロメス.txt" ] || fail "sticky shared folder: left in the folder: $(ls -A "$drive")"
 echo "ok: a sticky shared folder saves, and the file stays root:users 0664"
 
+# 9b. The same, with the folder above drive A root's as well, as a shared drive is set up:
+#     the whole copy cannot go there, so it goes to the member's runtime folder.
+fresh_drive
+chmod 1777 "$drive"
+old_bytes >"$DATA_FILE"
+chown root:users "$DATA_FILE"
+chmod 0664 "$DATA_FILE"
+chmod 0755 "$XDG_DATA_HOME/nadarimu"
+before=$(props "$DATA_FILE"; inode "$DATA_FILE")
+APP="$work/as-member"
+session_that_saves "sticky shared folder under root's folder"
+APP=$real_app
+[ "$(props "$DATA_FILE"; inode "$DATA_FILE")" = "$before" ] || fail "sticky folder under root's: was $before, is now $(props "$DATA_FILE")"
+[ "$(ls -A "$XDG_DATA_HOME/nadarimu")" = "A" ] || fail "sticky folder under root's: left above A: $(ls -A "$XDG_DATA_HOME/nadarimu")"
+[ -z "$(ls -A "$work/member-run" | grep 控え)" ] || fail "sticky folder under root's: the whole copy stayed: $(ls -A "$work/member-run")"
+echo "ok: a sticky shared folder under a folder of root's saves too"
+
 # 6. Killed in the middle of saving, just before the new file takes the old one's place:
 #    the old file is still whole. Saving again then gives the whole new file.
 if [ -n "$ptrace_refused" ]; then echo "SKIPPED: the killed save: $ptrace_refused"; exit 77; fi
