@@ -2,7 +2,7 @@
 // Built once with each way of splitting words: ICU's, and the one for Windows.
 #include "Watchdog.h"
 
-#include "window/TextSpans.h"
+#include "desktop/accessibility/TextSpans.h"
 
 #include <QTest>
 

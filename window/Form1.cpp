@@ -8,7 +8,7 @@
 #include "records/ChoiceLists.h"
 #include "records/FieldNumber.h"
 #include "records/PositionText.h"
-#include "window/Accessibility.h"
+#include "desktop/accessibility/Accessibility.h"
 #include "window/ChoiceListBox.h"
 #include "window/EraComboBox.h"
 #include "window/GrayableCheckBox.h"

@@ -2,8 +2,8 @@
 // each record command.
 #include "window/Form1.h"
 
-#include "window/Accessibility.h"
-#include "window/Announcer.h"
+#include "desktop/accessibility/Accessibility.h"
+#include "desktop/accessibility/Announcer.h"
 
 #include <QAccessible>
 #include <QLabel>

@@ -1,6 +1,6 @@
 // The state change as Qt's bridge sends its own, on its own connection, so that the screen
 // reader finds the object by the sender and the path.
-#include "window/AtSpiStateSignal.h"
+#include "desktop/accessibility/AtSpiStateSignal.h"
 
 #include <QAccessible>
 #include <QDBusArgument>

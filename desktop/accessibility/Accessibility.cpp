@@ -1,10 +1,10 @@
-#include "window/Accessibility.h"
+#include "desktop/accessibility/Accessibility.h"
 
-#include "window/AccessibleCheckBox.h"
-#include "window/AccessibleEraBox.h"
-#include "window/AccessibleTextBox.h"
-#include "window/AtSpiStateSignal.h"
-#include "window/TextSpans.h"
+#include "desktop/accessibility/AccessibleCheckBox.h"
+#include "desktop/accessibility/AccessibleEraBox.h"
+#include "desktop/accessibility/AccessibleTextBox.h"
+#include "desktop/accessibility/AtSpiStateSignal.h"
+#include "desktop/accessibility/TextSpans.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>

@@ -1,6 +1,6 @@
-#include "window/TextSpans.h"
+#include "desktop/accessibility/TextSpans.h"
 
-#include "window/TextSegments.h"
+#include "desktop/accessibility/TextSegments.h"
 
 namespace window {
 

@@ -1,4 +1,4 @@
-#include "window/AccessibleCheckBox.h"
+#include "desktop/accessibility/AccessibleCheckBox.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

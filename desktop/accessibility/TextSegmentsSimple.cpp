@@ -1,6 +1,6 @@
 // Words and sentences where there is no ICU (Windows): a word is a run of one kind of
 // character, which cannot hang on any text but does not split a run of kanji into words.
-#include "window/TextSegments.h"
+#include "desktop/accessibility/TextSegments.h"
 
 #include <QStringView>
 

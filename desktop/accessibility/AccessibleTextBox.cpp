@@ -1,7 +1,7 @@
-#include "window/AccessibleTextBox.h"
+#include "desktop/accessibility/AccessibleTextBox.h"
 
-#include "window/Accessibility.h"
-#include "window/TextSpans.h"
+#include "desktop/accessibility/Accessibility.h"
+#include "desktop/accessibility/TextSpans.h"
 
 #include <QFontMetrics>
 #include <QLabel>

@@ -1,5 +1,5 @@
 // Words and sentences by ICU's break iterators: Japanese words by ICU's dictionary.
-#include "window/TextSegments.h"
+#include "desktop/accessibility/TextSegments.h"
 
 #include <unicode/ubrk.h>
 

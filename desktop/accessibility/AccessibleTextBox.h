@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/TextSpans.h"
+#include "desktop/accessibility/TextSpans.h"
 
 #include <QAccessibleWidget>
 

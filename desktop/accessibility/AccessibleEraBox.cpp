@@ -1,4 +1,4 @@
-#include "window/AccessibleEraBox.h"
+#include "desktop/accessibility/AccessibleEraBox.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "window/AtSpiStateSignal.h"
+#include "desktop/accessibility/AtSpiStateSignal.h"
 
 namespace window {
 

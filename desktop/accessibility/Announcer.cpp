@@ -1,6 +1,6 @@
-#include "window/Announcer.h"
+#include "desktop/accessibility/Announcer.h"
 
-#include "window/Accessibility.h"
+#include "desktop/accessibility/Accessibility.h"
 
 namespace window {
 
