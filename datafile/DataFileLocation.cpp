@@ -1,15 +1,12 @@
 #include "datafile/DataFileLocation.h"
 
+#include "datafile/PathLook.h"
 #include "datafile/SystemReason.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <cerrno>
-
-#ifndef Q_OS_WIN
-#include <sys/stat.h>
-#endif
 
 namespace datafile {
 
@@ -109,20 +106,19 @@ ExistsResult testFailed(const QString &reason)
 
 ExistsResult dataFileExists(const QString &path)
 {
-    struct stat status;
-    errno = 0;
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
-        const int error = errno;
-        if (error == ENOENT || error == ENOTDIR)
-            return found(false);
-        return testFailed(systemReason(error));
-    }
-    if (S_ISDIR(status.st_mode))
+    const PathLook look = lookAt(path);
+    switch (look.kind) {
+    case PathKind::Nothing:
+    case PathKind::Folder:
         return found(false);
-    // Reading a pipe or a device could wait for ever, and saving would replace it.
-    if (!S_ISREG(status.st_mode))
-        return testFailed(QStringLiteral("ファイルではなく、装置や名前付きパイプなどがあります"));
-    return found(true);
+    case PathKind::File:
+        return found(true);
+    case PathKind::Device:
+        return testFailed(deviceInPlaceReason());
+    case PathKind::Unknown:
+        break;
+    }
+    return testFailed(systemReason(look.error));
 }
 
 #endif

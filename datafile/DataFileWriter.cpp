@@ -4,6 +4,7 @@
 #include "datafile/DiskSync.h"
 #include "datafile/FileAttributes.h"
 #include "datafile/InPlaceWrite.h"
+#include "datafile/PathLook.h"
 #include "datafile/RecordLine.h"
 #include "datafile/RecordsAsReadAccess.h"
 #include "datafile/RecordsBeyondTableAccess.h"
@@ -148,7 +149,7 @@ SaveResult commitBytes(QSaveFile &file, const QByteArray &bytes)
 {
     const QString target = finalPath(file.fileName());
     // Only whether a file is there: the change stamp would read the whole file for nothing.
-    const bool oldExists = QFileInfo(target).isFile();
+    const bool oldExists = lookAt(target).kind == PathKind::File;
     const OnDisk untouched = oldExists ? OnDisk::OldFileWhole : OnDisk::NoFileBefore;
     const QString copyFolder = wholeCopyFolderFor(file.fileName());
     static_cast<void>(removeKilledSaveLeftover(target));
@@ -220,9 +221,16 @@ SaveResult saveDataFile(const QString &path, const records::RecordTable &table, 
 {
     QByteArray bytes;
     const FileResult encoded = encodeRecords(table, recCount, bytes, asRead);
-    const OnDisk untouched = QFileInfo(path).isFile() ? OnDisk::OldFileWhole : OnDisk::NoFileBefore;
+    const PathLook there = lookAt(path);
+    const OnDisk untouched = there.kind == PathKind::File ? OnDisk::OldFileWhole : OnDisk::NoFileBefore;
     if (!encoded.ok)
         return SaveResult::failure(untouched, encoded.errorString);
+    // What start-up would not read, the save does not replace: a pipe or a device, or what
+    // cannot be looked at (links in a loop), stays as it is.
+    if (there.kind == PathKind::Device || there.kind == PathKind::Unknown) {
+        const QString why = there.kind == PathKind::Device ? deviceInPlaceReason() : systemReason(there.error);
+        return SaveResult::failure(OnDisk::OldFileWhole, QStringLiteral("保存を止めました（%1）。").arg(why));
+    }
     const QString refusal = whySaveMustNotWrite(path);
     if (!refusal.isEmpty())
         return SaveResult::failure(untouched, QStringLiteral("保存を止めました（%1）。").arg(refusal));

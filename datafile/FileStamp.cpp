@@ -1,5 +1,7 @@
 #include "datafile/FileStamp.h"
 
+#include "datafile/PathLook.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
@@ -79,8 +81,10 @@ FileStamp FileStamp::of(const QString &path)
         stamp.known = errno == ENOENT || errno == ENOTDIR; // plainly absent
         return stamp;
     }
-    stamp.known = true;
-    stamp.exists = S_ISREG(st.st_mode);
+    const PathKind kind = kindOfMode(st.st_mode);
+    // A pipe or a device in the file's place tells nothing; the save refuses it and says why.
+    stamp.known = kind != PathKind::Device;
+    stamp.exists = kind == PathKind::File;
     if (!stamp.exists)
         return stamp;
     stamp.size = st.st_size;

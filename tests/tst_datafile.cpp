@@ -2,6 +2,7 @@
 #include "datafile/DataFileReader.h"
 #include "datafile/DataFileWriter.h"
 #include "datafile/FieldScanner.h"
+#include "datafile/FileStamp.h"
 #include "datafile/RecordLine.h"
 #include "datafile/SystemReason.h"
 #include "records/FieldNumber.h"
@@ -744,6 +745,14 @@ void DataFileTest::existenceTest()
     } else {
         QVERIFY2(result.errorString.startsWith(QStringLiteral("ファイルがあるかどうかを確かめられません（")),
                  qPrintable(result.errorString));
+    }
+    // What start-up would not read, the save does not replace, and the check at exit does
+    // not take for a file.
+    const datafile::FileStamp stamp = datafile::FileStamp::of(path);
+    QVERIFY(!stamp.exists || exists);
+    if (!testWorks) {
+        QVERIFY(!datafile::saveDataFile(path, RecordTable(), 0).ok);
+        QCOMPARE(datafile::dataFileExists(path).errorString, result.errorString);
     }
 }
 
