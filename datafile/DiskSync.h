@@ -10,14 +10,14 @@ namespace datafile {
 
 // The content of an open file must be on the disk before it takes the old file's place;
 // some file systems report a full disk only here.
-int syncFile(QFileDevice &file);
+[[nodiscard]] int syncFile(QFileDevice &file);
 
 // After a rename the folder's entry must be on the disk too, or a power cut can bring the
 // old file back, or leave none.
-int syncFolder(const QString &folder);
+[[nodiscard]] int syncFolder(const QString &folder);
 
 // Gives the open file the group of the file it replaces. Where the user may not set that
 // group (or the file system has no groups) the file keeps the group it was made with.
-int keepGroup(QFileDevice &file, const QString &oldFile);
+[[nodiscard]] int keepGroup(QFileDevice &file, const QString &oldFile);
 
 } // namespace datafile
