@@ -22,7 +22,7 @@ options=(
   -DFEATURE_dbus=OFF -DFEATURE_xml=OFF -DFEATURE_concurrent=OFF -DFEATURE_printsupport=OFF
   -DFEATURE_icu=OFF -DFEATURE_zstd=OFF -DFEATURE_glib=OFF -DFEATURE_jpeg=OFF
   -DFEATURE_tabletevent=OFF -DFEATURE_freetype=ON -DFEATURE_system_freetype=OFF
-  -DFEATURE_direct2d=OFF
+  -DFEATURE_direct2d=OFF -DFEATURE_dynamicgl=OFF
 )
 toolchain_text='set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
@@ -53,41 +53,44 @@ if [ -f "$prefix/.complete" ]; then
 fi
 
 work=$base/qt-windows-work-$key
-rm -rf "$work" "$prefix"
-mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/src"
+rm -rf "$prefix"
+# A build that was stopped goes on where it was: its source and build folders are kept.
+if ! [ -f "$work/src/.unpacked" ]; then
+  rm -rf "$work"
+  mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/src"
 
-# A deb-src entry for each of the machine's own Debian entries, in a private apt state, so
-# that neither the machine's sources nor its package lists change.
-codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-{
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$f" ] || continue
-    awk -v codename="$codename" '
-      function flush() {
-        if (types ~ /(^|[ \t])deb([ \t]|$)/ && suites ~ ("(^|[ \t])" codename "([ \t-]|$)"))
-          printf "%s%s\n", "Types: deb-src\n", body
-        types = ""; suites = ""; body = ""
-      }
-      /^[ \t]*#/ { next }
-      /^[ \t]*$/ { flush(); next }
-      /^Types:/ { types = $0; next }
-      /^Suites:/ { suites = $0 }
-      { body = body $0 "\n" }
-      END { flush() }
-    ' "$f"
-  done
-} >"$work/apt/deb-src.sources"
-{
-  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-    [ -f "$f" ] || continue
-    awk -v codename="$codename" '
-      $1 == "deb" { for (i = 2; i <= NF; i++) if ($i ~ ("^" codename "(-|$)")) { $1 = "deb-src"; print; next } }
-    ' "$f"
-  done
-} >"$work/apt/deb-src.list"
-if ! [ -s "$work/apt/deb-src.sources" ] && ! [ -s "$work/apt/deb-src.list" ]; then
-  echo "build-qt-windows: no Debian entry for '$codename' in this machine's apt sources" >&2
-  exit 1
+  # A deb-src entry for each of the machine's own Debian entries, in a private apt state, so
+  # that neither the machine's sources nor its package lists change.
+  codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+  {
+    for f in /etc/apt/sources.list.d/*.sources; do
+      [ -f "$f" ] || continue
+      awk -v codename="$codename" '
+        function flush() {
+          if (types ~ /(^|[ \t])deb([ \t]|$)/ && suites ~ ("(^|[ \t])" codename "([ \t-]|$)"))
+            printf "%s%s\n", "Types: deb-src\n", body
+          types = ""; suites = ""; body = ""
+        }
+        /^[ \t]*#/ { next }
+        /^[ \t]*$/ { flush(); next }
+        /^Types:/ { types = $0; next }
+        /^Suites:/ { suites = $0 }
+        { body = body $0 "\n" }
+        END { flush() }
+      ' "$f"
+    done
+  } >"$work/apt/deb-src.sources"
+  {
+    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+      [ -f "$f" ] || continue
+      awk -v codename="$codename" '
+        $1 == "deb" { for (i = 2; i <= NF; i++) if ($i ~ ("^" codename "(-|$)")) { $1 = "deb-src"; print; next } }
+      ' "$f"
+    done
+  } >"$work/apt/deb-src.list"
+  if ! [ -s "$work/apt/deb-src.sources" ] && ! [ -s "$work/apt/deb-src.list" ]; then
+    echo "build-qt-windows: no Debian entry for '$codename' in this machine's apt sources" >&2
+    exit 1
 fi
 mkdir -p "$work/apt/parts"
 cp "$work/apt/deb-src.sources" "$work/apt/parts/deb-src.sources"
@@ -106,6 +109,9 @@ apt-get "${apt_private[@]}" update -qq
 src=$(find "$work/src" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
 [ -n "$src" ] || { echo "build-qt-windows: apt-get source gave no qt6-base folder" >&2; exit 1; }
 echo "build-qt-windows: source in $(($(date +%s) - start)) s" >&2
+touch "$work/src/.unpacked"
+fi
+src=$(find "$work/src" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
 
 printf '%s' "$toolchain_text" >"$work/mingw.cmake"
 start=$(date +%s)
@@ -117,7 +123,7 @@ cmake -S "$src" -B "$work/build" -G Ninja \
 echo "build-qt-windows: configured in $(($(date +%s) - start)) s" >&2
 start=$(date +%s)
 cmake --build "$work/build" -j "$jobs" >"$work/build.log" 2>&1 ||
-  { grep -m 20 -B 2 -A 10 'error' "$work/build.log" >&2 || tail -n 60 "$work/build.log" >&2; exit 1; }
+  { grep -m 10 -A 4 -E 'FAILED:|error:' "$work/build.log" >&2 || tail -n 60 "$work/build.log" >&2; exit 1; }
 echo "build-qt-windows: built in $(($(date +%s) - start)) s on $jobs jobs" >&2
 cmake --install "$work/build" >"$work/install.log" 2>&1 || { tail -n 40 "$work/install.log" >&2; exit 1; }
 # The licence that the package ships beside the DLLs.
@@ -126,6 +132,9 @@ cp "$src/LICENSES/"LGPL-3.0* "$src/LICENSES/"GPL-3.0* "$prefix/licenses/" 2>/dev
   cp "$src/LICENSE."* "$prefix/licenses/" 2>/dev/null || true
 [ -f "$src/debian/copyright" ] && cp "$src/debian/copyright" "$prefix/licenses/debian-copyright"
 printf '%s\n' "$qt_version" >"$prefix/debian-version"
+# Qt's own toolchain file loads this one; the program's build names it, as the path Qt kept
+# points into the work folder, which goes.
+cp "$work/mingw.cmake" "$prefix/mingw.cmake"
 
 touch "$prefix/.complete"
 ln -sfn "$(basename "$prefix")" "$base/qt-windows-current"
