@@ -9,12 +9,15 @@ here=$(cd "$(dirname "$0")" && pwd)
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 base=${XDG_CACHE_HOME:-$HOME/.cache}/nadarimu
 mkdir -p "$base"
+# Qt refuses to build under a path with a symbolic link in it.
+base=$(cd "$base" && pwd -P)
 
 bash "$here/install-deps.sh" windows >&2
 
 # Only what the program and its tests use; the rest stays out, also to keep the build short.
-# Debian's source has no src/3rdparty/wintab, hence no tablet events. FreeType is bundled for
-# the offscreen platform that the tests run on.
+# Debian's source has no src/3rdparty/wintab, hence no tablet events. Without OpenGL the
+# windows platform plugin still builds its dynamic OpenGL switch, which then does not compile.
+# FreeType is bundled for the offscreen platform that the tests run on.
 options=(
   -DBUILD_SHARED_LIBS=ON -DCMAKE_BUILD_TYPE=Release
   -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
@@ -22,7 +25,7 @@ options=(
   -DFEATURE_dbus=OFF -DFEATURE_xml=OFF -DFEATURE_concurrent=OFF -DFEATURE_printsupport=OFF
   -DFEATURE_icu=OFF -DFEATURE_zstd=OFF -DFEATURE_glib=OFF -DFEATURE_jpeg=OFF
   -DFEATURE_tabletevent=OFF -DFEATURE_freetype=ON -DFEATURE_system_freetype=OFF
-  -DFEATURE_direct2d=OFF -DFEATURE_dynamicgl=OFF
+  -DFEATURE_dynamicgl=OFF
 )
 toolchain_text='set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)

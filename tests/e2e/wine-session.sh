@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# The Windows program under Wine, run from a copy of its folder with nothing else on the path,
+# in a Japanese locale with drive A: on a scratch folder, driven by real keys under Xvfb:
+#  - the .exe is a window program with its icon and version information;
+#  - Japanese names (pasted: xdotool cannot type them into Wine) are saved as CP932 with CR LF,
+#    and a file read at start-up is written back byte for byte with a record added;
+#  - a second copy is refused and touches nothing; a killed copy does not stop the next start;
+#  - a hidden data file loses nothing; without drive A: the records stay in the window and the
+#    user is told; the program ends promptly after the exit notice.
+# Usage: wine-session.sh FOLDER (the laid-out folder of make windows)
+set -euo pipefail
+FOLDER=${1:?usage: wine-session.sh path/to/nadarimu-windows-folder}
+here=$(cd "$(dirname "$0")" && pwd)
+wine_run=$here/../../scripts/wine-run.sh
+
+for tool in wine xclip xdotool; do
+  command -v "$tool" >/dev/null || { echo "SKIPPED: $tool is not installed (scripts/install-deps.sh test)"; exit 77; }
+done
+[ -f "$FOLDER/nadarimu.exe" ] || { echo "FAIL: no $FOLDER/nadarimu.exe (make windows lays it out)" >&2; exit 1; }
+
+. "$here/xsession.sh"
+APP=$work/start-program # written below, once the scratch folders are known
+drive_a=$work/drive-a
+DATA_FILE=$drive_a/カロメス.txt
+# The folder as a user unpacks it, away from the build tree; Windows' own folders are the path.
+cp -r "$FOLDER" "$work/program"
+mkdir -p "$drive_a"
+cat >"$APP" <<EOF
+#!/usr/bin/env bash
+unset WINEPATH QT_PLUGIN_PATH QT_QPA_PLATFORM
+export NADARIMU_DRIVE_A=\${NADARIMU_DRIVE_A:-$drive_a}
+exec bash "$wine_run" "$work/prefix" "$work/program/nadarimu.exe"
+EOF
+chmod +x "$APP"
+skipped=()
+
+# The Wine prefix is made once, before any timing starts.
+start=$SECONDS
+bash "$wine_run" "$work/prefix" cmd /c exit 0 >/dev/null 2>&1 || fail "Wine does not start"
+echo "note: the Wine prefix was made in $((SECONDS - start)) s"
+lock_files() { ls "$work"/prefix/wine/drive_c/users/*/AppData/Local/Temp/nadarimu-*.lock 2>/dev/null; }
+cp932() { iconv -f UTF-8 -t CP932; }
+paste_text() { printf '%s' "$1" | xclip -selection clipboard -i; keys ctrl+v; }
+# Under Wine the window takes the keyboard once X gives it the focus; no window manager does.
+focus() { xdotool windowfocus --sync "$1" 2>/dev/null || true; }
+
+# 1. The executable itself: a window program (no console beside it), its icon and version.
+objdump=x86_64-w64-mingw32-objdump windres=x86_64-w64-mingw32-windres
+if command -v "$objdump" >/dev/null && command -v "$windres" >/dev/null; then
+  "$objdump" -p "$work/program/nadarimu.exe" | grep -q '^Subsystem.*(Windows GUI)' || fail "nadarimu.exe is not a window program"
+  resources=$("$windres" -i "$work/program/nadarimu.exe" -O rc 2>/dev/null) || fail "nadarimu.exe has no resources"
+  grep -q 'ICON' <<<"$resources" || fail "nadarimu.exe has no icon"
+  grep -q 'VALUE "FileVersion"' <<<"$resources" || fail "nadarimu.exe has no version information"
+fi
+
+# 2. A first session: a Japanese name pasted, registered, saved at 終了.
+start_app
+focus "$WID"
+paste_text "山田太郎"
+keys alt+u
+press_exit || fail "the first save failed"
+expected=$(printf '"山田太郎",2,"",12,1,0,0\r\n' | cp932 | hex)
+[ "$(bytes_of "$DATA_FILE")" = "$expected" ] || fail "the first save: $(od -c "$DATA_FILE")"
+
+# 3. A file with characters of every kind is read and written back as it was, plus a record.
+original='"ｶﾀｶﾅ ①～",1,"1-2-3",46,2,1,1\r\n"髙橋 ∑",4,"63-12-31",0,1,0,0\r\n'
+printf "$original" | cp932 >"$DATA_FILE"
+start_app
+focus "$WID"
+click_on cmdFF
+click_on cmdFF
+paste_text "佐藤"
+keys alt+p alt+u
+press_exit || fail "the second save failed"
+expected=$(printf "$original"'"佐藤",2,"",12,1,0,1\r\n' | cp932 | hex)
+[ "$(bytes_of "$DATA_FILE")" = "$expected" ] || fail "the file read and saved again: $(od -c "$DATA_FILE")"
+saved=$(bytes_of "$DATA_FILE")
+
+# 4. A second copy on the same file says so and ends; the first is unaffected.
+start_app
+first_pid=$app_pid first_wid=$WID
+"$APP" >"$work/second.log" 2>&1 &
+second_pid=$!
+box=$(wait_message_box) || fail "the second copy showed no message"
+keys Return
+wait_until -t 30 bash -c "! kill -0 $second_pid 2>/dev/null" || fail "the second copy did not end after its message"
+rc=0; wait "$second_pid" || rc=$?
+[ "$rc" -ne 0 ] || fail "the second copy ended as if it had run"
+kill -0 "$first_pid" 2>/dev/null || fail "the first copy ended"
+[ "$(bytes_of "$DATA_FILE")" = "$saved" ] || fail "the second copy touched the data file"
+focus "$first_wid"
+WID=$first_wid
+press_exit || fail "the first copy's save failed after the second copy"
+[ "$(bytes_of "$DATA_FILE")" = "$saved" ] || fail "the first copy changed records it did not touch"
+[ -z "$(lock_files)" ] || fail "a lock stayed after a normal end: $(lock_files)"
+
+# 5. A killed copy leaves its lock; the next start takes it over and saves.
+start_app
+kill -KILL "$app_pid"; wait "$app_pid" 2>/dev/null || true; app_pid=
+wineserver_gone() { ! pgrep -u "$(id -u)" -f "nadarimu.exe" >/dev/null; }
+wait_until wineserver_gone || fail "the killed copy is still running"
+start_app
+focus "$WID"
+press_exit || fail "the copy after a killed one could not save"
+[ "$(bytes_of "$DATA_FILE")" = "$saved" ] || fail "the copy after a killed one changed the records"
+
+# The three cases below need the program's Windows-side handling of hidden files, of a missing
+# drive and of the exit. NADARIMU_WINE_PENDING names those not yet in this build, which are
+# skipped and said so; they are never counted as passed.
+pending() { [[ " ${NADARIMU_WINE_PENDING:-} " == *" $1 "* ]] && { skipped+=("$1: $2"); return 0; }; return 1; }
+
+# 6. A hidden data file is never replaced silently: its records stay in the file.
+if ! pending hidden "a hidden data file is still taken as absent"; then
+  bash "$wine_run" "$work/prefix" attrib +h 'A:\カロメス.txt' >/dev/null 2>&1 || true
+  if bash "$wine_run" "$work/prefix" attrib 'A:\カロメス.txt' 2>/dev/null | grep -q '^ *[A-Z ]*H'; then
+    start_app
+    focus "$WID"
+    paste_text "上書き"
+    keys alt+u
+    keys alt+x
+    box=$(wait_message_box) || fail "hidden file: no notice at exit"
+    dismiss_message_box "$box"
+    # Whatever is asked or told next, no answer may lose the file's records.
+    while box=$(wait_until -t 5 focused_message_box); do keys Return; wait_until window_gone "$box" || break; done
+    [ -n "$app_pid" ] && app_running && { kill "$app_pid"; wait_app_exit || true; }
+    case "$(bytes_of "$DATA_FILE")" in
+      "$saved"*) ;;
+      *) fail "a hidden data file lost its records: $(od -c "$DATA_FILE")" ;;
+    esac
+    bash "$wine_run" "$work/prefix" attrib -h 'A:\カロメス.txt' >/dev/null 2>&1 || true
+    printf '%s' "$saved" | xxd -r -p >"$DATA_FILE"
+  else
+    skipped+=("hidden: this Wine cannot mark a file hidden in $drive_a (no extended attributes)")
+  fi
+fi
+
+# 7. No drive A: the exit keeps the window and its records and says why.
+if ! pending no-drive-a "the exit without drive A: is not handled yet"; then
+  NADARIMU_DRIVE_A=none start_app
+  focus "$WID"
+  paste_text "ドライブなし"
+  keys alt+u
+  if press_exit; then fail "without drive A: the program ended as if it had saved"; fi
+  app_running || fail "without drive A: the program ended"
+  [ "$(bytes_of "$DATA_FILE")" = "$saved" ] || fail "without drive A: the folder behind A: was written"
+  kill "$app_pid"; wait_app_exit || true
+fi
+
+# 8. The program ends promptly once the exit notice is answered.
+if ! pending exit-time "the exit under Wine takes seconds"; then
+  start_app
+  focus "$WID"
+  keys alt+x
+  box=$(wait_message_box) || fail "no notice at exit"
+  keys Return
+  start_ms=$(date +%s%3N)
+  wait_until app_ended || fail "the program did not end"
+  took=$(($(date +%s%3N) - start_ms))
+  wait "$app_pid" || fail "the program ended with an error"
+  app_pid=
+  [ "$took" -le 1500 ] || fail "the program took $took ms to end after the exit notice"
+  echo "note: the program ended $took ms after the exit notice"
+fi
+
+for s in "${skipped[@]}"; do echo "SKIPPED case: $s"; done
+echo "Wine session: ok"
