@@ -97,8 +97,7 @@ press_exit || fail "the first copy's save failed after the second copy"
 # 5. A killed copy leaves its lock; the next start takes it over and saves.
 start_app
 kill -KILL "$app_pid"; wait "$app_pid" 2>/dev/null || true; app_pid=
-wineserver_gone() { ! pgrep -u "$(id -u)" -f "nadarimu.exe" >/dev/null; }
-wait_until wineserver_gone || fail "the killed copy is still running"
+[ -n "$(lock_files)" ] || fail "the killed copy left no lock to take over (is the lock kept elsewhere?)"
 start_app
 focus "$WID"
 press_exit || fail "the copy after a killed one could not save"
