@@ -37,7 +37,23 @@ export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
     ln -sfn "$drive_a" "$link"
   fi
 ) 9>"$prefix/.lock"
-[ -e "$locales/ja_JP.UTF-8" ] && export LOCPATH=$locales
-export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+# Wine keeps Linux's QT_ variables from Windows programs, and hands on WINEQT_ ones as QT_ ones.
+# Qt's messages and the tests' log go to the console rather than to the debugger.
+export WINEQT_FORCE_STDERR_LOGGING=1
+while IFS= read -r name; do
+  export "WINE$name=${!name}"
+done < <(compgen -e | grep '^QT_' || true)
 
+# Wine's own background programs (its server, services, devices) outlive the program that
+# starts them and keep its output open, so whoever reads that output to its end (CTest, ninja)
+# would wait for them. Into a pipe, the output goes through a file instead; else (a terminal, a
+# log file) the program takes this process's place, so that its number is the program's.
+if [ -p /dev/stdout ] || [ -p /dev/stderr ]; then
+  output=$(mktemp)
+  trap 'rm -f "$output"' EXIT
+  rc=0
+  wine "$@" </dev/null >"$output" 2>&1 || rc=$?
+  cat "$output"
+  exit $rc
+fi
 exec wine "$@"
