@@ -25,6 +25,7 @@ DATA_FILE=$drive_a/カロメス.txt
 # The folder as a user unpacks it, away from the build tree; Windows' own folders are the path.
 cp -r "$FOLDER" "$work/program"
 mkdir -p "$drive_a"
+export NADARIMU_DRIVE_A=$drive_a # for every Wine program here; "none" takes drive A: away
 cat >"$APP" <<EOF
 #!/usr/bin/env bash
 unset WINEPATH QT_PLUGIN_PATH QT_QPA_PLATFORM
@@ -34,20 +35,63 @@ EOF
 chmod +x "$APP"
 skipped=()
 
+# Without a window manager, Wine gives no window the X focus, and a message box does not take
+# it: the script focuses each window before its keys, as a click would.
+other_window() { { program_windows || true; } | grep -vxF -e "${1:-none}" | head -n 1; }
+start_app() {
+  local before
+  before=$(program_windows | head -n 1 || true)
+  "$APP" >"$work/app.log" 2>&1 &
+  app_pid=$!
+  WID=
+  local end=$((SECONDS + WAIT_SECONDS))
+  until WID=$(other_window "$before") && [ -n "$WID" ]; do
+    app_running || fail "the program ended before its window appeared"
+    [ "$SECONDS" -lt "$end" ] || fail "no window titled $APP_TITLE appeared"
+    sleep 0.1
+  done
+  xdotool windowfocus --sync "$WID" || fail "the window $WID took no focus"
+}
+focused_message_box() { local id; id=$(other_window "${WID:-}") && [ -n "$id" ] && echo "$id"; }
+wait_message_box() {
+  local id
+  id=$(wait_until focused_message_box) || return 1
+  xdotool windowfocus --sync "$id" 2>/dev/null || true
+  echo "$id"
+}
+dismiss_message_box() {
+  xdotool windowfocus --sync "$1" 2>/dev/null || true
+  keys Return
+  wait_until window_gone "$1" || fail "the message box stayed after Return"
+  if app_running && window_gone "$1"; then xdotool windowfocus "$WID" 2>/dev/null || true; fi
+}
+press_exit() {
+  keys alt+x
+  local box
+  box=$(wait_message_box) || fail "no notice at exit"
+  dismiss_message_box "$box"
+  wait_until saved_or_told || fail "neither saved nor told"
+  if app_ended; then wait "$app_pid" || true; app_pid=; return 0; fi
+  box=$(wait_message_box)
+  import -window root "$work/failure.png" 2>/dev/null || true
+  dismiss_message_box "$box"
+  return 1
+}
+
 # The Wine prefix is made once, before any timing starts.
 start=$SECONDS
 bash "$wine_run" "$work/prefix" cmd /c exit 0 >/dev/null 2>&1 || fail "Wine does not start"
 echo "note: the Wine prefix was made in $((SECONDS - start)) s"
-lock_files() { ls "$work"/prefix/wine/drive_c/users/*/AppData/Local/Temp/nadarimu-*.lock 2>/dev/null; }
+# The lock is in the user's temporary folder, C:\users\<name>\Temp under Wine.
+lock_files() { find "$work/prefix/wine/drive_c/users" -path '*Temp/nadarimu-*.lock' 2>/dev/null; }
 cp932() { iconv -f UTF-8 -t CP932; }
 paste_text() { printf '%s' "$1" | xclip -selection clipboard -i; keys ctrl+v; }
-# Under Wine the window takes the keyboard once X gives it the focus; no window manager does.
-focus() { xdotool windowfocus --sync "$1" 2>/dev/null || true; }
 
 # 1. The executable itself: a window program (no console beside it), its icon and version.
 objdump=x86_64-w64-mingw32-objdump windres=x86_64-w64-mingw32-windres
 if command -v "$objdump" >/dev/null && command -v "$windres" >/dev/null; then
-  "$objdump" -p "$work/program/nadarimu.exe" | grep -q '^Subsystem.*(Windows GUI)' || fail "nadarimu.exe is not a window program"
+  headers=$("$objdump" -p "$work/program/nadarimu.exe") || fail "objdump cannot read nadarimu.exe"
+  grep -q '^Subsystem.*(Windows GUI)' <<<"$headers" || fail "nadarimu.exe is not a window program"
   resources=$("$windres" -i "$work/program/nadarimu.exe" -O rc 2>/dev/null) || fail "nadarimu.exe has no resources"
   grep -q 'ICON' <<<"$resources" || fail "nadarimu.exe has no icon"
   grep -q 'VALUE "FileVersion"' <<<"$resources" || fail "nadarimu.exe has no version information"
@@ -55,7 +99,6 @@ fi
 
 # 2. A first session: a Japanese name pasted, registered, saved at 終了.
 start_app
-focus "$WID"
 paste_text "山田太郎"
 keys alt+u
 press_exit || fail "the first save failed"
@@ -66,7 +109,6 @@ expected=$(printf '"山田太郎",2,"",12,1,0,0\r\n' | cp932 | hex)
 original='"ｶﾀｶﾅ ①～",1,"1-2-3",46,2,1,1\r\n"髙橋 ∑",4,"63-12-31",0,1,0,0\r\n'
 printf "$original" | cp932 >"$DATA_FILE"
 start_app
-focus "$WID"
 click_on cmdFF
 click_on cmdFF
 paste_text "佐藤"
@@ -88,7 +130,7 @@ rc=0; wait "$second_pid" || rc=$?
 [ "$rc" -ne 0 ] || fail "the second copy ended as if it had run"
 kill -0 "$first_pid" 2>/dev/null || fail "the first copy ended"
 [ "$(bytes_of "$DATA_FILE")" = "$saved" ] || fail "the second copy touched the data file"
-focus "$first_wid"
+xdotool windowfocus --sync "$first_wid"
 WID=$first_wid
 press_exit || fail "the first copy's save failed after the second copy"
 [ "$(bytes_of "$DATA_FILE")" = "$saved" ] || fail "the first copy changed records it did not touch"
@@ -99,7 +141,6 @@ start_app
 kill -KILL "$app_pid"; wait "$app_pid" 2>/dev/null || true; app_pid=
 [ -n "$(lock_files)" ] || fail "the killed copy left no lock to take over (is the lock kept elsewhere?)"
 start_app
-focus "$WID"
 press_exit || fail "the copy after a killed one could not save"
 [ "$(bytes_of "$DATA_FILE")" = "$saved" ] || fail "the copy after a killed one changed the records"
 
@@ -113,14 +154,13 @@ if ! pending hidden "a hidden data file is still taken as absent"; then
   bash "$wine_run" "$work/prefix" attrib +h 'A:\カロメス.txt' >/dev/null 2>&1 || true
   if bash "$wine_run" "$work/prefix" attrib 'A:\カロメス.txt' 2>/dev/null | grep -q '^ *[A-Z ]*H'; then
     start_app
-    focus "$WID"
-    paste_text "上書き"
+        paste_text "上書き"
     keys alt+u
     keys alt+x
     box=$(wait_message_box) || fail "hidden file: no notice at exit"
     dismiss_message_box "$box"
     # Whatever is asked or told next, no answer may lose the file's records.
-    while box=$(wait_until -t 5 focused_message_box); do keys Return; wait_until window_gone "$box" || break; done
+    while box=$(wait_until -t 5 focused_message_box); do dismiss_message_box "$box"; done
     [ -n "$app_pid" ] && app_running && { kill "$app_pid"; wait_app_exit || true; }
     case "$(bytes_of "$DATA_FILE")" in
       "$saved"*) ;;
@@ -136,8 +176,7 @@ fi
 # 7. No drive A: the exit keeps the window and its records and says why.
 if ! pending no-drive-a "the exit without drive A: is not handled yet"; then
   NADARIMU_DRIVE_A=none start_app
-  focus "$WID"
-  paste_text "ドライブなし"
+    paste_text "ドライブなし"
   keys alt+u
   if press_exit; then fail "without drive A: the program ended as if it had saved"; fi
   app_running || fail "without drive A: the program ended"
@@ -148,8 +187,7 @@ fi
 # 8. The program ends promptly once the exit notice is answered.
 if ! pending exit-time "the exit under Wine takes seconds"; then
   start_app
-  focus "$WID"
-  keys alt+x
+    keys alt+x
   box=$(wait_message_box) || fail "no notice at exit"
   keys Return
   start_ms=$(date +%s%3N)
