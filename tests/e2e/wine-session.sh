@@ -33,7 +33,7 @@ export NADARIMU_DRIVE_A=\${NADARIMU_DRIVE_A:-$drive_a}
 exec bash "$wine_run" "$work/prefix" "$work/program/nadarimu.exe"
 EOF
 chmod +x "$APP"
-skipped=()
+skipped=() # cases this machine cannot run, said at the end
 
 # Without a window manager, Wine gives no window the X focus, and a message box does not take
 # it: the script focuses each window before its keys, as a click would.
@@ -106,7 +106,7 @@ expected=$(printf '"山田太郎",2,"",12,1,0,0\r\n' | cp932 | hex)
 [ "$(bytes_of "$DATA_FILE")" = "$expected" ] || fail "the first save: $(od -c "$DATA_FILE")"
 
 # 3. A file with characters of every kind is read and written back as it was, plus a record.
-original='"ｶﾀｶﾅ ①～",1,"1-2-3",46,2,1,1\r\n"髙橋 ∑",4,"63-12-31",0,1,0,0\r\n'
+original='"ｶﾀｶﾅ ①～",1,"1-2-3",46,0,1,1\r\n"髙橋 ∑",3,"63-12-31",0,1,0,0\r\n'
 printf "$original" | cp932 >"$DATA_FILE"
 start_app
 click_on cmdFF
@@ -144,60 +144,54 @@ start_app
 press_exit || fail "the copy after a killed one could not save"
 [ "$(bytes_of "$DATA_FILE")" = "$saved" ] || fail "the copy after a killed one changed the records"
 
-# The three cases below need the program's Windows-side handling of hidden files, of a missing
-# drive and of the exit. NADARIMU_WINE_PENDING names those not yet in this build, which are
-# skipped and said so; they are never counted as passed.
-pending() { [[ " ${NADARIMU_WINE_PENDING:-} " == *" $1 "* ]] && { skipped+=("$1: $2"); return 0; }; return 1; }
-
 # 6. A hidden data file is never replaced silently: its records stay in the file.
-if ! pending hidden "a hidden data file is still taken as absent"; then
-  bash "$wine_run" "$work/prefix" attrib +h 'A:\カロメス.txt' >/dev/null 2>&1 || true
-  if bash "$wine_run" "$work/prefix" attrib 'A:\カロメス.txt' 2>/dev/null | grep -q '^ *[A-Z ]*H'; then
-    start_app
-        paste_text "上書き"
-    keys alt+u
-    keys alt+x
-    box=$(wait_message_box) || fail "hidden file: no notice at exit"
-    dismiss_message_box "$box"
-    # Whatever is asked or told next, no answer may lose the file's records.
-    while box=$(wait_until -t 5 focused_message_box); do dismiss_message_box "$box"; done
-    [ -n "$app_pid" ] && app_running && { kill "$app_pid"; wait_app_exit || true; }
-    case "$(bytes_of "$DATA_FILE")" in
-      "$saved"*) ;;
-      *) fail "a hidden data file lost its records: $(od -c "$DATA_FILE")" ;;
-    esac
-    bash "$wine_run" "$work/prefix" attrib -h 'A:\カロメス.txt' >/dev/null 2>&1 || true
-    printf '%s' "$saved" | xxd -r -p >"$DATA_FILE"
-  else
-    skipped+=("hidden: this Wine cannot mark a file hidden in $drive_a (no extended attributes)")
-  fi
+cp "$DATA_FILE" "$work/saved.txt"
+bash "$wine_run" "$work/prefix" attrib +h 'A:\カロメス.txt' >/dev/null 2>&1 || true
+if bash "$wine_run" "$work/prefix" attrib 'A:\カロメス.txt' 2>/dev/null | grep -q '^ *[A-Z ]*H'; then
+  start_app
+  paste_text "上書き"
+  keys alt+u alt+x
+  box=$(wait_message_box) || fail "hidden file: no notice at exit"
+  dismiss_message_box "$box"
+  # Whatever is asked or told next, no answer may lose the file's records.
+  while box=$(wait_until -t 5 focused_message_box); do dismiss_message_box "$box"; done
+  if app_running; then kill "$app_pid"; wait_app_exit || true; fi
+  case "$(bytes_of "$DATA_FILE")" in
+    "$saved"*) ;;
+    *) fail "a hidden data file lost its records: $(od -c "$DATA_FILE")" ;;
+  esac
+  bash "$wine_run" "$work/prefix" attrib -h 'A:\カロメス.txt' >/dev/null 2>&1 || true
+  cp "$work/saved.txt" "$DATA_FILE"
+else
+  skipped+=("hidden: this Wine cannot mark a file hidden in $drive_a (no extended attributes)")
 fi
 
 # 7. No drive A: the exit keeps the window and its records and says why.
-if ! pending no-drive-a "the exit without drive A: is not handled yet"; then
-  NADARIMU_DRIVE_A=none start_app
-    paste_text "ドライブなし"
-  keys alt+u
-  if press_exit; then fail "without drive A: the program ended as if it had saved"; fi
-  app_running || fail "without drive A: the program ended"
-  [ "$(bytes_of "$DATA_FILE")" = "$saved" ] || fail "without drive A: the folder behind A: was written"
-  kill "$app_pid"; wait_app_exit || true
-fi
+NADARIMU_DRIVE_A=none start_app
+paste_text "ドライブなし"
+keys alt+u
+if press_exit; then fail "without drive A: the program ended as if it had saved"; fi
+app_running || fail "without drive A: the program ended"
+[ "$(bytes_of "$DATA_FILE")" = "$saved" ] || fail "without drive A: the folder behind A: was written"
+kill "$app_pid"; wait_app_exit || true
 
-# 8. The program ends promptly once the exit notice is answered.
-if ! pending exit-time "the exit under Wine takes seconds"; then
-  start_app
-    keys alt+x
-  box=$(wait_message_box) || fail "no notice at exit"
-  keys Return
-  start_ms=$(date +%s%3N)
-  wait_until app_ended || fail "the program did not end"
-  took=$(($(date +%s%3N) - start_ms))
-  wait "$app_pid" || fail "the program ended with an error"
-  app_pid=
-  [ "$took" -le 1500 ] || fail "the program took $took ms to end after the exit notice"
-  echo "note: the program ended $took ms after the exit notice"
-fi
+# 8. The program ends promptly once the exit notice is answered. Wine hands its windows to a
+# window manager, and with none (a bare Xvfb) it waits up to 2 s for one to withdraw each window
+# that closes: the exit would take 4 s that no Windows PC takes. Windows that Wine keeps to
+# itself have no such wait.
+bash "$wine_run" "$work/prefix" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 ||
+  fail "Wine's registry cannot be set"
+start_app
+keys alt+x
+box=$(wait_message_box) || fail "no notice at exit"
+keys Return
+start_ms=$(date +%s%3N)
+wait_until app_ended || fail "the program did not end"
+took=$(($(date +%s%3N) - start_ms))
+wait "$app_pid" || fail "the program ended with an error"
+app_pid=
+[ "$took" -le 1500 ] || fail "the program took $took ms to end after the exit notice"
+echo "note: the program ended $took ms after the exit notice"
 
 for s in "${skipped[@]}"; do echo "SKIPPED case: $s"; done
 echo "Wine session: ok"
