@@ -3,10 +3,11 @@ FUZZ_DIR ?= build-fuzz
 BENCH_DIR ?= build-bench
 SANITIZE_DIR ?= build-sanitize
 TSAN_DIR ?= build-tsan
+WINDOWS_DIR ?= build-windows
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps deps-package deps-test build run test package fuzz bench clean sanitize tsan
+.PHONY: deps deps-package deps-windows deps-test build run test package windows fuzz bench clean sanitize tsan
 
 # What building and running need; deps-package adds what making the .deb needs, deps-test
 # adds that and what the tests, fuzzer and benchmarks need.
@@ -15,6 +16,9 @@ deps:
 
 deps-package:
 	@bash scripts/install-deps.sh package
+
+deps-windows:
+	@bash scripts/install-deps.sh windows
 
 deps-test:
 	@bash scripts/install-deps.sh test
@@ -36,6 +40,19 @@ test: deps-test
 	@$(MAKE) --no-print-directory build
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=20
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory windows
+	cd $(WINDOWS_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# The Windows program and its folder and zip in $(WINDOWS_DIR), cross-built against a Qt for
+# Windows that is built once into the user's cache folder. Its build-time tools and its tests
+# run under Wine, in a Wine prefix of the build tree's own.
+windows: deps-windows
+	qt=$$(bash scripts/build-qt-windows.sh | tail -n 1) && \
+	cmake -S . -B $(WINDOWS_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$$qt/lib/cmake/Qt6/qt.toolchain.cmake -DQT_CHAINLOAD_TOOLCHAIN_FILE=$$qt/mingw.cmake \
+	  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+	  "-DCMAKE_CROSSCOMPILING_EMULATOR=$(CURDIR)/scripts/wine-run.sh;$(CURDIR)/$(WINDOWS_DIR)/wine"
+	cmake --build $(WINDOWS_DIR) -j $(JOBS) --target all windows_folder
 
 fuzz: deps-test
 	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNADARIMU_FUZZ=ON
@@ -72,4 +89,4 @@ tsan: deps-test
 	cd $(TSAN_DIR) && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/tsan.supp ctest -L unit --output-on-failure -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD_DIR) $(FUZZ_DIR) $(SANITIZE_DIR) $(TSAN_DIR) $(BENCH_DIR)
+	rm -rf $(BUILD_DIR) $(FUZZ_DIR) $(SANITIZE_DIR) $(TSAN_DIR) $(BENCH_DIR) $(WINDOWS_DIR)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# install-deps.sh run|package|test: installs the Debian packages that are missing.
+# install-deps.sh run|package|windows|test: installs the Debian packages that are missing.
 #   run      what building and running the program needs
 #   package  that, and what making the .deb needs
+#   windows  that, and what cross-building Qt and the program for Windows and running them under Wine need
 #   test     all of that, and what the tests, the fuzzer, the benchmarks and the package checks add
 set -euo pipefail
 
@@ -20,6 +21,10 @@ run_packages=(
 
 # Making the .deb: dpkg-shlibdeps finds the libraries' packages, and needs file.
 package_packages=(dpkg-dev file)
+
+# The Windows build: the mingw compiler, Qt's source through apt-get source (dpkg-dev, xz),
+# Wine to run the icon tool and the tests, zip for the package, and a Japanese locale for Wine.
+windows_packages=(g++-mingw-w64-x86-64-posix wine wine64 zip xz-utils locales)
 
 # Testing adds these. Add a package that a test needs here, not above.
 test_packages=(
@@ -53,8 +58,9 @@ test_packages=(
 case $set_name in
   run) packages=("${run_packages[@]}") ;;
   package) packages=("${run_packages[@]}" "${package_packages[@]}") ;;
-  test) packages=("${run_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "usage: $0 run|package|test" >&2; exit 2 ;;
+  windows) packages=("${run_packages[@]}" "${package_packages[@]}" "${windows_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${package_packages[@]}" "${windows_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 run|package|windows|test" >&2; exit 2 ;;
 esac
 
 sudo=()

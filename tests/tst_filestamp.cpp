@@ -12,9 +12,11 @@
 
 #include <functional>
 
+#ifdef Q_OS_UNIX
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using datafile::FileChange;
 using datafile::FileStamp;
@@ -42,11 +44,13 @@ void waitForTheClockPast(const QString &folder, const FileStamp &stamp)
     QFile::remove(probe);
 }
 
+#ifdef Q_OS_UNIX
 void setMode(const QString &path, mode_t mode)
 {
     if (::chmod(QFile::encodeName(path).constData(), mode) != 0)
         qFatal("cannot change the mode of %s", qPrintable(path));
 }
+#endif
 
 const QByteArray Old("\"Old\",2,\"\",12,1,0,0\r\n");
 const QDateTime Earlier = QDateTime::currentDateTime().addSecs(-3600);
@@ -58,8 +62,10 @@ class FileStampTest : public QObject {
 private slots:
     void changeSinceStartUp_data();
     void changeSinceStartUp();
+#ifdef Q_OS_UNIX // mounts, modes and owners
     void folderOnAnotherDisk_data();
     void folderOnAnotherDisk();
+#endif
 };
 
 void FileStampTest::changeSinceStartUp_data()
@@ -87,6 +93,7 @@ void FileStampTest::changeSinceStartUp_data()
     QTest::newRow("removed") << true << Deed([](const QString &p) { QFile::remove(p); }) << FileChange::Removed;
     QTest::newRow("a directory in its place") << true << Deed([](const QString &p) { QFile::remove(p); QDir().mkdir(p); }) << FileChange::Removed;
     QTest::newRow("created") << false << Deed([](const QString &p) { writeFile(p, QByteArray()); }) << FileChange::Appeared;
+#ifdef Q_OS_UNIX
     // clang-format off
     QTest::newRow("mode changed, still writable") << true << Deed([](const QString &p) { setMode(p, 0644); })           << FileChange::AttributesChanged;
     QTest::newRow("owner set again")              << true << Deed([](const QString &p) { QCOMPARE(::chown(QFile::encodeName(p).constData(), ::getuid(), ::getgid()), 0); })
@@ -98,6 +105,7 @@ void FileStampTest::changeSinceStartUp_data()
                                                   << true << Deed([](const QString &p) { writeFile(p, QByteArray(Old).replace("Old", "New")); setModified(p, Earlier); setMode(p, 0444); })
                                                                                                                         << FileChange::Changed;
     // clang-format on
+#endif
 }
 
 void FileStampTest::changeSinceStartUp()
@@ -109,7 +117,9 @@ void FileStampTest::changeSinceStartUp()
     const QString path = dir.filePath(QStringLiteral("カロメス.txt"));
     if (existsAtStart) {
         writeFile(path, Old);
+#ifdef Q_OS_UNIX
         setMode(path, 0600);
+#endif
         setModified(path, Earlier);
     }
     const FileStamp atStart = FileStamp::withContents(path);
@@ -122,6 +132,7 @@ void FileStampTest::changeSinceStartUp()
     QCOMPARE(datafile::changeSince(atStart, FileStamp::withContents(path)), change);
 }
 
+#ifdef Q_OS_UNIX
 namespace {
 
 bool mountDisk(const QString &folder)
@@ -186,6 +197,7 @@ void FileStampTest::folderOnAnotherDisk()
         return;
     QCOMPARE(seen, change);
 }
+#endif
 
 QTEST_GUILESS_MAIN(FileStampTest)
 #include "tst_filestamp.moc"

@@ -220,10 +220,14 @@ void InstanceLockTest::aLeftLockIsTakenOverOnlyWhenNobodyHoldsIt_data()
     QTest::newRow("empty, left long ago")        << QByteArray()                                          << 60 << false << InstanceLock::Taken;
     QTest::newRow("no process number, long ago") << QByteArray("nadarimu\n")                              << 60 << false << InstanceLock::Taken;
     QTest::newRow("empty, just made")            << QByteArray()                                          << 0  << false << InstanceLock::HeldByAnother;
+    // clang-format on
+#ifndef Q_OS_WIN // a running copy holds its lock file open there, and nothing can rewrite it
+    // clang-format off
     QTest::newRow("another host name, running")  << QByteArray("999999\nnadarimu\notherhost\n")            << 0  << true  << InstanceLock::HeldByAnother;
     QTest::newRow("another machine ID, running") << QByteArray("999999\nnadarimu\n@HOST@\n0123abcd\n")     << 0  << true  << InstanceLock::HeldByAnother;
     QTest::newRow("empty long ago, running")     << QByteArray()                                          << 60 << true  << InstanceLock::HeldByAnother;
     // clang-format on
+#endif
 }
 
 void InstanceLockTest::aLeftLockIsTakenOverOnlyWhenNobodyHoldsIt()

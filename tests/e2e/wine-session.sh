@@ -1,0 +1,197 @@
+#!/usr/bin/env bash
+# The Windows program under Wine, run from a copy of its folder with nothing else on the path,
+# in a Japanese locale with drive A: on a scratch folder, driven by real keys under Xvfb:
+#  - the .exe is a window program with its icon and version information;
+#  - Japanese names (pasted: xdotool cannot type them into Wine) are saved as CP932 with CR LF,
+#    and a file read at start-up is written back byte for byte with a record added;
+#  - a second copy is refused and touches nothing; a killed copy does not stop the next start;
+#  - a hidden data file loses nothing; without drive A: the records stay in the window and the
+#    user is told; the program ends promptly after the exit notice.
+# Usage: wine-session.sh FOLDER (the laid-out folder of make windows)
+set -euo pipefail
+FOLDER=${1:?usage: wine-session.sh path/to/nadarimu-windows-folder}
+here=$(cd "$(dirname "$0")" && pwd)
+wine_run=$here/../../scripts/wine-run.sh
+
+for tool in wine xclip xdotool; do
+  command -v "$tool" >/dev/null || { echo "SKIPPED: $tool is not installed (scripts/install-deps.sh test)"; exit 77; }
+done
+[ -f "$FOLDER/nadarimu.exe" ] || { echo "FAIL: no $FOLDER/nadarimu.exe (make windows lays it out)" >&2; exit 1; }
+
+. "$here/xsession.sh"
+APP=$work/start-program # written below, once the scratch folders are known
+drive_a=$work/drive-a
+DATA_FILE=$drive_a/カロメス.txt
+# The folder as a user unpacks it, away from the build tree; Windows' own folders are the path.
+cp -r "$FOLDER" "$work/program"
+mkdir -p "$drive_a"
+export NADARIMU_DRIVE_A=$drive_a # for every Wine program here; "none" takes drive A: away
+cat >"$APP" <<EOF
+#!/usr/bin/env bash
+unset WINEPATH QT_PLUGIN_PATH QT_QPA_PLATFORM
+export NADARIMU_DRIVE_A=\${NADARIMU_DRIVE_A:-$drive_a}
+exec bash "$wine_run" "$work/prefix" "$work/program/nadarimu.exe"
+EOF
+chmod +x "$APP"
+skipped=() # cases this machine cannot run, said at the end
+
+# Without a window manager, Wine gives no window the X focus, and a message box does not take
+# it: the script focuses each window before its keys, as a click would.
+other_window() { { program_windows || true; } | grep -vxF -e "${1:-none}" | head -n 1; }
+start_app() {
+  local before
+  before=$(program_windows | head -n 1 || true)
+  "$APP" >"$work/app.log" 2>&1 &
+  app_pid=$!
+  WID=
+  local end=$((SECONDS + WAIT_SECONDS))
+  until WID=$(other_window "$before") && [ -n "$WID" ]; do
+    app_running || fail "the program ended before its window appeared"
+    [ "$SECONDS" -lt "$end" ] || fail "no window titled $APP_TITLE appeared"
+    sleep 0.1
+  done
+  xdotool windowfocus --sync "$WID" || fail "the window $WID took no focus"
+}
+focused_message_box() { local id; id=$(other_window "${WID:-}") && [ -n "$id" ] && echo "$id"; }
+wait_message_box() {
+  local id
+  id=$(wait_until focused_message_box) || return 1
+  xdotool windowfocus --sync "$id" 2>/dev/null || true
+  echo "$id"
+}
+dismiss_message_box() {
+  xdotool windowfocus --sync "$1" 2>/dev/null || true
+  keys Return
+  wait_until window_gone "$1" || fail "the message box stayed after Return"
+  if app_running && window_gone "$1"; then xdotool windowfocus "$WID" 2>/dev/null || true; fi
+}
+press_exit() {
+  keys alt+x
+  local box
+  box=$(wait_message_box) || fail "no notice at exit"
+  dismiss_message_box "$box"
+  wait_until saved_or_told || fail "neither saved nor told"
+  if app_ended; then wait "$app_pid" || true; app_pid=; return 0; fi
+  box=$(wait_message_box)
+  import -window root "$work/failure.png" 2>/dev/null || true
+  dismiss_message_box "$box"
+  return 1
+}
+
+# The Wine prefix is made once, before any timing starts.
+start=$SECONDS
+bash "$wine_run" "$work/prefix" cmd /c exit 0 >/dev/null 2>&1 || fail "Wine does not start"
+echo "note: the Wine prefix was made in $((SECONDS - start)) s"
+# The lock is in the user's temporary folder, C:\users\<name>\Temp under Wine.
+lock_files() { find "$work/prefix/wine/drive_c/users" -path '*Temp/nadarimu-*.lock' 2>/dev/null; }
+cp932() { iconv -f UTF-8 -t CP932; }
+paste_text() { printf '%s' "$1" | xclip -selection clipboard -i; keys ctrl+v; }
+
+# 1. The executable itself: a window program (no console beside it), its icon and version.
+objdump=x86_64-w64-mingw32-objdump windres=x86_64-w64-mingw32-windres
+if command -v "$objdump" >/dev/null && command -v "$windres" >/dev/null; then
+  headers=$("$objdump" -p "$work/program/nadarimu.exe") || fail "objdump cannot read nadarimu.exe"
+  grep -q '^Subsystem.*(Windows GUI)' <<<"$headers" || fail "nadarimu.exe is not a window program"
+  resources=$("$windres" -i "$work/program/nadarimu.exe" -O rc 2>/dev/null) || fail "nadarimu.exe has no resources"
+  grep -q 'ICON' <<<"$resources" || fail "nadarimu.exe has no icon"
+  grep -q 'VALUE "FileVersion"' <<<"$resources" || fail "nadarimu.exe has no version information"
+fi
+
+# 2. A first session: a Japanese name pasted, registered, saved at 終了.
+start_app
+paste_text "山田太郎"
+keys alt+u
+press_exit || fail "the first save failed"
+expected=$(printf '"山田太郎",2,"",12,1,0,0\r\n' | cp932 | hex)
+[ "$(bytes_of "$DATA_FILE")" = "$expected" ] || fail "the first save: $(od -c "$DATA_FILE")"
+
+# 3. A file with characters of every kind is read and written back as it was, plus a record.
+original='"ｶﾀｶﾅ ①～",1,"1-2-3",46,0,1,1\r\n"髙橋 ∑",3,"63-12-31",0,1,0,0\r\n'
+printf "$original" | cp932 >"$DATA_FILE"
+start_app
+click_on cmdFF
+click_on cmdFF
+paste_text "佐藤"
+keys alt+p alt+u
+press_exit || fail "the second save failed"
+expected=$(printf "$original"'"佐藤",2,"",12,1,0,1\r\n' | cp932 | hex)
+[ "$(bytes_of "$DATA_FILE")" = "$expected" ] || fail "the file read and saved again: $(od -c "$DATA_FILE")"
+saved=$(bytes_of "$DATA_FILE")
+
+# 4. A second copy on the same file says so and ends; the first is unaffected.
+start_app
+first_pid=$app_pid first_wid=$WID
+"$APP" >"$work/second.log" 2>&1 &
+second_pid=$!
+box=$(wait_message_box) || fail "the second copy showed no message"
+keys Return
+wait_until -t 30 bash -c "! kill -0 $second_pid 2>/dev/null" || fail "the second copy did not end after its message"
+rc=0; wait "$second_pid" || rc=$?
+[ "$rc" -ne 0 ] || fail "the second copy ended as if it had run"
+kill -0 "$first_pid" 2>/dev/null || fail "the first copy ended"
+[ "$(bytes_of "$DATA_FILE")" = "$saved" ] || fail "the second copy touched the data file"
+xdotool windowfocus --sync "$first_wid"
+WID=$first_wid
+press_exit || fail "the first copy's save failed after the second copy"
+[ "$(bytes_of "$DATA_FILE")" = "$saved" ] || fail "the first copy changed records it did not touch"
+[ -z "$(lock_files)" ] || fail "a lock stayed after a normal end: $(lock_files)"
+
+# 5. A killed copy leaves its lock; the next start takes it over and saves.
+start_app
+kill -KILL "$app_pid"; wait "$app_pid" 2>/dev/null || true; app_pid=
+[ -n "$(lock_files)" ] || fail "the killed copy left no lock to take over (is the lock kept elsewhere?)"
+start_app
+press_exit || fail "the copy after a killed one could not save"
+[ "$(bytes_of "$DATA_FILE")" = "$saved" ] || fail "the copy after a killed one changed the records"
+
+# 6. A hidden data file is never replaced silently: its records stay in the file.
+cp "$DATA_FILE" "$work/saved.txt"
+bash "$wine_run" "$work/prefix" attrib +h 'A:\カロメス.txt' >/dev/null 2>&1 || true
+if bash "$wine_run" "$work/prefix" attrib 'A:\カロメス.txt' 2>/dev/null | grep -q '^ *[A-Z ]*H'; then
+  start_app
+  paste_text "上書き"
+  keys alt+u alt+x
+  box=$(wait_message_box) || fail "hidden file: no notice at exit"
+  dismiss_message_box "$box"
+  # Whatever is asked or told next, no answer may lose the file's records.
+  while box=$(wait_until -t 5 focused_message_box); do dismiss_message_box "$box"; done
+  if app_running; then kill "$app_pid"; wait_app_exit || true; fi
+  case "$(bytes_of "$DATA_FILE")" in
+    "$saved"*) ;;
+    *) fail "a hidden data file lost its records: $(od -c "$DATA_FILE")" ;;
+  esac
+  bash "$wine_run" "$work/prefix" attrib -h 'A:\カロメス.txt' >/dev/null 2>&1 || true
+  cp "$work/saved.txt" "$DATA_FILE"
+else
+  skipped+=("hidden: this Wine cannot mark a file hidden in $drive_a (no extended attributes)")
+fi
+
+# 7. No drive A: the exit keeps the window and its records and says why.
+NADARIMU_DRIVE_A=none start_app
+paste_text "ドライブなし"
+keys alt+u
+if press_exit; then fail "without drive A: the program ended as if it had saved"; fi
+app_running || fail "without drive A: the program ended"
+[ "$(bytes_of "$DATA_FILE")" = "$saved" ] || fail "without drive A: the folder behind A: was written"
+kill "$app_pid"; wait_app_exit || true
+
+# 8. The program ends promptly once the exit notice is answered. Wine hands its windows to a
+# window manager, and with none (a bare Xvfb) it waits up to 2 s for one to withdraw each window
+# that closes: the exit would take 4 s that no Windows PC takes. Windows that Wine keeps to
+# itself have no such wait.
+bash "$wine_run" "$work/prefix" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 ||
+  fail "Wine's registry cannot be set"
+start_app
+keys alt+x
+box=$(wait_message_box) || fail "no notice at exit"
+keys Return
+start_ms=$(date +%s%3N)
+wait_until app_ended || fail "the program did not end"
+took=$(($(date +%s%3N) - start_ms))
+wait "$app_pid" || fail "the program ended with an error"
+app_pid=
+[ "$took" -le 1500 ] || fail "the program took $took ms to end after the exit notice"
+echo "note: the program ended $took ms after the exit notice"
+
+for s in "${skipped[@]}"; do echo "SKIPPED case: $s"; done
+echo "Wine session: ok"
