@@ -199,6 +199,7 @@ SaveResult commitBytes(QSaveFile &file, const QByteArray &bytes)
             return savedInPlace(target, bytes, copyFolder, QStringLiteral("前のファイルと置き換えられません（%1）。").arg(why));
         return SaveResult::failure(untouched, QStringLiteral("ファイルを保存できません（%1）。").arg(why));
     }
+    forgetUnfinishedInPlaceWrite(target); // the new file is whole, whatever an earlier write left
     if ((error = syncFolder(QFileInfo(target).absolutePath())) != 0) {
         return SaveResult::failure(OnDisk::NewFileNotConfirmed,
                                    QStringLiteral("ディスクへの書き込みを確かめられません（%1）。").arg(systemReason(error)));

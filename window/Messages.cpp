@@ -86,6 +86,15 @@ QString visibleCharacter(const QString &character)
 
 } // namespace
 
+QString unfinishedSaveNotice(const QString &displayPath, const QString &hostPath, const QString &wholeCopy)
+{
+    return QStringLiteral("前回の保存は、データファイルをその場で書き直している途中で止まりました。\n\n%1\n\n"
+                          "ファイルは不完全かもしれません。画面の記録は、今のファイルから読んだものです。\n"
+                          "そのとき保存しようとした記録をすべて収めた控えが %2 にあります。"
+                          "控えの中身を確かめて、データファイルの代わりに使ってください。")
+        .arg(fileLines(displayPath, hostPath), QDir::toNativeSeparators(wholeCopy));
+}
+
 QString unsavableCharactersNotice(const QStringList &characters)
 {
     constexpr int MaxListed = 20;
