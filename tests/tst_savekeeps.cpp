@@ -3,6 +3,7 @@
 // file must be written over in place and that fails. Real files in a temporary folder; the
 // preloaded fault library (tests/faultshim) fails chosen calls, and fsetxattr is failed here.
 #include "datafile/DataFileWriter.h"
+#include "datafile/InPlaceWrite.h"
 #include "datafile/SaveLeftovers.h"
 #include "datafile/SystemReason.h"
 #include "window/Messages.h"
@@ -147,6 +148,8 @@ private slots:
     void inPlaceWritesKeepAWholeCopy_data();
     void inPlaceWritesKeepAWholeCopy();
     void noFolderTakesTheWholeCopy();
+    void anUnfinishedInPlaceWriteIsToldOnce_data();
+    void anUnfinishedInPlaceWriteIsToldOnce();
 
 private:
     QTemporaryDir m_runtime; // where the notes of temporary files go
@@ -437,6 +440,60 @@ void SaveKeepsTest::noFolderTakesTheWholeCopy()
     QVERIFY2(!saved.errorString.contains(datafile::systemReason(ENOSPC)), qPrintable(saved.errorString));
     QCOMPARE(readFile(drive.path), drive.old);
     QCOMPARE(entriesOf(m_runtime.path()).filter(QStringLiteral("控え")), QStringList());
+}
+
+// A write over the file that stops half-way (as a kill leaves it, or a failure) is told at
+// the next start with its copy, once; a file whole again leaves nothing to tell.
+void SaveKeepsTest::anUnfinishedInPlaceWriteIsToldOnce_data()
+{
+    QTest::addColumn<QByteArray>("faults"); // on the data file's folder, at the first save
+    QTest::addColumn<bool>("savedAgain");   // a second save, without faults, follows
+    QTest::addColumn<bool>("copyRemoved");  // the user removes the copy before the start
+    QTest::addColumn<bool>("told");
+    // clang-format off
+    QTest::newRow("the write stopped half-way")       << QByteArray("write:2:EIO")                    << false << false << true;
+    QTest::newRow("the sync failed")                  << QByteArray("fsync:1:EIO")                    << false << false << true;
+    QTest::newRow("stopped, then saved whole")        << QByteArray("write:2:EIO")                    << true  << false << false;
+    QTest::newRow("stopped, the copy since removed")  << QByteArray("write:2:EIO")                    << false << true  << false;
+    QTest::newRow("written whole")                    << QByteArray()                                 << false << false << false;
+    QTest::newRow("the file could not be opened")     << QByteArray("open:1:EACCES")                  << false << false << false;
+    // clang-format on
+}
+
+void SaveKeepsTest::anUnfinishedInPlaceWriteIsToldOnce()
+{
+    QFETCH(QByteArray, faults);
+    QFETCH(bool, savedAgain);
+    QFETCH(bool, copyRemoved);
+    QFETCH(bool, told);
+    const Drive drive;
+    // A second name: the save writes over the file in place.
+    QCOMPARE(
+        ::link(QFile::encodeName(drive.path).constData(), QFile::encodeName(drive.home.filePath(QStringLiteral("別名.txt"))).constData()),
+        0);
+    datafile::SaveResult saved;
+    {
+        const Faults on(drive.folder, faults, 256);
+        saved = drive.save();
+    }
+    QCOMPARE(saved.ok, faults.isEmpty());
+    const QString copy = saved.wholeCopy;
+    if (savedAgain) { // by the rename, the second name gone
+        QVERIFY(QFile::remove(drive.home.filePath(QStringLiteral("別名.txt"))));
+        QVERIFY(drive.save().ok);
+    }
+    if (copyRemoved)
+        QVERIFY(QFile::remove(copy));
+    // Nothing left in the runtime folder where there is nothing to tell.
+    QCOMPARE(entriesOf(m_runtime.path()).filter(QStringLiteral(".inplace")).isEmpty(), !told && !copyRemoved);
+    const QString atStart = datafile::takeUnfinishedInPlaceCopy(drive.path);
+    QCOMPARE(atStart, told ? copy : QString());
+    if (told)
+        QCOMPARE(readFile(atStart), drive.fresh);
+    QCOMPARE(datafile::takeUnfinishedInPlaceCopy(drive.path), QString());
+    QCOMPARE(entriesOf(m_runtime.path()).filter(QStringLiteral(".inplace")), QStringList());
+    if (!copy.isEmpty())
+        QFile::remove(copy);
 }
 
 QTEST_GUILESS_MAIN(SaveKeepsTest)
