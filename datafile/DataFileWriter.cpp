@@ -49,8 +49,20 @@ bool keepsItsIdentityOnlyInPlace(const QString &target)
         return false;
     return ::faccessat(AT_FDCWD, QFile::encodeName(target).constData(), W_OK, AT_EACCESS) == 0;
 }
+
+// The file itself refuses writing (its mode, an immutable flag): Qt's save refuses such a
+// file before it tries the folder, by this same check.
+bool refusesWriting(const QString &target)
+{
+    return ::access(QFile::encodeName(target).constData(), W_OK) != 0;
+}
 #else
 bool keepsItsIdentityOnlyInPlace(const QString &)
+{
+    return false;
+}
+
+bool refusesWriting(const QString &)
 {
     return false;
 }
@@ -159,6 +171,8 @@ SaveResult commitBytes(QSaveFile &file, const QByteArray &bytes)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         const int error = errno;
         const QString reason = reasonAfter(error, file);
+        if (oldExists && isRefused(error) && refusesWriting(target))
+            return SaveResult::failure(untouched, QStringLiteral("ファイルが書き込み禁止になっています（%1）。").arg(reason));
         if (oldExists && isRefused(error))
             return savedInPlace(target, bytes, copyFolder, QStringLiteral("フォルダに新しいファイルを作れません（%1）。").arg(reason));
         return SaveResult::failure(untouched, QStringLiteral("ファイルを書き込み用に開けません（%1）。").arg(reason));

@@ -35,6 +35,11 @@ namespace {
 // fsetxattr fails with this errno while it is not 0: a file system that takes no ACL.
 int g_fsetxattrError = 0;
 
+// access(W_OK) on this path fails with g_accessError: a file its mode or its immutable flag
+// protects, which root could otherwise write.
+QByteArray g_accessRefusedPath;
+int g_accessError = 0;
+
 } // namespace
 
 extern "C" int fsetxattr(int fd, const char *name, const void *value, size_t size, int flags)
@@ -46,6 +51,17 @@ extern "C" int fsetxattr(int fd, const char *name, const void *value, size_t siz
     using Real = int (*)(int, const char *, const void *, size_t, int);
     static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "fsetxattr"));
     return real(fd, name, value, size, flags);
+}
+
+extern "C" int access(const char *path, int mode)
+{
+    if (g_accessError != 0 && (mode & W_OK) && g_accessRefusedPath == path) {
+        errno = g_accessError;
+        return -1;
+    }
+    using Real = int (*)(const char *, int);
+    static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "access"));
+    return real(path, mode);
 }
 
 namespace {
@@ -148,6 +164,8 @@ private slots:
     void inPlaceWritesKeepAWholeCopy_data();
     void inPlaceWritesKeepAWholeCopy();
     void noFolderTakesTheWholeCopy();
+    void aWriteProtectedFileIsTheReasonGiven_data();
+    void aWriteProtectedFileIsTheReasonGiven();
     void anUnfinishedInPlaceWriteIsToldOnce_data();
     void anUnfinishedInPlaceWriteIsToldOnce();
 
@@ -494,6 +512,37 @@ void SaveKeepsTest::anUnfinishedInPlaceWriteIsToldOnce()
     QCOMPARE(entriesOf(m_runtime.path()).filter(QStringLiteral(".inplace")), QStringList());
     if (!copy.isEmpty())
         QFile::remove(copy);
+}
+
+// A file that refuses writing, in a folder that takes new files: the message says so, not
+// that the folder refused, and nothing is written or left.
+void SaveKeepsTest::aWriteProtectedFileIsTheReasonGiven_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::newRow("its mode") << EACCES;
+    QTest::newRow("its immutable flag") << EPERM;
+}
+
+void SaveKeepsTest::aWriteProtectedFileIsTheReasonGiven()
+{
+    QFETCH(int, error);
+    const Drive drive;
+    g_accessRefusedPath = QFile::encodeName(drive.path);
+    g_accessError = error;
+    datafile::SaveResult saved;
+    {
+        // As the protected file would: it does not open for writing either.
+        const Faults on(drive.folder, "open:1+:" + QByteArray(error == EPERM ? "EPERM" : "EACCES"));
+        saved = drive.save();
+    }
+    g_accessError = 0;
+    QVERIFY(!saved.ok);
+    QVERIFY2(saved.onDisk == OnDisk::OldFileWhole, qPrintable(saved.errorString));
+    QVERIFY2(saved.errorString.contains(QStringLiteral("ファイルが書き込み禁止になっています")), qPrintable(saved.errorString));
+    QVERIFY2(!saved.errorString.contains(QStringLiteral("フォルダ")), qPrintable(saved.errorString));
+    QCOMPARE(readFile(drive.path), drive.old);
+    QCOMPARE(entriesOf(drive.folder), QStringList{QStringLiteral("カロメス.txt")});
+    QCOMPARE(entriesOf(drive.home.path()), QStringList{QStringLiteral("A")});
 }
 
 QTEST_GUILESS_MAIN(SaveKeepsTest)
