@@ -120,19 +120,21 @@ InPlaceOutcome writeInPlace(const QString &target, const QByteArray &bytes, cons
         return outcome;
     }
 
-    static_cast<void>(noteUnfinishedWrite(target, outcome.wholeCopy));
     QFile file(target);
     errno = 0;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::ExistingOnly | QIODevice::Unbuffered | QIODevice::Truncate)) {
+    // Not emptied at the open: a file that does not open keeps the note of an earlier write
+    // that left it incomplete.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::ExistingOnly | QIODevice::Unbuffered)) {
         outcome.stage = InPlaceOutcome::NotOpened;
         outcome.error = errno;
-        forgetUnfinishedInPlaceWrite(target);
         QFile::remove(outcome.wholeCopy);
         outcome.wholeCopy.clear();
         return outcome;
     }
+    static_cast<void>(noteUnfinishedWrite(target, outcome.wholeCopy));
     // Emptied first, so that what a failure leaves is the start of the new content.
-    if (!writeAll(file, bytes) || (outcome.error = syncFile(file)) != 0) {
+    errno = 0;
+    if (!file.resize(0) || !writeAll(file, bytes) || (outcome.error = syncFile(file)) != 0) {
         outcome.stage = InPlaceOutcome::WriteFailed;
         outcome.error = outcome.error != 0 ? outcome.error : errno;
         return outcome;

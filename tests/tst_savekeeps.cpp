@@ -464,23 +464,26 @@ void SaveKeepsTest::noFolderTakesTheWholeCopy()
 // the next start with its copy, once; a file whole again leaves nothing to tell.
 void SaveKeepsTest::anUnfinishedInPlaceWriteIsToldOnce_data()
 {
-    QTest::addColumn<QByteArray>("faults"); // on the data file's folder, at the first save
-    QTest::addColumn<bool>("savedAgain");   // a second save, without faults, follows
-    QTest::addColumn<bool>("copyRemoved");  // the user removes the copy before the start
+    QTest::addColumn<QByteArray>("faults");      // on the data file's folder, at the first save
+    QTest::addColumn<QByteArray>("againFaults"); // a second save in place, under these faults
+    QTest::addColumn<bool>("savedAgain");        // a last save, by the rename, without faults
+    QTest::addColumn<bool>("copyRemoved");       // the user removes the copy before the start
     QTest::addColumn<bool>("told");
     // clang-format off
-    QTest::newRow("the write stopped half-way")       << QByteArray("write:2:EIO")                    << false << false << true;
-    QTest::newRow("the sync failed")                  << QByteArray("fsync:1:EIO")                    << false << false << true;
-    QTest::newRow("stopped, then saved whole")        << QByteArray("write:2:EIO")                    << true  << false << false;
-    QTest::newRow("stopped, the copy since removed")  << QByteArray("write:2:EIO")                    << false << true  << false;
-    QTest::newRow("written whole")                    << QByteArray()                                 << false << false << false;
-    QTest::newRow("the file could not be opened")     << QByteArray("open:1:EACCES")                  << false << false << false;
+    QTest::newRow("the write stopped half-way")       << QByteArray("write:2:EIO")   << QByteArray()                << false << false << true;
+    QTest::newRow("the sync failed")                  << QByteArray("fsync:1:EIO")   << QByteArray()                << false << false << true;
+    QTest::newRow("stopped, then saved whole")        << QByteArray("write:2:EIO")   << QByteArray()                << true  << false << false;
+    QTest::newRow("stopped, then it would not open")  << QByteArray("write:2:EIO")   << QByteArray("open:1:EACCES") << false << false << true;
+    QTest::newRow("stopped, the copy since removed")  << QByteArray("write:2:EIO")   << QByteArray()                << false << true  << false;
+    QTest::newRow("written whole")                    << QByteArray()                << QByteArray()                << false << false << false;
+    QTest::newRow("the file could not be opened")     << QByteArray("open:1:EACCES") << QByteArray()                << false << false << false;
     // clang-format on
 }
 
 void SaveKeepsTest::anUnfinishedInPlaceWriteIsToldOnce()
 {
     QFETCH(QByteArray, faults);
+    QFETCH(QByteArray, againFaults);
     QFETCH(bool, savedAgain);
     QFETCH(bool, copyRemoved);
     QFETCH(bool, told);
@@ -496,6 +499,10 @@ void SaveKeepsTest::anUnfinishedInPlaceWriteIsToldOnce()
     }
     QCOMPARE(saved.ok, faults.isEmpty());
     const QString copy = saved.wholeCopy;
+    if (!againFaults.isEmpty()) {
+        const Faults on(drive.folder, againFaults, 256);
+        QVERIFY(!drive.save().ok);
+    }
     if (savedAgain) { // by the rename, the second name gone
         QVERIFY(QFile::remove(drive.home.filePath(QStringLiteral("別名.txt"))));
         QVERIFY(drive.save().ok);
