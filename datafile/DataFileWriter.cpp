@@ -51,8 +51,20 @@ bool keepsItsIdentityOnlyInPlace(const QString &target)
         return false;
     return ::faccessat(AT_FDCWD, QFile::encodeName(target).constData(), W_OK, AT_EACCESS) == 0;
 }
+
+// The file itself refuses writing (its mode, an immutable flag): Qt's save refuses such a
+// file before it tries the folder, by this same check.
+bool refusesWriting(const QString &target)
+{
+    return ::access(QFile::encodeName(target).constData(), W_OK) != 0;
+}
 #else
 bool keepsItsIdentityOnlyInPlace(const QString &)
+{
+    return false;
+}
+
+bool refusesWriting(const QString &)
 {
     return false;
 }
@@ -164,10 +176,13 @@ SaveResult commitBytes(QSaveFile &file, const QByteArray &bytes)
     clearSystemError();
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         const int error = lastSystemError();
-        // QSaveFile itself refuses a file it may not write (read-only on Windows), in English.
-        const bool readOnly = oldExists && !QFileInfo(target).isWritable();
-        const QString reason = readOnly ? noPermissionReason() : reasonAfter(error, file);
-        if (oldExists && !readOnly && isRefused(error))
+        // A file nobody may write is no folder's fault, and no copy is made for it. QSaveFile
+        // refuses such a file itself (read-only on Windows), in English and without an error.
+        const bool writeProtected = oldExists && (!QFileInfo(target).isWritable() || (isRefused(error) && refusesWriting(target)));
+        const QString reason = writeProtected && error == 0 ? noPermissionReason() : reasonAfter(error, file);
+        if (writeProtected)
+            return SaveResult::failure(untouched, QStringLiteral("ファイルが書き込み禁止になっています（%1）。").arg(reason));
+        if (oldExists && isRefused(error))
             return savedInPlace(target, bytes, copyFolder, QStringLiteral("フォルダに新しいファイルを作れません（%1）。").arg(reason));
         return SaveResult::failure(untouched, QStringLiteral("ファイルを書き込み用に開けません（%1）。").arg(reason));
     }
@@ -209,6 +224,7 @@ SaveResult commitBytes(QSaveFile &file, const QByteArray &bytes)
 #endif
         return SaveResult::failure(untouched, QStringLiteral("ファイルを保存できません（%1）。").arg(why));
     }
+    forgetUnfinishedInPlaceWrite(target); // the new file is whole, whatever an earlier write left
     if ((error = syncFolder(QFileInfo(target).absolutePath())) != 0) {
         return SaveResult::failure(OnDisk::NewFileNotConfirmed,
                                    QStringLiteral("ディスクへの書き込みを確かめられません（%1）。").arg(systemReason(error)));

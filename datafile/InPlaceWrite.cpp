@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <cerrno>
 
@@ -66,6 +67,21 @@ QString makeWholeCopy(const QString &fileName, const QByteArray &bytes, const QS
     return QString();
 }
 
+QString unfinishedWriteNotePath(const QString &dataFile)
+{
+    return lockFilePathFor(dataFile) + QStringLiteral(".inplace");
+}
+
+// Returns false when no note could be written: the write goes on, as it always did.
+bool noteUnfinishedWrite(const QString &target, const QString &wholeCopy)
+{
+    QSaveFile note(unfinishedWriteNotePath(target));
+    if (!note.open(QIODevice::WriteOnly))
+        return false;
+    note.write(wholeCopy.toUtf8());
+    return note.commit();
+}
+
 bool isRefusal(int error)
 {
     return error == EACCES || error == EPERM || error == EROFS;
@@ -106,24 +122,46 @@ InPlaceOutcome writeInPlace(const QString &target, const QByteArray &bytes, cons
 
     QFile file(target);
     errno = 0;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::ExistingOnly | QIODevice::Unbuffered | QIODevice::Truncate)) {
+    // Not emptied at the open: a file that does not open keeps the note of an earlier write
+    // that left it incomplete.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::ExistingOnly | QIODevice::Unbuffered)) {
         outcome.stage = InPlaceOutcome::NotOpened;
         outcome.error = errno;
         QFile::remove(outcome.wholeCopy);
         outcome.wholeCopy.clear();
         return outcome;
     }
+    static_cast<void>(noteUnfinishedWrite(target, outcome.wholeCopy));
     // Emptied first, so that what a failure leaves is the start of the new content.
-    if (!writeAll(file, bytes) || (outcome.error = syncFile(file)) != 0) {
+    errno = 0;
+    if (!file.resize(0) || !writeAll(file, bytes) || (outcome.error = syncFile(file)) != 0) {
         outcome.stage = InPlaceOutcome::WriteFailed;
         outcome.error = outcome.error != 0 ? outcome.error : errno;
         return outcome;
     }
     file.close();
+    forgetUnfinishedInPlaceWrite(target);
     QFile::remove(outcome.wholeCopy);
     static_cast<void>(syncFolder(QFileInfo(outcome.wholeCopy).absolutePath()));
     outcome.wholeCopy.clear();
     return outcome;
+}
+
+void forgetUnfinishedInPlaceWrite(const QString &target)
+{
+    QFile::remove(unfinishedWriteNotePath(target));
+}
+
+QString takeUnfinishedInPlaceCopy(const QString &dataFile)
+{
+    const QString notePath = unfinishedWriteNotePath(dataFile);
+    QFile note(notePath);
+    if (!note.open(QIODevice::ReadOnly))
+        return QString();
+    const QString copy = QString::fromUtf8(note.read(8192));
+    note.close();
+    QFile::remove(notePath);
+    return !copy.isEmpty() && QFileInfo(copy).isFile() ? copy : QString();
 }
 
 } // namespace datafile

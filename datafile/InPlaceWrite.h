@@ -33,4 +33,14 @@ QString wholeCopyFolderFor(const QString &dataFile);
 // the copy is removed.
 InPlaceOutcome writeInPlace(const QString &target, const QByteArray &bytes, const QString &copyFolder);
 
+// A killed in-place write leaves an incomplete file and nobody told of the copy: while the
+// file is being written over, the copy's path is noted beside the instance lock. The note
+// goes once the file is whole again (this write, or a later save), and stays after a
+// failure, when the file is incomplete.
+void forgetUnfinishedInPlaceWrite(const QString &target);
+
+// The whole copy of an in-place write of dataFile that never finished, when it is still
+// there; empty otherwise. The note is dropped, so that the user is told once.
+QString takeUnfinishedInPlaceCopy(const QString &dataFile);
+
 } // namespace datafile

@@ -3,6 +3,7 @@
 // file must be written over in place and that fails. Real files in a temporary folder; the
 // preloaded fault library (tests/faultshim) fails chosen calls, and fsetxattr is failed here.
 #include "datafile/DataFileWriter.h"
+#include "datafile/InPlaceWrite.h"
 #include "datafile/SaveLeftovers.h"
 #include "datafile/SystemReason.h"
 #include "window/Messages.h"
@@ -35,6 +36,11 @@ namespace {
 // fsetxattr fails with this errno while it is not 0: a file system that takes no ACL.
 int g_fsetxattrError = 0;
 
+// access(W_OK) on this path fails with g_accessError: a file its mode or its immutable flag
+// protects, which root could otherwise write.
+QByteArray g_accessRefusedPath;
+int g_accessError = 0;
+
 } // namespace
 
 extern "C" int fsetxattr(int fd, const char *name, const void *value, size_t size, int flags)
@@ -46,6 +52,17 @@ extern "C" int fsetxattr(int fd, const char *name, const void *value, size_t siz
     using Real = int (*)(int, const char *, const void *, size_t, int);
     static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "fsetxattr"));
     return real(fd, name, value, size, flags);
+}
+
+extern "C" int access(const char *path, int mode)
+{
+    if (g_accessError != 0 && (mode & W_OK) && g_accessRefusedPath == path) {
+        errno = g_accessError;
+        return -1;
+    }
+    using Real = int (*)(const char *, int);
+    static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "access"));
+    return real(path, mode);
 }
 
 namespace {
@@ -122,6 +139,10 @@ private slots:
     void inPlaceWritesKeepAWholeCopy_data();
     void inPlaceWritesKeepAWholeCopy();
     void noFolderTakesTheWholeCopy();
+    void aWriteProtectedFileIsTheReasonGiven_data();
+    void aWriteProtectedFileIsTheReasonGiven();
+    void anUnfinishedInPlaceWriteIsToldOnce_data();
+    void anUnfinishedInPlaceWriteIsToldOnce();
 
 private:
     QTemporaryDir m_runtime; // where the notes of temporary files go
@@ -414,6 +435,98 @@ void SaveKeepsTest::noFolderTakesTheWholeCopy()
     QVERIFY2(!saved.errorString.contains(datafile::systemReason(ENOSPC)), qPrintable(saved.errorString));
     QCOMPARE(readFile(drive.path), drive.old);
     QCOMPARE(entriesOf(m_runtime.path()).filter(QStringLiteral("控え")), QStringList());
+}
+
+// A write over the file that stops half-way (as a kill leaves it, or a failure) is told at
+// the next start with its copy, once; a file whole again leaves nothing to tell.
+void SaveKeepsTest::anUnfinishedInPlaceWriteIsToldOnce_data()
+{
+    QTest::addColumn<QByteArray>("faults");      // on the data file's folder, at the first save
+    QTest::addColumn<QByteArray>("againFaults"); // a second save in place, under these faults
+    QTest::addColumn<bool>("savedAgain");        // a last save, by the rename, without faults
+    QTest::addColumn<bool>("copyRemoved");       // the user removes the copy before the start
+    QTest::addColumn<bool>("told");
+    // clang-format off
+    QTest::newRow("the write stopped half-way")       << QByteArray("write:2:EIO")   << QByteArray()                << false << false << true;
+    QTest::newRow("the sync failed")                  << QByteArray("fsync:1:EIO")   << QByteArray()                << false << false << true;
+    QTest::newRow("stopped, then saved whole")        << QByteArray("write:2:EIO")   << QByteArray()                << true  << false << false;
+    QTest::newRow("stopped, then it would not open")  << QByteArray("write:2:EIO")   << QByteArray("open:1:EACCES") << false << false << true;
+    QTest::newRow("stopped, the copy since removed")  << QByteArray("write:2:EIO")   << QByteArray()                << false << true  << false;
+    QTest::newRow("written whole")                    << QByteArray()                << QByteArray()                << false << false << false;
+    QTest::newRow("the file could not be opened")     << QByteArray("open:1:EACCES") << QByteArray()                << false << false << false;
+    // clang-format on
+}
+
+void SaveKeepsTest::anUnfinishedInPlaceWriteIsToldOnce()
+{
+    QFETCH(QByteArray, faults);
+    QFETCH(QByteArray, againFaults);
+    QFETCH(bool, savedAgain);
+    QFETCH(bool, copyRemoved);
+    QFETCH(bool, told);
+    const Drive drive;
+    // A second name: the save writes over the file in place.
+    QCOMPARE(
+        ::link(QFile::encodeName(drive.path).constData(), QFile::encodeName(drive.home.filePath(QStringLiteral("別名.txt"))).constData()),
+        0);
+    datafile::SaveResult saved;
+    {
+        const Faults on(drive.folder, faults, 256);
+        saved = drive.save();
+    }
+    QCOMPARE(saved.ok, faults.isEmpty());
+    const QString copy = saved.wholeCopy;
+    if (!againFaults.isEmpty()) {
+        const Faults on(drive.folder, againFaults, 256);
+        QVERIFY(!drive.save().ok);
+    }
+    if (savedAgain) { // by the rename, the second name gone
+        QVERIFY(QFile::remove(drive.home.filePath(QStringLiteral("別名.txt"))));
+        QVERIFY(drive.save().ok);
+    }
+    if (copyRemoved)
+        QVERIFY(QFile::remove(copy));
+    // Nothing left in the runtime folder where there is nothing to tell.
+    QCOMPARE(entriesOf(m_runtime.path()).filter(QStringLiteral(".inplace")).isEmpty(), !told && !copyRemoved);
+    const QString atStart = datafile::takeUnfinishedInPlaceCopy(drive.path);
+    QCOMPARE(atStart, told ? copy : QString());
+    if (told)
+        QCOMPARE(readFile(atStart), drive.fresh);
+    QCOMPARE(datafile::takeUnfinishedInPlaceCopy(drive.path), QString());
+    QCOMPARE(entriesOf(m_runtime.path()).filter(QStringLiteral(".inplace")), QStringList());
+    if (!copy.isEmpty())
+        QFile::remove(copy);
+}
+
+// A file that refuses writing, in a folder that takes new files: the message says so, not
+// that the folder refused, and nothing is written or left.
+void SaveKeepsTest::aWriteProtectedFileIsTheReasonGiven_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::newRow("its mode") << EACCES;
+    QTest::newRow("its immutable flag") << EPERM;
+}
+
+void SaveKeepsTest::aWriteProtectedFileIsTheReasonGiven()
+{
+    QFETCH(int, error);
+    const Drive drive;
+    g_accessRefusedPath = QFile::encodeName(drive.path);
+    g_accessError = error;
+    datafile::SaveResult saved;
+    {
+        // As the protected file would: it does not open for writing either.
+        const Faults on(drive.folder, "open:1+:" + QByteArray(error == EPERM ? "EPERM" : "EACCES"));
+        saved = drive.save();
+    }
+    g_accessError = 0;
+    QVERIFY(!saved.ok);
+    QVERIFY2(saved.onDisk == OnDisk::OldFileWhole, qPrintable(saved.errorString));
+    QVERIFY2(saved.errorString.contains(QStringLiteral("ファイルが書き込み禁止になっています")), qPrintable(saved.errorString));
+    QVERIFY2(!saved.errorString.contains(QStringLiteral("フォルダ")), qPrintable(saved.errorString));
+    QCOMPARE(readFile(drive.path), drive.old);
+    QCOMPARE(entriesOf(drive.folder), QStringList{QStringLiteral("カロメス.txt")});
+    QCOMPARE(entriesOf(drive.home.path()), QStringList{QStringLiteral("A")});
 }
 
 QTEST_GUILESS_MAIN(SaveKeepsTest)

@@ -3,6 +3,7 @@
 #include "datafile/DataFileLocation.h"
 #include "datafile/DataFileReader.h"
 #include "datafile/DataFileWriter.h"
+#include "datafile/InPlaceWrite.h"
 #include "datafile/InstanceLock.h"
 #include "datafile/SavableText.h"
 #include "records/ChoiceLists.h"
@@ -90,6 +91,12 @@ bool Form1::Form1_Load()
     const datafile::ReadResult read = datafile::readDataFile(path, Records);
     if (!read.ok)
         return refuseUnreadableFile(path, read.errorString);
+    const QString unfinishedCopy = datafile::takeUnfinishedInPlaceCopy(path);
+    if (!unfinishedCopy.isEmpty()) {
+        QTimer::singleShot(0, this, [this, path, unfinishedCopy] {
+            showMessage(this, unfinishedSaveNotice(datafile::displayPath(), path, unfinishedCopy), QMessageBox::Warning);
+        });
+    }
     RecCount = read.recCount;
     CurRec = 1;
     GetData();

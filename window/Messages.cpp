@@ -86,6 +86,15 @@ QString visibleCharacter(const QString &character)
 
 } // namespace
 
+QString unfinishedSaveNotice(const QString &displayPath, const QString &hostPath, const QString &wholeCopy)
+{
+    return QStringLiteral("前回の保存は、データファイルをその場で書き直している途中で止まりました。\n\n%1\n\n"
+                          "ファイルは不完全かもしれません。画面の記録は、今のファイルから読んだものです。\n"
+                          "そのとき保存しようとした記録をすべて収めた控えが %2 にあります。"
+                          "控えの中身を確かめて、データファイルの代わりに使ってください。")
+        .arg(fileLines(displayPath, hostPath), QDir::toNativeSeparators(wholeCopy));
+}
+
 QString unsavableCharactersNotice(const QStringList &characters)
 {
     constexpr int MaxListed = 20;
@@ -217,18 +226,18 @@ QString fileChangedQuestion(const QString &displayPath, const QString &hostPath,
                                      "上書きして保存しますか？");
         break;
     case datafile::FileChange::OtherDiskEmpty:
-        what = QStringLiteral("データファイルのフォルダーが、起動したときとは別のディスクの上にあります。"
+        what = QStringLiteral("データファイルのフォルダが、起動したときとは別のディスクの上にあります。"
                               "起動時のディスクが取り外されたか、入れ替えられたようです。"
-                              "今のフォルダーにはデータファイルがありません。");
-        consequence = QStringLiteral("保存すると、起動時のディスクではなく、次のフォルダーにファイルを新しく作ります。\n%1\n"
+                              "今のフォルダにはデータファイルがありません。");
+        consequence = QStringLiteral("保存すると、起動時のディスクではなく、次のフォルダにファイルを新しく作ります。\n%1\n"
                                      "起動時のディスクの記録は古いまま残ります。\n保存しますか？")
                           .arg(folder);
         break;
     case datafile::FileChange::OtherDiskWithFile:
-        what = QStringLiteral("データファイルのフォルダーが、起動したときとは別のディスクの上にあります。"
+        what = QStringLiteral("データファイルのフォルダが、起動したときとは別のディスクの上にあります。"
                               "ディスクが入れ替えられたようです。"
-                              "今のフォルダーにあるのは、起動時に読み込んだものとは別のデータファイルです。");
-        consequence = QStringLiteral("上書きすると、次のフォルダーにあるファイルの中身は失われ、この画面の記録に置き換わります。\n%1\n"
+                              "今のフォルダにあるのは、起動時に読み込んだものとは別のデータファイルです。");
+        consequence = QStringLiteral("上書きすると、次のフォルダにあるファイルの中身は失われ、この画面の記録に置き換わります。\n%1\n"
                                      "上書きして保存しますか？")
                           .arg(folder);
         break;

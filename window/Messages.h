@@ -53,6 +53,10 @@ bool askYesNo(QWidget *parent, const QString &text);
 // Start-up read a file of more records than the window holds.
 QString recordsBeyondTableNotice(qint64 count);
 
+// Start-up found that the last save was stopped while it wrote the file over in place;
+// wholeCopy holds every record that save was writing.
+QString unfinishedSaveNotice(const QString &displayPath, const QString &hostPath, const QString &wholeCopy);
+
 // A modal box with an OK button only; returns when the user dismisses it. Both boxes hand the
 // focus back to a shown parent window.
 void showMessage(QWidget *parent, const QString &text, QMessageBox::Icon icon);

@@ -235,4 +235,41 @@ saved_everything "saving again after the kill"
   fail "after the next save: the folder holds $(ls "$drive" | tr '\n' ' ')instead of カロメス.txt $copies (the killed save's temporary file is still there, or a copy went)"
 for c in $copies; do old_bytes | { DATA_FILE="$drive/$c"; expect_file "the user's copy $c"; }; done
 echo "ok: the next save removed what the killed one left, and none of the user's copies"
+
+# 6b. Killed while it writes a hard-linked file over in place: the file is cut short, and
+#     the next start tells the user (a message box before the window) where the whole copy
+#     is, once.
+fresh_drive
+old_bytes >"$DATA_FILE"
+ln -f "$DATA_FILE" "$XDG_DATA_HOME/nadarimu/別名.txt"
+APP="$work/kill-in-place"
+printf '#!/bin/sh\nexec strace -f -qq -o /dev/null -P "%s" -e trace=write -e inject=write:signal=SIGKILL "%s"\n' "$DATA_FILE" "$real_app" >"$APP"
+chmod +x "$APP"
+start_app
+click_on cmdFF
+register_new "Third"
+register_new "Fourth"
+keys alt+x
+box=$(wait_message_box) || fail "killed in-place save: no notice"
+dismiss_message_box "$box"
+wait_app_exit || true
+copy="$XDG_DATA_HOME/nadarimu/カロメス（控え）.txt"
+{ old_bytes; new_bytes; } | { DATA_FILE=$copy; expect_file "the whole copy of the killed in-place save"; }
+[ "$(bytes_of "$DATA_FILE")" != "$({ old_bytes; new_bytes; } | hex)" ] || fail "killed in-place save: the file is whole, so the kill tests nothing"
+APP=$real_app
+told_at_start() { # told_at_start: 0 when a message box came up over the new window
+  start_app
+  wait_until -t 5 eval '[ "$(program_windows | wc -l)" -gt 1 ]' || { keys alt+x; box=$(wait_message_box) && dismiss_message_box "$box"; wait_app_exit || true; return 1; }
+  keys Return
+  wait_until eval '[ "$(program_windows | wc -l)" -eq 1 ]' || fail "the start-up notice stayed"
+  WID=$(program_windows)
+  return 0
+}
+told_at_start || fail "killed in-place save: nothing was told at the next start"
+cp "$copy" "$work/copy-told"
+keys alt+x; box=$(wait_message_box) && dismiss_message_box "$box"; wait_app_exit || true
+if told_at_start; then fail "killed in-place save: told again at the start after"; fi
+cmp -s "$copy" "$work/copy-told" || fail "killed in-place save: the whole copy changed"
+rm -f "$copy" "$XDG_DATA_HOME/nadarimu/別名.txt"
+echo "ok: a save killed while it wrote in place is told at the next start, once"
 echo "faults: ok"
