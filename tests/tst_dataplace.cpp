@@ -148,10 +148,10 @@ void DataPlaceTest::exitAfterTheFileOrItsDiskChanged_data()
         << QStringList{QStringLiteral("中身は起動時に読み込んだときのまま"), QStringLiteral("書き込みが禁止されています")} << false;
     QTest::newRow("another disk mounted over the folder, empty")
         << Deed(mountOver)
-        << QStringList{QStringLiteral("起動したときとは別のディスク"), QStringLiteral("データファイルがありません"), QStringLiteral("次のフォルダーにファイルを新しく作ります")} << true;
+        << QStringList{QStringLiteral("起動したときとは別のディスク"), QStringLiteral("データファイルがありません"), QStringLiteral("次のフォルダにファイルを新しく作ります")} << true;
     QTest::newRow("another disk with a data file")
         << Deed([mountOver](const QString &p) { mountOver(p); writeFile(p, Theirs); })
-        << QStringList{QStringLiteral("起動したときとは別のディスク"), QStringLiteral("別のデータファイル"), QStringLiteral("次のフォルダーにあるファイルの中身は失われ")} << true;
+        << QStringList{QStringLiteral("起動したときとは別のディスク"), QStringLiteral("別のデータファイル"), QStringLiteral("次のフォルダにあるファイルの中身は失われ")} << true;
     // clang-format on
 }
 
