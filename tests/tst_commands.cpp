@@ -43,21 +43,24 @@ void CommandsTest::stateTable_data()
     QTest::addColumn<int>("curRec");
     QTest::addColumn<int>("recCount");
     QTest::addColumn<QString>("label");
-    QTest::addColumn<QStringList>("shown");   // shownControls() afterwards
+    QTest::addColumn<QStringList>("shown"); // shownControls() afterwards
     QTest::addColumn<bool>("focusMoves");
     // Every field of record i differs from a new record's defaults (see recordLines).
+    // clang-format off
     auto record = [](int i) {
         return QStringList{QStringLiteral("No.%1").arg(i), QStringLiteral("大正"), QString::number(i), QStringLiteral("山形県"),
                            QStringLiteral("女性"), QStringLiteral("1"), QStringLiteral("2")};
     };
     const QStringList blank = {QString(), QStringLiteral("昭和"), QString(), QStringLiteral("東京都"), QStringLiteral("男性"),
                                QStringLiteral("0"), QStringLiteral("0")};
+    // clang-format on
     // The test types into txtName only; the other controls keep what they showed.
     auto typed = [](QStringList controls) {
         controls[0] = QStringLiteral("入力中");
         return controls;
     };
 
+    // clang-format off
     QTest::newRow("new list: back does nothing") << 0 << 1 << Command::Back << 1 << 0 << QStringLiteral("1/新規") << typed(blank) << false;
     QTest::newRow("new list: forward only focuses") << 0 << 1 << Command::Forward << 1 << 0 << QStringLiteral("1/新規") << typed(blank) << true;
     QTest::newRow("new list: register") << 0 << 1 << Command::Register << 1 << 1 << QStringLiteral("1/1") << typed(blank) << false;
@@ -74,6 +77,7 @@ void CommandsTest::stateTable_data()
     QTest::newRow("new 100 of 99: forward does nothing") << 99 << 100 << Command::Forward << 100 << 99 << QStringLiteral("100/新規") << typed(blank) << false;
     QTest::newRow("100 of 100: forward does nothing") << 100 << 100 << Command::Forward << 100 << 100 << QStringLiteral("100/100") << typed(record(100)) << false;
     QTest::newRow("100 of 100: back") << 100 << 100 << Command::Back << 99 << 100 << QStringLiteral("99/100") << record(99) << true;
+    // clang-format on
 }
 
 void CommandsTest::stateTable()

@@ -36,11 +36,14 @@ datafile::ReadResult readBytes(const QByteArray &bytes, RecordTable &table)
     return datafile::readRecords(buffer, table);
 }
 
-
 // A save file whose disk fills up after a number of bytes.
 class FailingSaveFile : public QSaveFile {
 public:
-    FailingSaveFile(const QString &name, qint64 room) : QSaveFile(name), m_room(room) {}
+    FailingSaveFile(const QString &name, qint64 room)
+        : QSaveFile(name)
+        , m_room(room)
+    {
+    }
 
 protected:
     qint64 writeData(const char *data, qint64 len) override
@@ -62,7 +65,11 @@ private:
 // A device that breaks down after handing out some bytes, like a failing floppy.
 class FailingDevice : public QIODevice {
 public:
-    FailingDevice(QByteArray bytes, qint64 good) : m_bytes(std::move(bytes)), m_good(good) {}
+    FailingDevice(QByteArray bytes, qint64 good)
+        : m_bytes(std::move(bytes))
+        , m_good(good)
+    {
+    }
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override
@@ -88,7 +95,10 @@ private:
 // is split across reads.
 class OneByteDevice : public QIODevice {
 public:
-    explicit OneByteDevice(QByteArray bytes) : m_bytes(std::move(bytes)) {}
+    explicit OneByteDevice(QByteArray bytes)
+        : m_bytes(std::move(bytes))
+    {
+    }
     int reads = 0;
 
 protected:
@@ -167,8 +177,8 @@ void DataFileTest::readsFieldsAsWritten()
                                                   QStringLiteral("12"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0")}));
     QCOMPARE(recordFields(table, 2), (QStringList{QStringLiteral("  佐藤, 花子 "), QStringLiteral("3"), QStringLiteral("元年"),
                                                   QStringLiteral("-1"), QStringLiteral("0"), QStringLiteral("2"), QStringLiteral("2")}));
-    QCOMPARE(recordFields(table, 3), (QStringList{QString(), QStringLiteral("-1"), QString(), QStringLiteral("0"),
-                                                  QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1")}));
+    QCOMPARE(recordFields(table, 3), (QStringList{QString(), QStringLiteral("-1"), QString(), QStringLiteral("0"), QStringLiteral("0"),
+                                                  QStringLiteral("0"), QStringLiteral("1")}));
     QVERIFY(table.field(4, records::Name).isEmpty());
 }
 
@@ -236,10 +246,11 @@ void DataFileTest::readsAcrossReadBoundaries_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("recCount");
-    QTest::addColumn<QString>("firstName"); // empty: not checked
+    QTest::addColumn<QString>("firstName");         // empty: not checked
     QTest::addColumn<QByteArray>("aroundChunkEnd"); // the last byte of the first read and the next
     const QByteArray second = "\"b\",3,\"x\",0,0,1,1\r\n";
     const QByteArray pad(NameToChunkEnd, 'a');
+    // clang-format off
     QTest::newRow("three records") << fixture("three-records.txt") << 3 << QString() << QByteArray();
     QTest::newRow("invalid bytes") << fixture("invalid-bytes.txt") << 0 << QString() << QByteArray();
     QTest::newRow("file ends inside a record") << fixture("truncated.txt") << 2 << QString() << QByteArray();
@@ -256,6 +267,7 @@ void DataFileTest::readsAcrossReadBoundaries_data()
     QTest::newRow("a comma ends one read")
         << lineWithName(QByteArray(NameToChunkEnd - 1, 'd')) + second << 2 << QString(NameToChunkEnd - 1, u'd')
         << QByteArray(",2");
+    // clang-format on
 }
 
 void DataFileTest::readsAcrossReadBoundaries()
@@ -273,9 +285,8 @@ void DataFileTest::readsAcrossReadBoundaries()
         QCOMPARE(read.recCount, qint16(recCount));
     if (!firstName.isEmpty()) {
         QCOMPARE(whole.field(1, records::Name), firstName);
-        QCOMPARE(recordFields(whole, 2), (QStringList{QStringLiteral("b"), QStringLiteral("3"), QStringLiteral("x"),
-                                                      QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"),
-                                                      QStringLiteral("1")}));
+        QCOMPARE(recordFields(whole, 2), (QStringList{QStringLiteral("b"), QStringLiteral("3"), QStringLiteral("x"), QStringLiteral("0"),
+                                                      QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("1")}));
     }
 
     OneByteDevice device(bytes);
@@ -392,6 +403,7 @@ void DataFileTest::fieldRulesOnContentWritingNeverMakes_data()
     QTest::addColumn<int>("recCount");
     QTest::addColumn<QStringList>("lastRecord");
     const QString e;
+    // clang-format off
     QTest::newRow("file ends inside a record") << fixture("truncated.txt") << 2
         << QStringList{QStringLiteral("高橋"), QStringLiteral("0"), QStringLiteral("12"), e, e, e, e};
     QTest::newRow("unclosed quote runs to the end") << QByteArray("\"abc,1,2") << 1
@@ -434,6 +446,7 @@ void DataFileTest::fieldRulesOnContentWritingNeverMakes_data()
         << QStringList{QStringLiteral("a"), QStringLiteral("1"), e, QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("0"), QString::fromLatin1(zeros)};
     QTest::newRow("0x1A at the end of a read, with more after it") << head + zeros + "\x1A\r\n" << 1
         << QStringList{QStringLiteral("a"), QStringLiteral("1"), e, QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("0"), QString::fromLatin1(zeros + '\x1A')};
+    // clang-format on
 }
 
 void DataFileTest::fieldRulesOnContentWritingNeverMakes()
@@ -502,7 +515,8 @@ void DataFileTest::unchangedRecordsKeepTheirBytes()
         table.setField(1, records::Name, newName);
     if (addRecord) {
         ++count;
-        const QStringList fields = {QStringLiteral("n"), QStringLiteral("2"), QString(), QStringLiteral("12"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0")};
+        const QStringList fields = {QStringLiteral("n"), QStringLiteral("2"), QString(),          QStringLiteral("12"),
+                                    QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0")};
         for (int f = 1; f <= records::FieldCount; ++f)
             table.setField(count, f, fields[f - 1]);
     }
@@ -573,7 +587,8 @@ void DataFileTest::tellsTheFileShape()
     QCOMPARE(read.shape.byteOrderMark, byteOrderMark);
     QCOMPARE(read.shape.linesOfOtherFieldCount, otherFieldCount);
     QCOMPARE(read.shape.linesOfOtherEncoding, otherEncoding);
-    QCOMPARE(read.shape.isAsWritten(), encoding == int(datafile::FileShape::Encoding::ShiftJis) && !byteOrderMark && otherFieldCount.isEmpty());
+    QCOMPARE(read.shape.isAsWritten(),
+             encoding == int(datafile::FileShape::Encoding::ShiftJis) && !byteOrderMark && otherFieldCount.isEmpty());
 }
 
 void DataFileTest::writesTextsTheFormatCannotCarrySafely()
@@ -594,8 +609,13 @@ void DataFileTest::writesTextsTheFormatCannotCarrySafely()
 void DataFileTest::writesNumberItemsAsIntegerValues()
 {
     RecordTable table;
-    const QStringList fields = {QStringLiteral("n"), QStringLiteral("2.5"), QStringLiteral("b"), QStringLiteral(" 13 "),
-                                QStringLiteral("abc"), QStringLiteral("1e3"), QString()};
+    const QStringList fields = {QStringLiteral("n"),
+                                QStringLiteral("2.5"),
+                                QStringLiteral("b"),
+                                QStringLiteral(" 13 "),
+                                QStringLiteral("abc"),
+                                QStringLiteral("1e3"),
+                                QString()};
     for (int f = 1; f <= records::FieldCount; ++f)
         table.setField(1, f, fields[f - 1]);
     QCOMPARE(encodedRecords(table, 1), QByteArray("\"n\",2,\"b\",13,0,1000,0\r\n"));
@@ -726,6 +746,7 @@ void DataFileTest::existenceTest()
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("カロメス.txt"));
     const QString other = dir.filePath(QStringLiteral("other.txt"));
+    // clang-format off
     switch (made) {
     case Made::File: writeFile(path, ""); break;
     case Made::Folder: QVERIFY(QDir().mkpath(path)); break;
@@ -737,6 +758,7 @@ void DataFileTest::existenceTest()
     case Made::Pipe: QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); break;
     case Made::LongName: path = dir.filePath(QString(300, u'a')); break;
     }
+    // clang-format on
     const datafile::ExistsResult result = datafile::dataFileExists(path);
     QCOMPARE(result.ok, testWorks);
     if (testWorks) {

@@ -74,6 +74,7 @@ void FileStampTest::changeSinceStartUp_data()
     QTest::addColumn<Deed>("deed");
     QTest::addColumn<FileChange>("change");
     auto nothing = [](const QString &) {};
+    // clang-format off
     QTest::newRow("untouched") << true << Deed(nothing) << FileChange::None;
     QTest::newRow("only read") << true << Deed([](const QString &p) { QFile f(p); f.open(QIODevice::ReadOnly); f.readAll(); }) << FileChange::None;
     QTest::newRow("still no file") << false << Deed(nothing) << FileChange::None;
@@ -93,6 +94,7 @@ void FileStampTest::changeSinceStartUp_data()
     QTest::newRow("removed") << true << Deed([](const QString &p) { QFile::remove(p); }) << FileChange::Removed;
     QTest::newRow("a directory in its place") << true << Deed([](const QString &p) { QFile::remove(p); QDir().mkdir(p); }) << FileChange::Removed;
     QTest::newRow("created") << false << Deed([](const QString &p) { writeFile(p, QByteArray()); }) << FileChange::Appeared;
+    // clang-format on
 #ifdef Q_OS_UNIX
     // clang-format off
     QTest::newRow("mode changed, still writable") << true << Deed([](const QString &p) { setMode(p, 0644); })           << FileChange::AttributesChanged;
@@ -191,8 +193,7 @@ void FileStampTest::folderOnAnotherDisk()
     const FileStamp atStart = FileStamp::withContents(path);
     deed(path);
     const FileChange seen = datafile::changeSince(atStart, FileStamp::withContents(path));
-    while (::umount2(QFile::encodeName(drive).constData(), MNT_DETACH) == 0) {
-    }
+    while (::umount2(QFile::encodeName(drive).constData(), MNT_DETACH) == 0) {}
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(seen, change);

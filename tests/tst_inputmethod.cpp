@@ -147,6 +147,7 @@ void InputMethodTest::ordinaryInputIsUntouched_data()
     // in one event, "k" a typed key.
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("expected");
+    // clang-format off
     QTest::newRow("commits without composition, twice the same")
         << QStringLiteral("c:田 c:田") << QStringLiteral("田田");
     QTest::newRow("the same word composed and committed twice")
@@ -155,6 +156,7 @@ void InputMethodTest::ordinaryInputIsUntouched_data()
         << QStringLiteral("p:やまだ c:山田 k c:山田") << QStringLiteral("山田a山田");
     QTest::newRow("a commit that opens the next composition")
         << QStringLiteral("p:やまだ b:山|だ c:田") << QStringLiteral("山田");
+    // clang-format on
 }
 
 void InputMethodTest::ordinaryInputIsUntouched()
@@ -175,8 +177,7 @@ void InputMethodTest::ordinaryInputIsUntouched()
             QInputMethodEvent event(parts[1], {});
             event.setCommitString(parts[0]);
             QApplication::sendEvent(b.first, &event);
-        }
-        else
+        } else
             commit(b.first, step.mid(2));
     }
     QCOMPARE(b.first->text(), expected);
@@ -270,8 +271,7 @@ void InputMethodTest::repeatIsNoSearchInThePrefectures()
     compose(form.txtName, QStringLiteral("東京"));
     QListWidgetItem *yamagata = form.lstKen->item(5);
     form.lstKen->scrollToItem(yamagata);
-    QTest::mouseClick(form.lstKen->viewport(), Qt::LeftButton, {},
-                      form.lstKen->visualItemRect(yamagata).center());
+    QTest::mouseClick(form.lstKen->viewport(), Qt::LeftButton, {}, form.lstKen->visualItemRect(yamagata).center());
     QCOMPARE(form.lstKen->selectedIndex(), 5);
     QCOMPARE(form.txtName->text(), QStringLiteral("東京"));
     commit(QApplication::focusWidget(), QStringLiteral("東京")); // ibus's repeat
@@ -304,6 +304,7 @@ void InputMethodTest::altChordCommitsBeforeTheInputMethod_data()
     QTest::addColumn<int>("state");
     QTest::addColumn<bool>("committed");
     const QByteArray x11("xcb_generic_event_t");
+    // clang-format off
     QTest::newRow("letter with Alt") << x11 << int(XCB_KEY_PRESS) << int(XCB_MOD_MASK_1) << true;
     QTest::newRow("letter with Alt and Shift")
         << x11 << int(XCB_KEY_PRESS) << int(XCB_MOD_MASK_1 | XCB_MOD_MASK_SHIFT) << true;
@@ -318,6 +319,7 @@ void InputMethodTest::altChordCommitsBeforeTheInputMethod_data()
     QTest::newRow("button press with Alt") << x11 << int(XCB_BUTTON_PRESS) << int(XCB_MOD_MASK_1) << false;
     QTest::newRow("not an X11 event") << QByteArray("windows_generic_MSG") << int(XCB_KEY_PRESS)
                                       << int(XCB_MOD_MASK_1) << false;
+    // clang-format on
 }
 
 void InputMethodTest::altChordCommitsBeforeTheInputMethod()

@@ -124,8 +124,9 @@ static QStringList mappedFontFiles()
     QStringList files;
     for (const QByteArray &line : maps.readAll().split('\n')) {
         const QString file = QFileInfo(QString::fromLocal8Bit(line.mid(line.indexOf('/')))).fileName();
-        if (line.contains('/') && (file.endsWith(QLatin1String(".ttf")) || file.endsWith(QLatin1String(".ttc"))
-                                   || file.endsWith(QLatin1String(".otf"))) && !files.contains(file))
+        if (line.contains('/')
+            && (file.endsWith(QLatin1String(".ttf")) || file.endsWith(QLatin1String(".ttc")) || file.endsWith(QLatin1String(".otf")))
+            && !files.contains(file))
             files << file;
     }
     return files;

@@ -22,11 +22,13 @@ void TextSavingTest::lineBreaksAreWrittenAsSpaces_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("birthday");
     QTest::addColumn<QByteArray>("line");
+    // clang-format off
     QTest::newRow("CR LF in the name") << QStringLiteral("a\r\nb") << QString() << QByteArray("\"a  b\",2,\"\",12,1,0,0\r\n");
     QTest::newRow("LF and CR in the birth date") << QString() << QStringLiteral("\n40\r") << QByteArray("\"\",2,\" 40 \",12,1,0,0\r\n");
     QTest::newRow("separators, NEL, VT, FF") << QStringLiteral("\u2028\u2029\u0085\v\f") << QString() << QByteArray("\"     \",2,\"\",12,1,0,0\r\n");
     QTest::newRow("next to a quote") << QStringLiteral("\"\n\"") << QString() << QByteArray("\"\x81\x68 \x81\x68\",2,\"\",12,1,0,0\r\n");
     QTest::newRow("Japanese around it") << QStringLiteral("山\n田") << QString() << QByteArray("\"\x8e\x52 \x93\x63\",2,\"\",12,1,0,0\r\n");
+    // clang-format on
 }
 
 void TextSavingTest::lineBreaksAreWrittenAsSpaces()
@@ -35,8 +37,8 @@ void TextSavingTest::lineBreaksAreWrittenAsSpaces()
     QFETCH(QString, birthday);
     QFETCH(QByteArray, line);
     records::RecordTable table;
-    const QStringList fields = {name, QStringLiteral("2"), birthday, QStringLiteral("12"), QStringLiteral("1"),
-                                QStringLiteral("0"), QStringLiteral("0")};
+    const QStringList fields = {
+        name, QStringLiteral("2"), birthday, QStringLiteral("12"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0")};
     for (int f = 1; f <= records::FieldCount; ++f)
         table.setField(1, f, fields[f - 1]);
     const datafile::Cp932Codec codec;
@@ -52,6 +54,7 @@ void TextSavingTest::unsavableCharacters_data()
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<QStringList>("unsavable");
     const QString yoshi = QStringLiteral("\U00020BB7"); // 𠮷, outside the basic plane
+    // clang-format off
     QTest::newRow("everything savable") << QStringList{QStringLiteral("山田 太郎, ｶﾅ ①"), QStringLiteral("昭和40年〜")} << QStringList{};
     QTest::newRow("empty texts") << QStringList{QString(), QString()} << QStringList{};
     QTest::newRow("a question mark is no loss") << QStringList{QStringLiteral("?？")} << QStringList{};
@@ -64,6 +67,7 @@ void TextSavingTest::unsavableCharacters_data()
     QTest::newRow("a broken surrogate") << QStringList{QString(QChar(0xD842)) + QStringLiteral("a")} << QStringList{QString(QChar(0xD842))};
     // A byte kept from the file it was read from goes back as it came.
     QTest::newRow("an invalid byte read from the file") << QStringList{QString(QChar(0xDC80))} << QStringList{};
+    // clang-format on
 }
 
 void TextSavingTest::unsavableCharacters()

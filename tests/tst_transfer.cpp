@@ -35,7 +35,17 @@ void typeWithInputMethod(QWidget *widget, const QString &text)
 }
 
 // What the user does to the record shown before registering it.
-enum class UserDoes { Nothing, TypesAName, ArrowsToTheNextEra, ClicksAPrefecture, ClicksMale, ClicksFemale, ClicksPC, ClicksPhone, GoesToANewRecord };
+enum class UserDoes {
+    Nothing,
+    TypesAName,
+    ArrowsToTheNextEra,
+    ClicksAPrefecture,
+    ClicksMale,
+    ClicksFemale,
+    ClicksPC,
+    ClicksPhone,
+    GoesToANewRecord
+};
 
 void act(Form1 &form, UserDoes action)
 {
@@ -134,6 +144,7 @@ void TransferTest::getDataShows_data()
     QTest::addColumn<int>("pc");
     QTest::addColumn<int>("phone");
     const QString e;
+    // clang-format off
     QTest::newRow("never filled") << QStringList{e, e, e, e, e, e, e} << e << 0 << QStringLiteral("明治") << 0 << false << 0 << 0;
     QTest::newRow("ordinary") << QStringList{QStringLiteral("山田"), QStringLiteral("3"), QStringLiteral("2年"), QStringLiteral("46"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0")}
                               << QStringLiteral("山田") << 3 << QStringLiteral("平成") << 46 << true << 1 << 0;
@@ -147,6 +158,7 @@ void TransferTest::getDataShows_data()
                                     << e << -1 << e << -1 << true << 0 << 0;
     QTest::newRow("rounded halves") << QStringList{e, QStringLiteral("2.5"), e, QStringLiteral("12.5"), QStringLiteral("1"), QStringLiteral("0.5"), QStringLiteral("1.5")}
                                     << e << 2 << QStringLiteral("昭和") << 12 << true << 0 << 2;
+    // clang-format on
 }
 
 void TransferTest::getDataShows()
@@ -180,6 +192,7 @@ void TransferTest::setDataAfterGetDataKeepsTheTexts_data()
     QTest::addColumn<QStringList>("record");
     QTest::addColumn<QStringList>("stored");
     const QString e;
+    // clang-format off
     const QStringList written = {QStringLiteral("  佐藤, 花子 "), QStringLiteral("-1"), QStringLiteral("元年 "), QStringLiteral("-1"),
                                  QStringLiteral("0"), QStringLiteral("2"), QStringLiteral("1")};
     QTest::newRow("as the program writes it") << written << written;
@@ -196,6 +209,7 @@ void TransferTest::setDataAfterGetDataKeepsTheTexts_data()
     // A hand-edited file can hold a line break inside the quotes; the boxes show one line.
     QTest::newRow("line breaks from a file") << QStringList{QStringLiteral("上\r\n下"), QStringLiteral("2"), QStringLiteral("元年\u2028"), QStringLiteral("12"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0")}
                                               << QStringList{QStringLiteral("上  下"), QStringLiteral("2"), QStringLiteral("元年 "), QStringLiteral("12"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0")};
+    // clang-format on
 }
 
 void TransferTest::setDataAfterGetDataKeepsTheTexts()
@@ -212,12 +226,14 @@ void TransferTest::setDataAfterGetDataKeepsTheTexts()
 void TransferTest::newDataThenSetDataStoresTheDefaults()
 {
     Form1 &form = *m_form;
-    fillRecord(form, 1, {QStringLiteral("a"), QStringLiteral("0"), QStringLiteral("b"), QStringLiteral("3"), QStringLiteral("0"), QStringLiteral("2"), QStringLiteral("1")});
+    fillRecord(form, 1,
+               {QStringLiteral("a"), QStringLiteral("0"), QStringLiteral("b"), QStringLiteral("3"), QStringLiteral("0"),
+                QStringLiteral("2"), QStringLiteral("1")});
     form.GetData();
     form.NewData();
     form.SetData();
     QCOMPARE(recordFields(form.Records, 1), (QStringList{QString(), QStringLiteral("2"), QString(), QStringLiteral("12"),
-                                                QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0")}));
+                                                         QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0")}));
 }
 
 void TransferTest::proceduresLeaveTheCountersAlone()
@@ -237,7 +253,7 @@ void TransferTest::proceduresLeaveTheCountersAlone()
 void TransferTest::pastedLineBreakBecomesASpace_data()
 {
     QTest::addColumn<int>("field");
-    QTest::addColumn<QString>("typed");    // already in the box, the cursor at its end
+    QTest::addColumn<QString>("typed"); // already in the box, the cursor at its end
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<QString>("expected"); // what the box holds and the record stores
     const int name = records::Name, birthday = records::Birthday;
@@ -266,7 +282,7 @@ void TransferTest::pastedLineBreakBecomesASpace()
     QGuiApplication::clipboard()->setText(pasted);
     QTest::keySequence(box, QKeySequence::Paste);
     QCOMPARE(box->text(), expected);
-    QCOMPARE(box->displayText(), expected); // what the user sees is what it holds
+    QCOMPARE(box->displayText(), expected);                // what the user sees is what it holds
     QCOMPARE(box->cursorPosition(), int(expected.size())); // after the pasted text, as ever
     form.amdAdd->click();
     QCOMPARE(form.Records.field(1, field), expected);
@@ -280,7 +296,8 @@ void TransferTest::registeringKeepsWhatTheUserLeftAlone_data()
     QTest::addColumn<QByteArray>("saved");   // the file after 終了
     const QByteArray unshowable("\"R\",4,\"d\",47,2,3,9\r\n");
     const auto fields = [](const char *era, const char *ken, const char *sex, const char *pc, const char *phone) {
-        return QStringList{QStringLiteral("R"), QString::fromLatin1(era), QStringLiteral("d"), QString::fromLatin1(ken), QString::fromLatin1(sex), QString::fromLatin1(pc), QString::fromLatin1(phone)};
+        return QStringList{QStringLiteral("R"),      QString::fromLatin1(era), QStringLiteral("d"),       QString::fromLatin1(ken),
+                           QString::fromLatin1(sex), QString::fromLatin1(pc),  QString::fromLatin1(phone)};
     };
     const auto line = [](const char *text) { return QByteArray(text) + "\r\n"; };
     // clang-format off
@@ -325,7 +342,7 @@ void TransferTest::registeringTellsWhatTheRecordLoses_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("typedEra"); // null: the era box is left alone
-    QTest::addColumn<QStringList>("told");  // parts of the one notice; none: no notice
+    QTest::addColumn<QStringList>("told"); // parts of the one notice; none: no notice
     QTest::addColumn<QString>("storedEra");
     const QString alone;
     // clang-format off
