@@ -308,6 +308,11 @@ void SaveFaultsTest::faultsChangeWhileOtherThreadsOpenFiles_data()
 // fails as the list said.
 void SaveFaultsTest::faultsChangeWhileOtherThreadsOpenFiles()
 {
+#if defined(__SANITIZE_THREAD__)
+    // The library is built without ThreadSanitizer, which cannot see its lock, and the runtime's
+    // own stat and open sit under it: the threads stall each other, and nothing is learnt.
+    QSKIP("the fault library is not instrumented for ThreadSanitizer (make test runs this case)");
+#endif
     QFETCH(bool, byCall);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("watched"));
