@@ -169,8 +169,16 @@ fi
 # 7. No drive A: the exit keeps the window and its records and says why.
 NADARIMU_DRIVE_A=none start_app
 paste_text "ドライブなし"
-keys alt+u
-if press_exit; then fail "without drive A: the program ended as if it had saved"; fi
+keys alt+u alt+x
+box=$(wait_message_box) || fail "without drive A: no notice at exit"
+dismiss_message_box "$box"
+box=$(wait_message_box) || fail "without drive A: the user was not told"
+# A message box hands its text to the clipboard on Ctrl+C.
+printf '' | xclip -selection clipboard -i
+keys ctrl+c
+told() { xclip -selection clipboard -o 2>/dev/null | grep -q 'ドライブ A:'; }
+wait_until -t 10 told || fail "without drive A: the message does not name drive A: $(xclip -selection clipboard -o 2>/dev/null)"
+dismiss_message_box "$box"
 app_running || fail "without drive A: the program ended"
 [ "$(bytes_of "$DATA_FILE")" = "$saved" ] || fail "without drive A: the folder behind A: was written"
 kill "$app_pid"; wait_app_exit || true
