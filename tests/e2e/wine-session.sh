@@ -19,6 +19,8 @@ done
 [ -f "$FOLDER/nadarimu.exe" ] || { echo "FAIL: no $FOLDER/nadarimu.exe (make windows lays it out)" >&2; exit 1; }
 
 . "$here/xsession.sh"
+# A Wine program may outlive a kill; its prefix's server ends them all before the X server goes.
+trap 'WINEPREFIX="$work/prefix/wine" wineserver -k 2>/dev/null; cleanup' EXIT
 APP=$work/start-program # written below, once the scratch folders are known
 drive_a=$work/drive-a
 DATA_FILE=$drive_a/カロメス.txt
@@ -154,7 +156,10 @@ if bash "$wine_run" "$work/prefix" attrib 'A:\カロメス.txt' 2>/dev/null | gr
   box=$(wait_message_box) || fail "hidden file: no notice at exit"
   dismiss_message_box "$box"
   # Whatever is asked or told next, no answer may lose the file's records.
-  while box=$(wait_until -t 5 focused_message_box); do dismiss_message_box "$box"; done
+  for _ in 1 2 3; do
+    box=$(wait_until -t 5 focused_message_box) || break
+    dismiss_message_box "$box"
+  done
   if app_running; then kill "$app_pid"; wait_app_exit || true; fi
   case "$(bytes_of "$DATA_FILE")" in
     "$saved"*) ;;
