@@ -30,11 +30,16 @@ export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
   fi
   drive_a=${NADARIMU_DRIVE_A:-$prefix/drive-a}
   link=$WINEPREFIX/dosdevices/a:
-  if [ "$drive_a" = none ]; then
+  current=$(readlink "$link" 2>/dev/null || echo none)
+  if [ "$current" != "$drive_a" ]; then
+    # Wine keeps a drive's type while its server runs: a drive A: taken away would still be
+    # there for the next program. The server ends once its last program has.
+    wineserver -w
     rm -f "$link"
-  elif [ "$(readlink "$link" 2>/dev/null)" != "$drive_a" ]; then
-    mkdir -p "$drive_a"
-    ln -sfn "$drive_a" "$link"
+    if [ "$drive_a" != none ]; then
+      mkdir -p "$drive_a"
+      ln -s "$drive_a" "$link"
+    fi
   fi
 ) 9>"$prefix/.lock"
 # Wine keeps Linux's QT_ variables from Windows programs, and hands on WINEQT_ ones as QT_ ones.

@@ -19,6 +19,8 @@ done
 [ -f "$FOLDER/nadarimu.exe" ] || { echo "FAIL: no $FOLDER/nadarimu.exe (make windows lays it out)" >&2; exit 1; }
 
 . "$here/xsession.sh"
+# A Wine program may outlive a kill; its prefix's server ends them all before the X server goes.
+trap 'WINEPREFIX="$work/prefix/wine" wineserver -k 2>/dev/null; cleanup' EXIT
 APP=$work/start-program # written below, once the scratch folders are known
 drive_a=$work/drive-a
 DATA_FILE=$drive_a/カロメス.txt
@@ -154,7 +156,10 @@ if bash "$wine_run" "$work/prefix" attrib 'A:\カロメス.txt' 2>/dev/null | gr
   box=$(wait_message_box) || fail "hidden file: no notice at exit"
   dismiss_message_box "$box"
   # Whatever is asked or told next, no answer may lose the file's records.
-  while box=$(wait_until -t 5 focused_message_box); do dismiss_message_box "$box"; done
+  for _ in 1 2 3; do
+    box=$(wait_until -t 5 focused_message_box) || break
+    dismiss_message_box "$box"
+  done
   if app_running; then kill "$app_pid"; wait_app_exit || true; fi
   case "$(bytes_of "$DATA_FILE")" in
     "$saved"*) ;;
@@ -169,8 +174,16 @@ fi
 # 7. No drive A: the exit keeps the window and its records and says why.
 NADARIMU_DRIVE_A=none start_app
 paste_text "ドライブなし"
-keys alt+u
-if press_exit; then fail "without drive A: the program ended as if it had saved"; fi
+keys alt+u alt+x
+box=$(wait_message_box) || fail "without drive A: no notice at exit"
+dismiss_message_box "$box"
+box=$(wait_message_box) || fail "without drive A: the user was not told"
+# A message box hands its text to the clipboard on Ctrl+C.
+printf '' | xclip -selection clipboard -i
+keys ctrl+c
+told() { xclip -selection clipboard -o 2>/dev/null | grep -q 'ドライブ A:'; }
+wait_until -t 10 told || fail "without drive A: the message does not name drive A: $(xclip -selection clipboard -o 2>/dev/null)"
+dismiss_message_box "$box"
 app_running || fail "without drive A: the program ended"
 [ "$(bytes_of "$DATA_FILE")" = "$saved" ] || fail "without drive A: the folder behind A: was written"
 kill "$app_pid"; wait_app_exit || true
