@@ -9,7 +9,7 @@ command -v clang-format-14 >/dev/null || { echo "SKIPPED: clang-format-14 is not
 # Test files laid out by hand before this check came, which are being edited on other
 # branches just now: they are formatted once those have been merged, and leave this list.
 not_yet=(
-  tests/tst_accessibility.cpp tests/tst_commands.cpp tests/tst_datafile.cpp tests/tst_filestamp.cpp
+  tests/tst_commands.cpp tests/tst_datafile.cpp tests/tst_filestamp.cpp
   tests/tst_inputmethod.cpp tests/tst_lookandicon.cpp tests/tst_textsaving.cpp tests/tst_transfer.cpp
 )
 

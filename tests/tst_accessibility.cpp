@@ -75,14 +75,18 @@ bool recording = false;
 bool isTextEvent(QAccessible::Event type)
 {
     return type == QAccessible::TextInserted || type == QAccessible::TextRemoved || type == QAccessible::TextUpdated
-        || type == QAccessible::TextCaretMoved || type == QAccessible::TextSelectionChanged;
+           || type == QAccessible::TextCaretMoved || type == QAccessible::TextSelectionChanged;
 }
 
 QString describe(const QList<SeenEvent> &events)
 {
     QStringList lines;
     for (const SeenEvent &e : events)
-        lines << QStringLiteral("%1 %2[%3] %4").arg(int(e.type), 0, 16).arg(e.object ? e.object->objectName() : QStringLiteral("?")).arg(e.child).arg(e.name);
+        lines << QStringLiteral("%1 %2[%3] %4")
+                     .arg(int(e.type), 0, 16)
+                     .arg(e.object ? e.object->objectName() : QStringLiteral("?"))
+                     .arg(e.child)
+                     .arg(e.name);
     return lines.join(u'\n');
 }
 
@@ -158,6 +162,7 @@ void AccessibilityTest::initTestCase()
 #endif
 }
 
+// clang-format off
 void AccessibilityTest::namesAsRead_data()
 {
     QTest::addColumn<QString>("control");
@@ -178,6 +183,7 @@ void AccessibilityTest::namesAsRead_data()
     QTest::newRow("cboReki") << QStringLiteral("cboReki") << QStringLiteral("生年月日 元号") << QAccessible::ComboBox;
     QTest::newRow("Form1 is a frame") << QString() << QStringLiteral("ナダリム") << QAccessible::Window;
 }
+// clang-format on
 
 void AccessibilityTest::namesAsRead()
 {
@@ -224,6 +230,7 @@ void AccessibilityTest::eraBoxSaysItsNameAndValue()
 
 // A screen reader splits a text into attribute runs; a run that ends before the text
 // does loses the last character ("Yamada Tar").
+// clang-format off
 void AccessibilityTest::textBoxesReadWhole_data()
 {
     QTest::addColumn<QString>("control");
@@ -235,6 +242,7 @@ void AccessibilityTest::textBoxesReadWhole_data()
     QTest::newRow("surrogate pair") << QStringLiteral("txtName") << QStringLiteral("𠮷野家");
     QTest::newRow("birth date") << QStringLiteral("txtBirthday") << QStringLiteral("40-5-6");
 }
+// clang-format on
 
 void AccessibilityTest::textBoxesReadWhole()
 {
@@ -266,6 +274,7 @@ void AccessibilityTest::textBoxesReadWhole()
 
 // Qt 6.4's own answer to a word or sentence of Japanese text spins for good, and the
 // screen reader asks it whenever the caret lands at the start of such a word.
+// clang-format off
 void AccessibilityTest::textQueriesAnswerAtOnce_data()
 {
     QTest::addColumn<QString>("text");
@@ -279,6 +288,7 @@ void AccessibilityTest::textQueriesAnswerAtOnce_data()
     QTest::newRow("astral and euro") << QStringLiteral("鈴木一郎 Ichiro𠮷€");
     QTest::newRow("emoji") << QStringLiteral("😀👨‍👩‍👧 家族");
 }
+// clang-format on
 
 void AccessibilityTest::textQueriesAnswerAtOnce()
 {
@@ -288,8 +298,9 @@ void AccessibilityTest::textQueriesAnswerAtOnce()
     QVERIFY(form.Form1_Load());
     const QList<QLineEdit *> boxes{form.txtName, form.txtBirthday, form.cboReki->lineEdit()};
     // Words and sentences first: those are what hung.
-    const QList<QAccessible::TextBoundaryType> types{QAccessible::WordBoundary, QAccessible::SentenceBoundary, QAccessible::CharBoundary,
-                                                     QAccessible::ParagraphBoundary, QAccessible::LineBoundary, QAccessible::NoBoundary};
+    const QList<QAccessible::TextBoundaryType> types{QAccessible::WordBoundary, QAccessible::SentenceBoundary,
+                                                     QAccessible::CharBoundary, QAccessible::ParagraphBoundary,
+                                                     QAccessible::LineBoundary, QAccessible::NoBoundary};
     Watchdog watchdog(std::chrono::seconds(10));
     for (QLineEdit *box : boxes) {
         box->setText(text);
@@ -299,13 +310,17 @@ void AccessibilityTest::textQueriesAnswerAtOnce()
         for (QAccessible::TextBoundaryType type : types) {
             for (int offset = 0; offset <= count; ++offset) {
                 for (int side = 0; side < 3; ++side) {
-                    const QString call = QStringLiteral("%1 \"%2\" offset %3 boundary %4 side %5").arg(box->objectName(), text).arg(offset).arg(int(type)).arg(side);
+                    const QString call = QStringLiteral("%1 \"%2\" offset %3 boundary %4 side %5")
+                                             .arg(box->objectName(), text)
+                                             .arg(offset)
+                                             .arg(int(type))
+                                             .arg(side);
                     watchdog.doing(call.toStdString());
                     int start = -1;
                     int end = -1;
-                    const QString piece = side == 0 ? textIface->textBeforeOffset(offset, type, &start, &end)
-                        : side == 1                 ? textIface->textAtOffset(offset, type, &start, &end)
-                                                    : textIface->textAfterOffset(offset, type, &start, &end);
+                    const QString piece = side == 0   ? textIface->textBeforeOffset(offset, type, &start, &end)
+                                          : side == 1 ? textIface->textAtOffset(offset, type, &start, &end)
+                                                      : textIface->textAfterOffset(offset, type, &start, &end);
                     QVERIFY2(0 <= start && start <= end && end <= count, qPrintable(call));
                     QVERIFY2(piece == textIface->text(start, end), qPrintable(call));
                     if (side == 1 && offset < count)
@@ -317,12 +332,14 @@ void AccessibilityTest::textQueriesAnswerAtOnce()
 }
 
 // The screen reader counts characters; 𠮷 and emoji are two UTF-16 units each.
+// clang-format off
 void AccessibilityTest::offsetsAreCharacters_data()
 {
     QTest::addColumn<QString>("control");
     QTest::newRow("name") << QStringLiteral("txtName");
     QTest::newRow("birth date") << QStringLiteral("txtBirthday");
 }
+// clang-format on
 
 void AccessibilityTest::offsetsAreCharacters()
 {
@@ -381,6 +398,7 @@ void AccessibilityTest::typedTextIsToldInCharacters()
 }
 
 // A box of a record holds 0 clear, 1 checked or 2 grayed; grayed is partially checked only.
+// clang-format off
 void AccessibilityTest::checkBoxStates_data()
 {
     QTest::addColumn<int>("value");
@@ -390,6 +408,7 @@ void AccessibilityTest::checkBoxStates_data()
     QTest::newRow("checked") << 1 << true << false;
     QTest::newRow("grayed") << 2 << false << true;
 }
+// clang-format on
 
 void AccessibilityTest::checkBoxStates()
 {
@@ -430,6 +449,7 @@ void AccessibilityTest::optionButtonsAreNotLabelledByTheirGroup()
 
 // The screen reader is told each change of checked and of partially checked as it reads
 // the box, the partial state first; Qt by itself tells neither from grayed to checked.
+// clang-format off
 void AccessibilityTest::leavingGrayedIsTold_data()
 {
     QTest::addColumn<int>("from");
@@ -447,6 +467,7 @@ void AccessibilityTest::leavingGrayedIsTold_data()
     QTest::newRow("grayed to checked")          << 2 << 1  << QStringList{mixed, checked};
     // clang-format on
 }
+// clang-format on
 
 void AccessibilityTest::leavingGrayedIsTold()
 {
@@ -492,6 +513,7 @@ void AccessibilityTest::positionIsRead()
 }
 
 // Landing on the name box reads the position with the name: "氏名 No.2 2/3".
+// clang-format off
 void AccessibilityTest::positionGoesWithTheName_data()
 {
     QTest::addColumn<int>("records");
@@ -504,6 +526,7 @@ void AccessibilityTest::positionGoesWithTheName_data()
     QTest::newRow("register new") << 1 << QStringList{QStringLiteral("cmdFF"), QStringLiteral("amdAdd")} << QStringLiteral("2/2");
     QTest::newRow("back") << 3 << QStringList{QStringLiteral("cmdFF"), QStringLiteral("cmdFF"), QStringLiteral("cmdRew")} << QStringLiteral("2/3");
 }
+// clang-format on
 
 void AccessibilityTest::positionGoesWithTheName()
 {
@@ -521,6 +544,7 @@ void AccessibilityTest::positionGoesWithTheName()
 
 // A screen reader takes an event from a control that has the focus by the time it reads
 // it as the focus move, and then says nothing when the focus really moves.
+// clang-format off
 void AccessibilityTest::focusEventsOnlyFromTheFocusedControl_data()
 {
     QTest::addColumn<int>("records");
@@ -533,6 +557,7 @@ void AccessibilityTest::focusEventsOnlyFromTheFocusedControl_data()
     QTest::newRow(">> to the next record") << 2 << QStringLiteral("cmdFF") << QStringLiteral("cmdFF") << QStringLiteral("txtName");
     QTest::newRow("<< from a new record") << 1 << QStringLiteral("cmdRew") << QStringLiteral("cmdFF,cmdRew") << QStringLiteral("txtName");
 }
+// clang-format on
 
 void AccessibilityTest::focusEventsOnlyFromTheFocusedControl()
 {
@@ -636,6 +661,7 @@ void AccessibilityTest::typingIsToldAfterAMessageBox()
 }
 
 // The exit notice and the failure messages are read as alerts with their text.
+// clang-format off
 void AccessibilityTest::messageBoxesAreAlerts_data()
 {
     QTest::addColumn<QMessageBox::Icon>("icon");
@@ -644,6 +670,7 @@ void AccessibilityTest::messageBoxesAreAlerts_data()
     QTest::newRow("save failed") << QMessageBox::Warning;
     QTest::newRow("read failed") << QMessageBox::Critical;
 }
+// clang-format on
 
 void AccessibilityTest::messageBoxesAreAlerts()
 {
@@ -673,6 +700,7 @@ void AccessibilityTest::messageBoxesAreAlerts()
 
 // Tab selects a box's text as it enters; the screen reader is to hear of the focus first,
 // or it reads the text once for the selection and again for the focus.
+// clang-format off
 void AccessibilityTest::tabbingIntoAFilledBoxTellsTheFocusFirst_data()
 {
     QTest::addColumn<QString>("from");
@@ -682,6 +710,7 @@ void AccessibilityTest::tabbingIntoAFilledBoxTellsTheFocusFirst_data()
     QTest::newRow("Tab into the birth date") << QStringLiteral("cboReki") << QStringLiteral("txtBirthday") << Qt::TabFocusReason;
     QTest::newRow("Tab into the era box") << QStringLiteral("txtName") << QStringLiteral("cboReki") << Qt::TabFocusReason;
 }
+// clang-format on
 
 void AccessibilityTest::tabbingIntoAFilledBoxTellsTheFocusFirst()
 {
@@ -719,6 +748,7 @@ void AccessibilityTest::menuEntriesKeepTheirFocusEvents()
 
 // 登録 does not move the focus; the position is announced wherever the focus is, and only
 // by 登録 and at the ends: elsewhere << and >> read it where they put the focus.
+// clang-format off
 void AccessibilityTest::registerAnnouncesThePosition_data()
 {
     QTest::addColumn<int>("records");
@@ -736,6 +766,7 @@ void AccessibilityTest::registerAnnouncesThePosition_data()
     QTest::newRow(">> on 100/100")                   << 100 << QStringLiteral("cmdFF")   << QStringLiteral("cmdFF")  << QStringLiteral("100/100") << 99;
     // clang-format on
 }
+// clang-format on
 
 void AccessibilityTest::registerAnnouncesThePosition()
 {
