@@ -4,6 +4,7 @@
 
 #include "app/ApplicationSetup.h"
 
+#include "desktop/accessibility/TextChanges.h"
 #include "window/ChoiceListBox.h"
 #include "window/GrayableCheckBox.h"
 #include "window/Messages.h"
@@ -125,6 +126,8 @@ private slots:
     void offsetsAreCharacters_data();
     void offsetsAreCharacters();
     void typedTextIsToldInCharacters();
+    void textChangesAreToldInCharacters_data();
+    void textChangesAreToldInCharacters();
     void checkBoxStates_data();
     void checkBoxStates();
     void optionButtonsAreNotLabelledByTheirGroup();
@@ -395,6 +398,57 @@ void AccessibilityTest::typedTextIsToldInCharacters()
     }
     QVERIFY2(inserted == QList<int>{2}, qPrintable(describe(seenEvents)));
     QVERIFY2(carets.isEmpty() || carets == QList<int>{3}, qPrintable(describe(seenEvents)));
+}
+
+// A change of text reaches the AT-SPI bus with its start and its length in characters: Qt's
+// bridge counts the length of 𠮷 as 2, and Orca then reads past the text.
+// clang-format off
+void AccessibilityTest::textChangesAreToldInCharacters_data()
+{
+    QTest::addColumn<int>("event");
+    QTest::addColumn<QString>("textNow");
+    QTest::addColumn<int>("position"); // in UTF-16 units, as Qt tells it
+    QTest::addColumn<QString>("removed");
+    QTest::addColumn<QString>("inserted");
+    QTest::addColumn<QStringList>("told");
+    const int inserted = QAccessible::TextInserted;
+    const int removed = QAccessible::TextRemoved;
+    const int updated = QAccessible::TextUpdated;
+    QTest::newRow("𠮷 typed after 𠮷野") << inserted << QStringLiteral("𠮷野𠮷") << 3 << QString() << QStringLiteral("𠮷")
+                                       << QStringList{QStringLiteral("insert 2 1 𠮷")};
+    QTest::newRow("€ typed after 𠮷")    << inserted << QStringLiteral("𠮷€") << 2 << QString() << QStringLiteral("€")
+                                       << QStringList{QStringLiteral("insert 1 1 €")};
+    QTest::newRow("Latin typed")        << inserted << QStringLiteral("Taro") << 0 << QString() << QStringLiteral("Ta")
+                                       << QStringList{QStringLiteral("insert 0 2 Ta")};
+    QTest::newRow("𠮷 deleted")          << removed << QStringLiteral("野") << 0 << QStringLiteral("𠮷") << QString()
+                                       << QStringList{QStringLiteral("delete 0 1 𠮷")};
+    QTest::newRow("emoji over 𠮷野")      << updated << QStringLiteral("a😀b") << 1 << QStringLiteral("𠮷野") << QStringLiteral("😀b")
+                                       << QStringList{QStringLiteral("delete 1 2 𠮷野"), QStringLiteral("insert 1 2 😀b")};
+    QTest::newRow("𠮷 cut from a name")   << updated << QStringLiteral("山田") << 2 << QStringLiteral("𠮷") << QString()
+                                       << QStringList{QStringLiteral("delete 2 1 𠮷")};
+}
+// clang-format on
+
+void AccessibilityTest::textChangesAreToldInCharacters()
+{
+    QFETCH(int, event);
+    QFETCH(QString, textNow);
+    QFETCH(int, position);
+    QFETCH(QString, removed);
+    QFETCH(QString, inserted);
+    QFETCH(QStringList, told);
+    QLineEdit box;
+    std::unique_ptr<QAccessibleEvent> qtEvent;
+    if (event == QAccessible::TextInserted)
+        qtEvent = std::make_unique<QAccessibleTextInsertEvent>(&box, position, inserted);
+    else if (event == QAccessible::TextRemoved)
+        qtEvent = std::make_unique<QAccessibleTextRemoveEvent>(&box, position, removed);
+    else
+        qtEvent = std::make_unique<QAccessibleTextUpdateEvent>(&box, position, removed, inserted);
+    QStringList changes;
+    for (const window::AtSpiTextChange &change : window::atSpiTextChanges(*qtEvent, textNow))
+        changes << QStringLiteral("%1 %2 %3 %4").arg(change.kind).arg(change.start).arg(change.length).arg(change.text);
+    QCOMPARE(changes, told);
 }
 
 // A box of a record holds 0 clear, 1 checked or 2 grayed; grayed is partially checked only.

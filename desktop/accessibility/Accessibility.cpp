@@ -3,7 +3,8 @@
 #include "desktop/accessibility/AccessibleCheckBox.h"
 #include "desktop/accessibility/AccessibleEraBox.h"
 #include "desktop/accessibility/AccessibleTextBox.h"
-#include "desktop/accessibility/AtSpiStateSignal.h"
+#include "desktop/accessibility/AtSpiSignals.h"
+#include "desktop/accessibility/TextChanges.h"
 #include "desktop/accessibility/TextSpans.h"
 
 #include <QAbstractItemView>
@@ -77,6 +78,10 @@ void passOnInCharacters(QAccessibleEvent *event, QLineEdit *edit)
 {
     const QString text = edit->echoMode() == QLineEdit::Normal ? edit->text() : edit->displayText();
     auto inCharacters = [&text](int position) { return toCharacters(text, position); };
+    // Qt's bridge would count the length of a change in UTF-16 units: told here instead.
+    const QList<AtSpiTextChange> changes = atSpiTextChanges(*event, text);
+    if (!changes.isEmpty() && tellAtSpiTextChanges(event->accessibleInterface(), changes))
+        return;
     switch (event->type()) {
     case QAccessible::TextInserted: {
         auto *e = static_cast<QAccessibleTextInsertEvent *>(event);

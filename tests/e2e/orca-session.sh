@@ -112,11 +112,12 @@ expect_char() {
   done
 }
 
-# Waits until Orca has been told that $1 was typed into a text box.
+# Waits until Orca has been told that $1 was typed into a text box, at $2 and one
+# character long (both in characters).
 expect_inserted() {
   local deadline=$((SECONDS + ${SAY_WAIT:-20}))
-  until tail -c +"$((mark + 1))" "$LOG" | grep -aq -- "EVENT MANAGER: object:text-changed:insert for .*, $1)"; do
-    [ "$SECONDS" -lt "$deadline" ] || { miss "$step_name: Orca was not told that $1 was typed"; return 0; }
+  until tail -c +"$((mark + 1))" "$LOG" | grep -aqF -- "EVENT MANAGER: object:text-changed:insert for [text | 氏名] in [application | nadarimu] ($2, 1, $1)"; do
+    [ "$SECONDS" -lt "$deadline" ] || { miss "$step_name: Orca was not told that $1 was typed at $2, one character long"; return 0; }
     sleep 0.1
   done
 }
@@ -273,10 +274,12 @@ keys Tab space
 expect_said '^氏名 text' '鈴木一郎 Ichiro' '2/100'
 # One at a time: xdotool lends each a spare key code, and a second one typed at once can
 # reach the program before its key map has caught up.
+at=11
 for c in 𠮷 €; do
   step "type $c"
   type_text "$c"
-  expect_inserted "$c"
+  expect_inserted "$c" "$at"
+  at=$((at + 1))
 done
 
 step "register: 𠮷 and € cannot be saved"
