@@ -41,7 +41,9 @@ struct SeenEvent {
     QPointer<QObject> object;
     int child;
     QString name;
-    int position = -1;           // of a text change or the caret
+    int position = -1; // of a text change or the caret
+    QString removed;   // by a text change
+    QString inserted;
     bool checkedChanged = false; // a state change that says checked changed
     bool mixedChanged = false;   // or partially checked
 };
@@ -61,8 +63,12 @@ bool recording = false;
         seen.position = static_cast<QAccessibleTextInsertEvent *>(event)->changePosition();
     if (event->type() == QAccessible::TextRemoved)
         seen.position = static_cast<QAccessibleTextRemoveEvent *>(event)->changePosition();
-    if (event->type() == QAccessible::TextUpdated)
-        seen.position = static_cast<QAccessibleTextUpdateEvent *>(event)->changePosition();
+    if (event->type() == QAccessible::TextUpdated) {
+        auto *update = static_cast<QAccessibleTextUpdateEvent *>(event);
+        seen.position = update->changePosition();
+        seen.removed = update->textRemoved();
+        seen.inserted = update->textInserted();
+    }
     if (event->type() == QAccessible::TextCaretMoved)
         seen.position = static_cast<QAccessibleTextCursorEvent *>(event)->cursorPosition();
     if (event->type() == QAccessible::StateChanged) {
@@ -140,6 +146,10 @@ private slots:
     void focusEventsOnlyFromTheFocusedControl();
     void enteringTheListLandsOnItsEntry();
     void eraPopUpLandsOnItsEntry();
+    void eraChosenInThePopUpIsToldOnce_data();
+    void eraChosenInThePopUpIsToldOnce();
+    void eraSetAgainIsNotAChange_data();
+    void eraSetAgainIsNotAChange();
     void tabbingIntoAFilledBoxTellsTheFocusFirst_data();
     void tabbingIntoAFilledBoxTellsTheFocusFirst();
     void menuEntriesKeepTheirFocusEvents();
@@ -688,6 +698,85 @@ void AccessibilityTest::eraPopUpLandsOnItsEntry()
     QVERIFY2(!focusEvents.isEmpty(), qPrintable(describe(seenEvents)));
     QCOMPARE(focusEvents.last().child, box->currentIndex());
     QCOMPARE(focusEvents.last().name, QStringLiteral("昭和"));
+}
+
+// Return in the era box's drop-down tells the focus back in the box, which reads the era
+// chosen; Qt then tells the era as a change of the box's text, and sets the same era again
+// when the window is active again: each was read as a change.
+// clang-format off
+void AccessibilityTest::eraChosenInThePopUpIsToldOnce_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("era");
+    QTest::newRow("Up to 大正")    << int(Qt::Key_Up) << QStringLiteral("大正");
+    QTest::newRow("Down to 平成")  << int(Qt::Key_Down) << QStringLiteral("平成");
+    QTest::newRow("昭和 kept")     << int(Qt::Key_unknown) << QStringLiteral("昭和");
+}
+// clang-format on
+
+void AccessibilityTest::eraChosenInThePopUpIsToldOnce()
+{
+    QFETCH(int, key);
+    QFETCH(QString, era);
+    REQUIRE_RECORDING();
+    ShownForm shown(0);
+    QVERIFY(shown.active);
+    window::EraComboBox *box = shown.form->cboReki;
+    shown.focusAndForget(QStringLiteral("cboReki"));
+    box->showPopup();
+    QAbstractItemView *view = box->view();
+    QTRY_VERIFY(view->hasFocus());
+    if (key != Qt::Key_unknown)
+        QTest::keyClick(view, Qt::Key(key));
+    seenEvents.clear();
+    QTest::keyClick(view, Qt::Key_Return);
+    QTRY_VERIFY(box->hasFocus());
+    QCOMPARE(box->currentText(), era);
+    QCoreApplication::processEvents();
+    int focusTold = 0;
+    for (const SeenEvent &e : seenEvents) {
+        focusTold += e.object == box && e.type == QAccessible::Focus;
+    }
+    QVERIFY2(focusTold == 1, qPrintable(describe(seenEvents)));
+    // The focus reads the era: no change of the box's text may follow it.
+    bool focused = false;
+    for (const SeenEvent &e : seenEvents) {
+        focused |= e.object == box && e.type == QAccessible::Focus;
+        const bool textChange = e.type == QAccessible::TextInserted || e.type == QAccessible::TextRemoved
+                                || e.type == QAccessible::TextUpdated;
+        QVERIFY2(!focused || !textChange || e.object != box->lineEdit(), qPrintable(describe(seenEvents)));
+    }
+}
+
+// The era box's text set again to the era it holds, as Qt does when the window is active
+// again after the drop-down, is no change; another era is.
+// clang-format off
+void AccessibilityTest::eraSetAgainIsNotAChange_data()
+{
+    QTest::addColumn<QString>("era");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("the same era") << QStringLiteral("昭和") << false;
+    QTest::newRow("another era")  << QStringLiteral("平成") << true;
+}
+// clang-format on
+
+void AccessibilityTest::eraSetAgainIsNotAChange()
+{
+    QFETCH(QString, era);
+    QFETCH(bool, told);
+    REQUIRE_RECORDING();
+    ShownForm shown(0);
+    QVERIFY(shown.active);
+    QLineEdit *edit = shown.form->cboReki->lineEdit();
+    shown.focusAndForget(QStringLiteral("cboReki"));
+    QCoreApplication::processEvents(); // the focus was told in an earlier turn
+    QCOMPARE(edit->text(), QStringLiteral("昭和"));
+    seenEvents.clear();
+    edit->setText(era);
+    bool changeTold = false;
+    for (const SeenEvent &e : seenEvents)
+        changeTold |= e.object == edit && e.type == QAccessible::TextUpdated;
+    QVERIFY2(changeTold == told, qPrintable(describe(seenEvents)));
 }
 
 // Back from a message box, what is typed in the name box still reaches the screen reader.

@@ -238,6 +238,21 @@ step "Alt+Down opens the eras"
 keys alt+Down
 expect_said '平成'
 expect_not_said '^list with'
+step "Up in the open eras"
+keys Up
+expect_said '^昭和'
+step "Return takes the era"
+keys Return
+expect_said '昭和'
+sleep 1
+times_read=$(said_since "$mark" | grep -c '昭和' || true)
+[ "$times_read" -le 1 ] || miss "Return takes the era: 昭和 was read $times_read times"
+step "Alt+Down opens them again"
+keys alt+Down
+expect_said '昭和'
+step "Down in the open eras"
+keys Down
+expect_said '^平成'
 step "Escape closes them"
 keys Escape
 expect_said '^生年月日 元号'
