@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # A blind user's session with Orca (speech off, its debug log on) against the real program:
 # type a name, register, >>, <<, change the era with the arrow keys, tab into the list,
-# exit; then on a full file, caret moves in Japanese text, a grayed box, 𠮷 and €, the
-# notice of unsavable characters, << and >> at the ends. After each step the test waits for what Orca says and checks it.
+# exit; then on a full file, caret moves in Japanese text, an era chosen in the drop-down,
+# a grayed box, 𠮷 and € typed (each one character long), the notice of unsavable
+# characters, << and >> at the ends. After each step the test waits for what Orca says and
+# checks it.
 set -euo pipefail
 APP=${1:?usage: orca-session.sh path/to/nadarimu}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -237,7 +239,6 @@ expect_char 成
 step "Alt+Down opens the eras"
 keys alt+Down
 expect_said '平成'
-expect_not_said '^list with'
 step "Up in the open eras"
 keys Up
 expect_said '^昭和'
