@@ -6,15 +6,8 @@ set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
 command -v clang-format-14 >/dev/null || { echo "SKIPPED: clang-format-14 is not installed"; exit 77; }
 
-# Test files laid out by hand before this check came, which are being edited on other
-# branches just now: they are formatted once those have been merged, and leave this list.
-not_yet=(
-  tests/tst_accessibility.cpp
-)
-
 files=()
 while IFS= read -r -d '' f; do
-  for skip in "${not_yet[@]}"; do [ "$f" = "$skip" ] && continue 2; done
   files+=("$f")
 done < <(find records datafile window desktop app tests \( -name '*.cpp' -o -name '*.h' \) -print0 2>/dev/null | sort -z)
 [ ${#files[@]} -gt 0 ] || { echo "no source files found in $PWD" >&2; exit 1; }

@@ -4,6 +4,7 @@
 
 #include "app/ApplicationSetup.h"
 
+#include "desktop/accessibility/TextChanges.h"
 #include "window/ChoiceListBox.h"
 #include "window/GrayableCheckBox.h"
 #include "window/Messages.h"
@@ -36,11 +37,13 @@ namespace {
 
 // What reached the screen reader's side of Qt, after the program's own filter.
 struct SeenEvent {
-    QAccessible::Event type;
+    QAccessible::Event type = QAccessible::InvalidEvent;
     QPointer<QObject> object;
-    int child;
+    int child = -1;
     QString name;
-    int position = -1;           // of a text change or the caret
+    int position = -1; // of a text change or the caret
+    QString removed;   // by a text change
+    QString inserted;
     bool checkedChanged = false; // a state change that says checked changed
     bool mixedChanged = false;   // or partially checked
 };
@@ -55,13 +58,21 @@ bool recording = false;
 [[maybe_unused]] void recordEvent(QAccessibleEvent *event)
 {
     QAccessibleInterface *iface = event->accessibleInterface();
-    SeenEvent seen{event->type(), event->object(), event->child(), iface ? iface->text(QAccessible::Name) : QString()};
+    SeenEvent seen;
+    seen.type = event->type();
+    seen.object = event->object();
+    seen.child = event->child();
+    seen.name = iface ? iface->text(QAccessible::Name) : QString();
     if (event->type() == QAccessible::TextInserted)
         seen.position = static_cast<QAccessibleTextInsertEvent *>(event)->changePosition();
     if (event->type() == QAccessible::TextRemoved)
         seen.position = static_cast<QAccessibleTextRemoveEvent *>(event)->changePosition();
-    if (event->type() == QAccessible::TextUpdated)
-        seen.position = static_cast<QAccessibleTextUpdateEvent *>(event)->changePosition();
+    if (event->type() == QAccessible::TextUpdated) {
+        auto *update = static_cast<QAccessibleTextUpdateEvent *>(event);
+        seen.position = update->changePosition();
+        seen.removed = update->textRemoved();
+        seen.inserted = update->textInserted();
+    }
     if (event->type() == QAccessible::TextCaretMoved)
         seen.position = static_cast<QAccessibleTextCursorEvent *>(event)->cursorPosition();
     if (event->type() == QAccessible::StateChanged) {
@@ -75,14 +86,18 @@ bool recording = false;
 bool isTextEvent(QAccessible::Event type)
 {
     return type == QAccessible::TextInserted || type == QAccessible::TextRemoved || type == QAccessible::TextUpdated
-        || type == QAccessible::TextCaretMoved || type == QAccessible::TextSelectionChanged;
+           || type == QAccessible::TextCaretMoved || type == QAccessible::TextSelectionChanged;
 }
 
 QString describe(const QList<SeenEvent> &events)
 {
     QStringList lines;
     for (const SeenEvent &e : events)
-        lines << QStringLiteral("%1 %2[%3] %4").arg(int(e.type), 0, 16).arg(e.object ? e.object->objectName() : QStringLiteral("?")).arg(e.child).arg(e.name);
+        lines << QStringLiteral("%1 %2[%3] %4")
+                     .arg(int(e.type), 0, 16)
+                     .arg(e.object ? e.object->objectName() : QStringLiteral("?"))
+                     .arg(e.child)
+                     .arg(e.name);
     return lines.join(u'\n');
 }
 
@@ -121,6 +136,8 @@ private slots:
     void offsetsAreCharacters_data();
     void offsetsAreCharacters();
     void typedTextIsToldInCharacters();
+    void textChangesAreToldInCharacters_data();
+    void textChangesAreToldInCharacters();
     void checkBoxStates_data();
     void checkBoxStates();
     void optionButtonsAreNotLabelledByTheirGroup();
@@ -133,6 +150,10 @@ private slots:
     void focusEventsOnlyFromTheFocusedControl();
     void enteringTheListLandsOnItsEntry();
     void eraPopUpLandsOnItsEntry();
+    void eraChosenInThePopUpIsToldOnce_data();
+    void eraChosenInThePopUpIsToldOnce();
+    void eraSetAgainIsNotAChange_data();
+    void eraSetAgainIsNotAChange();
     void tabbingIntoAFilledBoxTellsTheFocusFirst_data();
     void tabbingIntoAFilledBoxTellsTheFocusFirst();
     void menuEntriesKeepTheirFocusEvents();
@@ -158,6 +179,7 @@ void AccessibilityTest::initTestCase()
 #endif
 }
 
+// clang-format off
 void AccessibilityTest::namesAsRead_data()
 {
     QTest::addColumn<QString>("control");
@@ -178,6 +200,7 @@ void AccessibilityTest::namesAsRead_data()
     QTest::newRow("cboReki") << QStringLiteral("cboReki") << QStringLiteral("生年月日 元号") << QAccessible::ComboBox;
     QTest::newRow("Form1 is a frame") << QString() << QStringLiteral("ナダリム") << QAccessible::Window;
 }
+// clang-format on
 
 void AccessibilityTest::namesAsRead()
 {
@@ -224,6 +247,7 @@ void AccessibilityTest::eraBoxSaysItsNameAndValue()
 
 // A screen reader splits a text into attribute runs; a run that ends before the text
 // does loses the last character ("Yamada Tar").
+// clang-format off
 void AccessibilityTest::textBoxesReadWhole_data()
 {
     QTest::addColumn<QString>("control");
@@ -235,6 +259,7 @@ void AccessibilityTest::textBoxesReadWhole_data()
     QTest::newRow("surrogate pair") << QStringLiteral("txtName") << QStringLiteral("𠮷野家");
     QTest::newRow("birth date") << QStringLiteral("txtBirthday") << QStringLiteral("40-5-6");
 }
+// clang-format on
 
 void AccessibilityTest::textBoxesReadWhole()
 {
@@ -266,6 +291,7 @@ void AccessibilityTest::textBoxesReadWhole()
 
 // Qt 6.4's own answer to a word or sentence of Japanese text spins for good, and the
 // screen reader asks it whenever the caret lands at the start of such a word.
+// clang-format off
 void AccessibilityTest::textQueriesAnswerAtOnce_data()
 {
     QTest::addColumn<QString>("text");
@@ -279,6 +305,7 @@ void AccessibilityTest::textQueriesAnswerAtOnce_data()
     QTest::newRow("astral and euro") << QStringLiteral("鈴木一郎 Ichiro𠮷€");
     QTest::newRow("emoji") << QStringLiteral("😀👨‍👩‍👧 家族");
 }
+// clang-format on
 
 void AccessibilityTest::textQueriesAnswerAtOnce()
 {
@@ -288,8 +315,9 @@ void AccessibilityTest::textQueriesAnswerAtOnce()
     QVERIFY(form.Form1_Load());
     const QList<QLineEdit *> boxes{form.txtName, form.txtBirthday, form.cboReki->lineEdit()};
     // Words and sentences first: those are what hung.
-    const QList<QAccessible::TextBoundaryType> types{QAccessible::WordBoundary, QAccessible::SentenceBoundary, QAccessible::CharBoundary,
-                                                     QAccessible::ParagraphBoundary, QAccessible::LineBoundary, QAccessible::NoBoundary};
+    const QList<QAccessible::TextBoundaryType> types{QAccessible::WordBoundary, QAccessible::SentenceBoundary,
+                                                     QAccessible::CharBoundary, QAccessible::ParagraphBoundary,
+                                                     QAccessible::LineBoundary, QAccessible::NoBoundary};
     Watchdog watchdog(std::chrono::seconds(10));
     for (QLineEdit *box : boxes) {
         box->setText(text);
@@ -299,13 +327,17 @@ void AccessibilityTest::textQueriesAnswerAtOnce()
         for (QAccessible::TextBoundaryType type : types) {
             for (int offset = 0; offset <= count; ++offset) {
                 for (int side = 0; side < 3; ++side) {
-                    const QString call = QStringLiteral("%1 \"%2\" offset %3 boundary %4 side %5").arg(box->objectName(), text).arg(offset).arg(int(type)).arg(side);
+                    const QString call = QStringLiteral("%1 \"%2\" offset %3 boundary %4 side %5")
+                                             .arg(box->objectName(), text)
+                                             .arg(offset)
+                                             .arg(int(type))
+                                             .arg(side);
                     watchdog.doing(call.toStdString());
                     int start = -1;
                     int end = -1;
-                    const QString piece = side == 0 ? textIface->textBeforeOffset(offset, type, &start, &end)
-                        : side == 1                 ? textIface->textAtOffset(offset, type, &start, &end)
-                                                    : textIface->textAfterOffset(offset, type, &start, &end);
+                    const QString piece = side == 0   ? textIface->textBeforeOffset(offset, type, &start, &end)
+                                          : side == 1 ? textIface->textAtOffset(offset, type, &start, &end)
+                                                      : textIface->textAfterOffset(offset, type, &start, &end);
                     QVERIFY2(0 <= start && start <= end && end <= count, qPrintable(call));
                     QVERIFY2(piece == textIface->text(start, end), qPrintable(call));
                     if (side == 1 && offset < count)
@@ -317,12 +349,14 @@ void AccessibilityTest::textQueriesAnswerAtOnce()
 }
 
 // The screen reader counts characters; 𠮷 and emoji are two UTF-16 units each.
+// clang-format off
 void AccessibilityTest::offsetsAreCharacters_data()
 {
     QTest::addColumn<QString>("control");
     QTest::newRow("name") << QStringLiteral("txtName");
     QTest::newRow("birth date") << QStringLiteral("txtBirthday");
 }
+// clang-format on
 
 void AccessibilityTest::offsetsAreCharacters()
 {
@@ -380,7 +414,59 @@ void AccessibilityTest::typedTextIsToldInCharacters()
     QVERIFY2(carets.isEmpty() || carets == QList<int>{3}, qPrintable(describe(seenEvents)));
 }
 
+// A change of text reaches the AT-SPI bus with its start and its length in characters: Qt's
+// bridge counts the length of 𠮷 as 2, and Orca then reads past the text.
+// clang-format off
+void AccessibilityTest::textChangesAreToldInCharacters_data()
+{
+    QTest::addColumn<int>("event");
+    QTest::addColumn<QString>("textNow");
+    QTest::addColumn<int>("position"); // in UTF-16 units, as Qt tells it
+    QTest::addColumn<QString>("removed");
+    QTest::addColumn<QString>("inserted");
+    QTest::addColumn<QStringList>("told");
+    const int inserted = QAccessible::TextInserted;
+    const int removed = QAccessible::TextRemoved;
+    const int updated = QAccessible::TextUpdated;
+    QTest::newRow("𠮷 typed after 𠮷野") << inserted << QStringLiteral("𠮷野𠮷") << 3 << QString() << QStringLiteral("𠮷")
+                                       << QStringList{QStringLiteral("insert 2 1 𠮷")};
+    QTest::newRow("€ typed after 𠮷")    << inserted << QStringLiteral("𠮷€") << 2 << QString() << QStringLiteral("€")
+                                       << QStringList{QStringLiteral("insert 1 1 €")};
+    QTest::newRow("Latin typed")        << inserted << QStringLiteral("Taro") << 0 << QString() << QStringLiteral("Ta")
+                                       << QStringList{QStringLiteral("insert 0 2 Ta")};
+    QTest::newRow("𠮷 deleted")          << removed << QStringLiteral("野") << 0 << QStringLiteral("𠮷") << QString()
+                                       << QStringList{QStringLiteral("delete 0 1 𠮷")};
+    QTest::newRow("emoji over 𠮷野")      << updated << QStringLiteral("a😀b") << 1 << QStringLiteral("𠮷野") << QStringLiteral("😀b")
+                                       << QStringList{QStringLiteral("delete 1 2 𠮷野"), QStringLiteral("insert 1 2 😀b")};
+    QTest::newRow("𠮷 cut from a name")   << updated << QStringLiteral("山田") << 2 << QStringLiteral("𠮷") << QString()
+                                       << QStringList{QStringLiteral("delete 2 1 𠮷")};
+}
+// clang-format on
+
+void AccessibilityTest::textChangesAreToldInCharacters()
+{
+    QFETCH(int, event);
+    QFETCH(QString, textNow);
+    QFETCH(int, position);
+    QFETCH(QString, removed);
+    QFETCH(QString, inserted);
+    QFETCH(QStringList, told);
+    QLineEdit box;
+    std::unique_ptr<QAccessibleEvent> qtEvent;
+    if (event == QAccessible::TextInserted)
+        qtEvent = std::make_unique<QAccessibleTextInsertEvent>(&box, position, inserted);
+    else if (event == QAccessible::TextRemoved)
+        qtEvent = std::make_unique<QAccessibleTextRemoveEvent>(&box, position, removed);
+    else
+        qtEvent = std::make_unique<QAccessibleTextUpdateEvent>(&box, position, removed, inserted);
+    QStringList changes;
+    for (const window::AtSpiTextChange &change : window::atSpiTextChanges(*qtEvent, textNow))
+        changes << QStringLiteral("%1 %2 %3 %4").arg(change.kind).arg(change.start).arg(change.length).arg(change.text);
+    QCOMPARE(changes, told);
+}
+
 // A box of a record holds 0 clear, 1 checked or 2 grayed; grayed is partially checked only.
+// clang-format off
 void AccessibilityTest::checkBoxStates_data()
 {
     QTest::addColumn<int>("value");
@@ -390,6 +476,7 @@ void AccessibilityTest::checkBoxStates_data()
     QTest::newRow("checked") << 1 << true << false;
     QTest::newRow("grayed") << 2 << false << true;
 }
+// clang-format on
 
 void AccessibilityTest::checkBoxStates()
 {
@@ -430,6 +517,7 @@ void AccessibilityTest::optionButtonsAreNotLabelledByTheirGroup()
 
 // The screen reader is told each change of checked and of partially checked as it reads
 // the box, the partial state first; Qt by itself tells neither from grayed to checked.
+// clang-format off
 void AccessibilityTest::leavingGrayedIsTold_data()
 {
     QTest::addColumn<int>("from");
@@ -447,6 +535,7 @@ void AccessibilityTest::leavingGrayedIsTold_data()
     QTest::newRow("grayed to checked")          << 2 << 1  << QStringList{mixed, checked};
     // clang-format on
 }
+// clang-format on
 
 void AccessibilityTest::leavingGrayedIsTold()
 {
@@ -492,6 +581,7 @@ void AccessibilityTest::positionIsRead()
 }
 
 // Landing on the name box reads the position with the name: "氏名 No.2 2/3".
+// clang-format off
 void AccessibilityTest::positionGoesWithTheName_data()
 {
     QTest::addColumn<int>("records");
@@ -504,6 +594,7 @@ void AccessibilityTest::positionGoesWithTheName_data()
     QTest::newRow("register new") << 1 << QStringList{QStringLiteral("cmdFF"), QStringLiteral("amdAdd")} << QStringLiteral("2/2");
     QTest::newRow("back") << 3 << QStringList{QStringLiteral("cmdFF"), QStringLiteral("cmdFF"), QStringLiteral("cmdRew")} << QStringLiteral("2/3");
 }
+// clang-format on
 
 void AccessibilityTest::positionGoesWithTheName()
 {
@@ -521,6 +612,7 @@ void AccessibilityTest::positionGoesWithTheName()
 
 // A screen reader takes an event from a control that has the focus by the time it reads
 // it as the focus move, and then says nothing when the focus really moves.
+// clang-format off
 void AccessibilityTest::focusEventsOnlyFromTheFocusedControl_data()
 {
     QTest::addColumn<int>("records");
@@ -533,6 +625,7 @@ void AccessibilityTest::focusEventsOnlyFromTheFocusedControl_data()
     QTest::newRow(">> to the next record") << 2 << QStringLiteral("cmdFF") << QStringLiteral("cmdFF") << QStringLiteral("txtName");
     QTest::newRow("<< from a new record") << 1 << QStringLiteral("cmdRew") << QStringLiteral("cmdFF,cmdRew") << QStringLiteral("txtName");
 }
+// clang-format on
 
 void AccessibilityTest::focusEventsOnlyFromTheFocusedControl()
 {
@@ -611,6 +704,85 @@ void AccessibilityTest::eraPopUpLandsOnItsEntry()
     QCOMPARE(focusEvents.last().name, QStringLiteral("昭和"));
 }
 
+// Return in the era box's drop-down tells the focus back in the box, which reads the era
+// chosen; Qt then tells the era as a change of the box's text, and sets the same era again
+// when the window is active again: each was read as a change.
+// clang-format off
+void AccessibilityTest::eraChosenInThePopUpIsToldOnce_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("era");
+    QTest::newRow("Up to 大正")    << int(Qt::Key_Up) << QStringLiteral("大正");
+    QTest::newRow("Down to 平成")  << int(Qt::Key_Down) << QStringLiteral("平成");
+    QTest::newRow("昭和 kept")     << int(Qt::Key_unknown) << QStringLiteral("昭和");
+}
+// clang-format on
+
+void AccessibilityTest::eraChosenInThePopUpIsToldOnce()
+{
+    QFETCH(int, key);
+    QFETCH(QString, era);
+    REQUIRE_RECORDING();
+    ShownForm shown(0);
+    QVERIFY(shown.active);
+    window::EraComboBox *box = shown.form->cboReki;
+    shown.focusAndForget(QStringLiteral("cboReki"));
+    box->showPopup();
+    QAbstractItemView *view = box->view();
+    QTRY_VERIFY(view->hasFocus());
+    if (key != Qt::Key_unknown)
+        QTest::keyClick(view, Qt::Key(key));
+    seenEvents.clear();
+    QTest::keyClick(view, Qt::Key_Return);
+    QTRY_VERIFY(box->hasFocus());
+    QCOMPARE(box->currentText(), era);
+    QCoreApplication::processEvents();
+    int focusTold = 0;
+    for (const SeenEvent &e : seenEvents) {
+        focusTold += e.object == box && e.type == QAccessible::Focus;
+    }
+    QVERIFY2(focusTold == 1, qPrintable(describe(seenEvents)));
+    // The focus reads the era: no change of the box's text may follow it.
+    bool focused = false;
+    for (const SeenEvent &e : seenEvents) {
+        focused |= e.object == box && e.type == QAccessible::Focus;
+        const bool textChange = e.type == QAccessible::TextInserted || e.type == QAccessible::TextRemoved
+                                || e.type == QAccessible::TextUpdated;
+        QVERIFY2(!focused || !textChange || e.object != box->lineEdit(), qPrintable(describe(seenEvents)));
+    }
+}
+
+// The era box's text set again to the era it holds, as Qt does when the window is active
+// again after the drop-down, is no change; another era is.
+// clang-format off
+void AccessibilityTest::eraSetAgainIsNotAChange_data()
+{
+    QTest::addColumn<QString>("era");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("the same era") << QStringLiteral("昭和") << false;
+    QTest::newRow("another era")  << QStringLiteral("平成") << true;
+}
+// clang-format on
+
+void AccessibilityTest::eraSetAgainIsNotAChange()
+{
+    QFETCH(QString, era);
+    QFETCH(bool, told);
+    REQUIRE_RECORDING();
+    ShownForm shown(0);
+    QVERIFY(shown.active);
+    QLineEdit *edit = shown.form->cboReki->lineEdit();
+    shown.focusAndForget(QStringLiteral("cboReki"));
+    QCoreApplication::processEvents(); // the focus was told in an earlier turn
+    QCOMPARE(edit->text(), QStringLiteral("昭和"));
+    seenEvents.clear();
+    edit->setText(era);
+    bool changeTold = false;
+    for (const SeenEvent &e : seenEvents)
+        changeTold |= e.object == edit && e.type == QAccessible::TextUpdated;
+    QVERIFY2(changeTold == told, qPrintable(describe(seenEvents)));
+}
+
 // Back from a message box, what is typed in the name box still reaches the screen reader.
 void AccessibilityTest::typingIsToldAfterAMessageBox()
 {
@@ -636,6 +808,7 @@ void AccessibilityTest::typingIsToldAfterAMessageBox()
 }
 
 // The exit notice and the failure messages are read as alerts with their text.
+// clang-format off
 void AccessibilityTest::messageBoxesAreAlerts_data()
 {
     QTest::addColumn<QMessageBox::Icon>("icon");
@@ -644,6 +817,7 @@ void AccessibilityTest::messageBoxesAreAlerts_data()
     QTest::newRow("save failed") << QMessageBox::Warning;
     QTest::newRow("read failed") << QMessageBox::Critical;
 }
+// clang-format on
 
 void AccessibilityTest::messageBoxesAreAlerts()
 {
@@ -673,6 +847,7 @@ void AccessibilityTest::messageBoxesAreAlerts()
 
 // Tab selects a box's text as it enters; the screen reader is to hear of the focus first,
 // or it reads the text once for the selection and again for the focus.
+// clang-format off
 void AccessibilityTest::tabbingIntoAFilledBoxTellsTheFocusFirst_data()
 {
     QTest::addColumn<QString>("from");
@@ -682,6 +857,7 @@ void AccessibilityTest::tabbingIntoAFilledBoxTellsTheFocusFirst_data()
     QTest::newRow("Tab into the birth date") << QStringLiteral("cboReki") << QStringLiteral("txtBirthday") << Qt::TabFocusReason;
     QTest::newRow("Tab into the era box") << QStringLiteral("txtName") << QStringLiteral("cboReki") << Qt::TabFocusReason;
 }
+// clang-format on
 
 void AccessibilityTest::tabbingIntoAFilledBoxTellsTheFocusFirst()
 {
@@ -719,6 +895,7 @@ void AccessibilityTest::menuEntriesKeepTheirFocusEvents()
 
 // 登録 does not move the focus; the position is announced wherever the focus is, and only
 // by 登録 and at the ends: elsewhere << and >> read it where they put the focus.
+// clang-format off
 void AccessibilityTest::registerAnnouncesThePosition_data()
 {
     QTest::addColumn<int>("records");
@@ -736,6 +913,7 @@ void AccessibilityTest::registerAnnouncesThePosition_data()
     QTest::newRow(">> on 100/100")                   << 100 << QStringLiteral("cmdFF")   << QStringLiteral("cmdFF")  << QStringLiteral("100/100") << 99;
     // clang-format on
 }
+// clang-format on
 
 void AccessibilityTest::registerAnnouncesThePosition()
 {

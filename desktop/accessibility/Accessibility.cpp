@@ -3,7 +3,8 @@
 #include "desktop/accessibility/AccessibleCheckBox.h"
 #include "desktop/accessibility/AccessibleEraBox.h"
 #include "desktop/accessibility/AccessibleTextBox.h"
-#include "desktop/accessibility/AtSpiStateSignal.h"
+#include "desktop/accessibility/AtSpiSignals.h"
+#include "desktop/accessibility/TextChanges.h"
 #include "desktop/accessibility/TextSpans.h"
 
 #include <QAbstractItemView>
@@ -52,6 +53,25 @@ void filterEvent(QAccessibleEvent *event);
 // accessibility was switched on or off, since events were not seen meanwhile.
 QPointer<QWidget> toldFocus;
 
+// A box whose focus was told in the key press or click being handled now. Back from the
+// era box's drop-down, Qt tells the box's focus and then its new era as a change of its
+// text; the screen reader reads the focus with the new era, then the era again.
+QPointer<QComboBox> boxFocusedJustNow;
+
+void noteBoxFocusedJustNow(QComboBox *box)
+{
+    const bool queued = boxFocusedJustNow;
+    boxFocusedJustNow = box;
+    if (!queued)
+        QMetaObject::invokeMethod(
+            box, [] { boxFocusedJustNow = nullptr; }, Qt::QueuedConnection);
+}
+
+bool changesText(QAccessible::Event type)
+{
+    return type == QAccessible::TextInserted || type == QAccessible::TextRemoved || type == QAccessible::TextUpdated;
+}
+
 struct ForgetToldFocus : QAccessible::ActivationObserver {
     void accessibilityActiveChanged(bool) override { toldFocus = nullptr; }
 };
@@ -77,6 +97,10 @@ void passOnInCharacters(QAccessibleEvent *event, QLineEdit *edit)
 {
     const QString text = edit->echoMode() == QLineEdit::Normal ? edit->text() : edit->displayText();
     auto inCharacters = [&text](int position) { return toCharacters(text, position); };
+    // Qt's bridge would count the length of a change in UTF-16 units: told here instead.
+    const QList<AtSpiTextChange> changes = atSpiTextChanges(*event, text);
+    if (!changes.isEmpty() && tellAtSpiTextChanges(event->accessibleInterface(), changes))
+        return;
     switch (event->type()) {
     case QAccessible::TextInserted: {
         auto *e = static_cast<QAccessibleTextInsertEvent *>(event);
@@ -191,8 +215,20 @@ void filterEvent(QAccessibleEvent *event)
         if (toldFocus && toldFocus != widget && !toldFocus->isAncestorOf(widget))
             return;
     }
-    if (event->type() == QAccessible::Focus && widget)
+    // Closing the era box's drop-down sets its text again to the era it holds: the screen
+    // reader, told of the era as a change, read it a second time.
+    if (event->type() == QAccessible::TextUpdated) {
+        auto *update = static_cast<QAccessibleTextUpdateEvent *>(event);
+        if (update->textRemoved() == update->textInserted())
+            return;
+    }
+    if (changesText(event->type()) && boxFocusedJustNow && widget && widget == boxFocusedJustNow->lineEdit())
+        return;
+    if (event->type() == QAccessible::Focus && widget) {
         toldFocus = widget;
+        if (auto *box = qobject_cast<QComboBox *>(widget))
+            noteBoxFocusedJustNow(box);
+    }
     if (auto *edit = qobject_cast<QLineEdit *>(widget); edit && isTextEvent(event->type()))
         return passOnInCharacters(event, edit);
     if (auto *box = qobject_cast<QCheckBox *>(widget); box && event->type() == QAccessible::StateChanged)

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # A blind user's session with Orca (speech off, its debug log on) against the real program:
 # type a name, register, >>, <<, change the era with the arrow keys, tab into the list,
-# exit; then on a full file, caret moves in Japanese text, a grayed box, 𠮷 and €, the
-# notice of unsavable characters, << and >> at the ends. After each step the test waits for what Orca says and checks it.
+# exit; then on a full file, caret moves in Japanese text, an era chosen in the drop-down,
+# a grayed box, 𠮷 and € typed (each one character long), the notice of unsavable
+# characters, << and >> at the ends. After each step the test waits for what Orca says and
+# checks it.
 set -euo pipefail
 APP=${1:?usage: orca-session.sh path/to/nadarimu}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -112,11 +114,12 @@ expect_char() {
   done
 }
 
-# Waits until Orca has been told that $1 was typed into a text box.
+# Waits until Orca has been told that $1 was typed into a text box, at $2 and one
+# character long (both in characters).
 expect_inserted() {
   local deadline=$((SECONDS + ${SAY_WAIT:-20}))
-  until tail -c +"$((mark + 1))" "$LOG" | grep -aq -- "EVENT MANAGER: object:text-changed:insert for .*, $1)"; do
-    [ "$SECONDS" -lt "$deadline" ] || { miss "$step_name: Orca was not told that $1 was typed"; return 0; }
+  until tail -c +"$((mark + 1))" "$LOG" | grep -aqF -- "EVENT MANAGER: object:text-changed:insert for [text | 氏名] in [application | nadarimu] ($2, 1, $1)"; do
+    [ "$SECONDS" -lt "$deadline" ] || { miss "$step_name: Orca was not told that $1 was typed at $2, one character long"; return 0; }
     sleep 0.1
   done
 }
@@ -236,7 +239,21 @@ expect_char 成
 step "Alt+Down opens the eras"
 keys alt+Down
 expect_said '平成'
-expect_not_said '^list with'
+step "Up in the open eras"
+keys Up
+expect_said '^昭和'
+step "Return takes the era"
+keys Return
+expect_said '昭和'
+sleep 1
+times_read=$(said_since "$mark" | grep -c '昭和' || true)
+[ "$times_read" -le 1 ] || miss "Return takes the era: 昭和 was read $times_read times"
+step "Alt+Down opens them again"
+keys alt+Down
+expect_said '昭和'
+step "Down in the open eras"
+keys Down
+expect_said '^平成'
 step "Escape closes them"
 keys Escape
 expect_said '^生年月日 元号'
@@ -273,10 +290,12 @@ keys Tab space
 expect_said '^氏名 text' '鈴木一郎 Ichiro' '2/100'
 # One at a time: xdotool lends each a spare key code, and a second one typed at once can
 # reach the program before its key map has caught up.
+at=11
 for c in 𠮷 €; do
   step "type $c"
   type_text "$c"
-  expect_inserted "$c"
+  expect_inserted "$c" "$at"
+  at=$((at + 1))
 done
 
 step "register: 𠮷 and € cannot be saved"

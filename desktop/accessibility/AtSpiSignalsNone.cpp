@@ -1,0 +1,14 @@
+#include "desktop/accessibility/AtSpiSignals.h"
+
+#include "desktop/accessibility/TextChanges.h"
+
+namespace window {
+
+void tellAtSpiState(QAccessibleInterface *, const QString &, bool) {}
+
+bool tellAtSpiTextChanges(QAccessibleInterface *, const QList<AtSpiTextChange> &)
+{
+    return false;
+}
+
+} // namespace window

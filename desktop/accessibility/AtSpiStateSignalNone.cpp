@@ -1,7 +1,0 @@
-#include "desktop/accessibility/AtSpiStateSignal.h"
-
-namespace window {
-
-void tellAtSpiState(QAccessibleInterface *, const QString &, bool) {}
-
-} // namespace window
