@@ -83,18 +83,14 @@ QString dataFilePath()
     return locateDataFile().path;
 }
 
-#ifndef Q_OS_WIN
-
-namespace {
-
-ExistsResult found(bool exists)
+ExistsResult ExistsResult::found(bool exists)
 {
     ExistsResult result;
     result.exists = exists;
     return result;
 }
 
-ExistsResult testFailed(const QString &reason)
+ExistsResult ExistsResult::testFailed(const QString &reason)
 {
     ExistsResult result;
     result.ok = false;
@@ -102,7 +98,7 @@ ExistsResult testFailed(const QString &reason)
     return result;
 }
 
-} // namespace
+#ifndef Q_OS_WIN
 
 ExistsResult dataFileExists(const QString &path)
 {
@@ -110,15 +106,15 @@ ExistsResult dataFileExists(const QString &path)
     switch (look.kind) {
     case PathKind::Nothing:
     case PathKind::Folder:
-        return found(false);
+        return ExistsResult::found(false);
     case PathKind::File:
-        return found(true);
+        return ExistsResult::found(true);
     case PathKind::Device:
-        return testFailed(deviceInPlaceReason());
+        return ExistsResult::testFailed(deviceInPlaceReason());
     case PathKind::Unknown:
         break;
     }
-    return testFailed(systemReason(look.error));
+    return ExistsResult::testFailed(systemReason(look.error));
 }
 
 #endif

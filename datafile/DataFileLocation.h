@@ -31,6 +31,9 @@ void setDataFolderForTests(const QString &folder);
 // then nobody knows whether records are there, and errorString says why.
 struct [[nodiscard]] ExistsResult : FileResult {
     bool exists = false;
+
+    static ExistsResult found(bool exists);
+    static ExistsResult testFailed(const QString &reason); // the reason inside the user's sentence
 };
 
 // Present is a regular file (links followed). Absent is nothing at path, a directory

@@ -8,25 +8,6 @@
 
 namespace datafile {
 
-namespace {
-
-ExistsResult found(bool exists)
-{
-    ExistsResult result;
-    result.exists = exists;
-    return result;
-}
-
-ExistsResult testFailed(const QString &reason)
-{
-    ExistsResult result;
-    result.ok = false;
-    result.errorString = QStringLiteral("ファイルがあるかどうかを確かめられません（%1）。").arg(reason);
-    return result;
-}
-
-} // namespace
-
 ExistsResult dataFileExists(const QString &path)
 {
     const QString native = QDir::toNativeSeparators(path);
@@ -35,13 +16,13 @@ ExistsResult dataFileExists(const QString &path)
         const DWORD error = GetLastError();
         // No drive A: at all is no file either; the save says what is missing.
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_DRIVE)
-            return found(false);
-        return testFailed(systemReason(int(error)));
+            return ExistsResult::found(false);
+        return ExistsResult::testFailed(systemReason(int(error)));
     }
     // A hidden or system file counts as none; the save then refuses to replace it.
     if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))
-        return found(false);
-    return found(true);
+        return ExistsResult::found(false);
+    return ExistsResult::found(true);
 }
 
 } // namespace datafile
