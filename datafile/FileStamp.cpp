@@ -8,6 +8,7 @@
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -17,11 +18,8 @@ namespace datafile {
 
 namespace {
 
-QByteArray digestOf(const QString &path)
+QByteArray digestOf(QFile &file)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
     QCryptographicHash hash(QCryptographicHash::Sha256);
     if (!hash.addData(&file) || file.error() != QFileDevice::NoError)
         return QByteArray();
@@ -102,8 +100,20 @@ FileStamp FileStamp::withContents(const QString &path)
 {
     FileStamp stamp = of(path);
     lookAtFolder(path, stamp);
-    if (stamp.exists)
-        stamp.digest = digestOf(path);
+    if (!stamp.exists)
+        return stamp;
+    // Not blocking, and only the file just looked at: a pipe put in its place meanwhile
+    // would wait for a writer for ever.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0)
+        return stamp;
+    QFile file;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && quint64(st.st_ino) == stamp.inode && quint64(st.st_dev) == stamp.device
+        && file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        stamp.digest = digestOf(file);
+    else
+        ::close(fd);
     return stamp;
 }
 #else
@@ -111,8 +121,9 @@ FileStamp FileStamp::withContents(const QString &path)
 FileStamp FileStamp::withContents(const QString &path)
 {
     FileStamp stamp = of(path);
-    if (stamp.exists)
-        stamp.digest = digestOf(path);
+    QFile file(path);
+    if (stamp.exists && file.open(QIODevice::ReadOnly))
+        stamp.digest = digestOf(file);
     return stamp;
 }
 #endif
