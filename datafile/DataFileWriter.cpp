@@ -39,9 +39,15 @@ QString finalPath(const QString &path)
 }
 
 #ifdef Q_OS_UNIX
+bool isWritable(const QString &target)
+{
+    return ::faccessat(AT_FDCWD, QFile::encodeName(target).constData(), W_OK, AT_EACCESS) == 0;
+}
+
 // A file another name also leads to, or one of another owner, is written over, so that it
-// stays the same file; only where this user may write it, or the save would fail where it
-// always worked (a file left to root by a run with sudo, in the user's own folder).
+// stays the same file; as is one whose group a new file cannot be given. Only where this
+// user may write it, or the save would fail where it always worked (a file left to root by
+// a run with sudo, in the user's own folder).
 bool keepsItsIdentityOnlyInPlace(const QString &target)
 {
     struct stat status;
@@ -49,7 +55,7 @@ bool keepsItsIdentityOnlyInPlace(const QString &target)
         return false;
     if (status.st_nlink <= 1 && status.st_uid == ::geteuid())
         return false;
-    return ::faccessat(AT_FDCWD, QFile::encodeName(target).constData(), W_OK, AT_EACCESS) == 0;
+    return isWritable(target);
 }
 
 // The file itself refuses writing (its mode, an immutable flag): Qt's save refuses such a
@@ -59,6 +65,11 @@ bool refusesWriting(const QString &target)
     return ::access(QFile::encodeName(target).constData(), W_OK) != 0;
 }
 #else
+bool isWritable(const QString &target)
+{
+    return QFileInfo(target).isWritable();
+}
+
 bool keepsItsIdentityOnlyInPlace(const QString &)
 {
     return false;
@@ -182,13 +193,19 @@ SaveResult commitBytes(QSaveFile &file, const QByteArray &bytes)
         const QString reason = writeProtected && error == 0 ? noPermissionReason() : reasonAfter(error, file);
         if (writeProtected)
             return SaveResult::failure(untouched, QStringLiteral("ファイルが書き込み禁止になっています（%1）。").arg(reason));
-        if (oldExists && isRefused(error))
+        // An unknown cause (no error at all) is tried in place too; the copy comes first.
+        if (oldExists && (isRefused(error) || error == 0))
             return savedInPlace(target, bytes, copyFolder, QStringLiteral("フォルダに新しいファイルを作れません（%1）。").arg(reason));
         return SaveResult::failure(untouched, QStringLiteral("ファイルを書き込み用に開けません（%1）。").arg(reason));
     }
     static_cast<void>(noteTemporaryFile(target, file.handle()));
 
     int error = keepGroup(file, target);
+    if (error == 0 && oldExists && !hasGroupOf(target, file.handle()) && isWritable(target)) {
+        file.cancelWriting();
+        forgetTemporaryFile(target);
+        return savedInPlace(target, bytes, copyFolder, QString());
+    }
     if (error == 0 && oldExists && (error = copyExtendedAttributes(target, file.handle())) != 0) {
         file.cancelWriting();
         forgetTemporaryFile(target);

@@ -35,7 +35,7 @@ FileResult encodeRecords(const records::RecordTable &table, qint16 recCount, QBy
 // the old one's place, with its mode, group, ACL and extended attributes, and the folder is
 // synced. The old file itself is written over instead (see writeInPlace) where a new file
 // would not be the same file to the user: it has other names (hard links), or another
-// owner, or its attributes cannot be given to a new file, or the folder lets no new file be
+// owner, or its group or attributes cannot be given to a new file, or the folder lets no new file be
 // made or the rename over it is refused (a sticky shared folder). Any other failure discards
 // the new content and leaves the old file untouched. First removes the temporary file a
 // killed save left, and only that file.

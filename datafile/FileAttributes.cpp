@@ -3,8 +3,10 @@
 #include <QFile>
 #include <QList>
 
-#ifdef Q_OS_LINUX
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
+#ifdef Q_OS_LINUX
 #include <sys/xattr.h>
 
 #include <cerrno>
@@ -110,6 +112,26 @@ int copyExtendedAttributes(const QString &oldFile, int fd)
 int copyExtendedAttributes(const QString &, int)
 {
     return 0;
+}
+
+#endif
+
+#ifdef Q_OS_UNIX
+
+bool hasGroupOf(const QString &oldFile, int fd)
+{
+    struct stat old;
+    struct stat now;
+    if (::stat(QFile::encodeName(oldFile).constData(), &old) != 0 || ::fstat(fd, &now) != 0)
+        return true; // nothing to tell
+    return old.st_gid == now.st_gid;
+}
+
+#else
+
+bool hasGroupOf(const QString &, int)
+{
+    return true;
 }
 
 #endif

@@ -15,4 +15,8 @@ namespace datafile {
 // file by this one.
 int copyExtendedAttributes(const QString &oldFile, int fd);
 
+// False when the open file fd has another group than the file at oldFile: the user may not
+// give it that group.
+bool hasGroupOf(const QString &oldFile, int fd);
+
 } // namespace datafile

@@ -282,6 +282,9 @@ void SaveKeepsTest::theFileStaysTheSameFile_data()
         << Deed([](const Drive &, const QString &) {}) << QByteArray("rename:1:EPERM") << true;
     QTest::newRow("the folder takes no new file")
         << Deed([](const Drive &, const QString &) {}) << QByteArray("create:1:EACCES") << true;
+    QTest::newRow("a group the new file may not be given")
+        << Deed([](const Drive &d, const QString &) { QCOMPARE(::chown(QFile::encodeName(d.path).constData(), 0, 8), 0); })
+        << QByteArray("fchown:1:EPERM") << true;
     // clang-format on
 }
 
@@ -290,6 +293,8 @@ void SaveKeepsTest::theFileStaysTheSameFile()
     QFETCH(Deed, deed);
     QFETCH(QByteArray, faults);
     QFETCH(bool, inPlace);
+    if (faults.startsWith("fchown") && ::geteuid() != 0)
+        QSKIP("a file of another group than a new file gets needs root here");
     const Drive drive;
     deed(drive, QString());
     const struct stat before = statOf(drive.path);
@@ -307,6 +312,7 @@ void SaveKeepsTest::theFileStaysTheSameFile()
     QCOMPARE(after.st_ino == before.st_ino, inPlace);
     QCOMPARE(after.st_nlink, before.st_nlink);
     QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_gid, before.st_gid);
     QCOMPARE(entriesOf(drive.folder), entries);
     QVERIFY(!entriesOf(drive.home.path()).join(u' ').contains(QStringLiteral("控え）")));
 }
