@@ -1,5 +1,5 @@
 #include "Cp932Table.h"
-#include "datafile/Cp932Codec.h"
+#include "datafile/format/Cp932Codec.h"
 
 #include <QFile>
 #include <QTest>

@@ -3,7 +3,7 @@
 #include "FormFixture.h"
 
 #include "app/ApplicationSetup.h"
-#include "datafile/DataFileLocation.h"
+#include "datafile/disk/DataFileLocation.h"
 
 #include <QApplication>
 #include <QDir>

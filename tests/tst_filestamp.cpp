@@ -1,5 +1,5 @@
 // Telling at exit what another program or the user did to the data file and its folder since start-up.
-#include "datafile/FileStamp.h"
+#include "datafile/disk/FileStamp.h"
 
 #include "Fixture.h"
 

@@ -1,5 +1,5 @@
 // One copy of the program per data file, and no lock left stuck by a copy that died.
-#include "datafile/InstanceLock.h"
+#include "datafile/disk/InstanceLock.h"
 
 #include "Fixture.h"
 

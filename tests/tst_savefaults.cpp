@@ -1,9 +1,9 @@
 // The save against failing system calls. A preloaded library (tests/faultshim) fails one
 // call of the save at a time with the error it really returns; after each, the old file or
 // the new one is whole, never a mix, the user is told why, and the next save succeeds.
-#include "datafile/DataFileLocation.h"
-#include "datafile/DataFileWriter.h"
-#include "datafile/SystemReason.h"
+#include "datafile/disk/DataFileLocation.h"
+#include "datafile/disk/DataFileWriter.h"
+#include "datafile/disk/SystemReason.h"
 
 #include "FormFixture.h"
 #include "app/ApplicationSetup.h"

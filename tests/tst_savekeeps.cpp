@@ -2,10 +2,10 @@
 // file's ACL and extended attributes, its other names (hard links), and its records when the
 // file must be written over in place and that fails. Real files in a temporary folder; the
 // preloaded fault library (tests/faultshim) fails chosen calls, and fsetxattr is failed here.
-#include "datafile/DataFileWriter.h"
-#include "datafile/InPlaceWrite.h"
-#include "datafile/SaveLeftovers.h"
-#include "datafile/SystemReason.h"
+#include "datafile/disk/DataFileWriter.h"
+#include "datafile/disk/InPlaceWrite.h"
+#include "datafile/disk/SaveLeftovers.h"
+#include "datafile/disk/SystemReason.h"
 #include "window/Messages.h"
 
 #include <QDir>

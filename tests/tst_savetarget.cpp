@@ -1,8 +1,8 @@
 // A save on Windows: what it must leave alone (a file the program never read, a drive that is not
 // there), the reason it gives for a read-only file, and its sync.
-#include "datafile/DataFileLocation.h"
-#include "datafile/DiskSync.h"
-#include "datafile/DataFileWriter.h"
+#include "datafile/disk/DataFileLocation.h"
+#include "datafile/disk/DiskSync.h"
+#include "datafile/disk/DataFileWriter.h"
 
 #include "Fixture.h"
 

@@ -2,7 +2,7 @@
 #include "FormFixture.h"
 
 #include "app/ApplicationSetup.h"
-#include "datafile/FileStamp.h"
+#include "datafile/disk/FileStamp.h"
 #include "window/ChoiceListBox.h"
 #include "window/EraComboBox.h"
 #include "window/GrayableCheckBox.h"

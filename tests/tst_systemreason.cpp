@@ -1,5 +1,5 @@
 // The reason a failed file call gives the user, on Linux and on Windows alike.
-#include "datafile/SystemReason.h"
+#include "datafile/disk/SystemReason.h"
 
 #include <QTest>
 

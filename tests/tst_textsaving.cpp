@@ -1,7 +1,7 @@
 // What the data file keeps of a record's texts: one line each, and '?' for what it cannot hold.
-#include "datafile/Cp932Codec.h"
-#include "datafile/RecordLine.h"
-#include "datafile/SavableText.h"
+#include "datafile/format/Cp932Codec.h"
+#include "datafile/format/RecordLine.h"
+#include "datafile/format/SavableText.h"
 #include "records/RecordTable.h"
 
 #include <QTest>

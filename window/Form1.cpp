@@ -1,11 +1,5 @@
 #include "window/Form1.h"
 
-#include "datafile/DataFileLocation.h"
-#include "datafile/DataFileReader.h"
-#include "datafile/DataFileWriter.h"
-#include "datafile/InPlaceWrite.h"
-#include "datafile/InstanceLock.h"
-#include "datafile/SavableText.h"
 #include "records/ChoiceLists.h"
 #include "records/FieldNumber.h"
 #include "records/PositionText.h"
@@ -67,48 +61,59 @@ bool Form1::Form1_Load()
     lstKen->setSelectedIndex(DefaultPrefecture);
     txtName->setFocus();
 
-    const datafile::LocationResult place = datafile::locateDataFile();
-    if (!place.ok) {
-        // Saving anyway would put the user's records under the root folder.
-        showMessage(this, noDataPlaceMessage(place.errorString), QMessageBox::Critical);
+    const datafile::OpenResult opened = m_dataFile.open(Records);
+    if (!opened.mayGoOn()) {
+        refuseToStart(opened);
         return false;
     }
-    const QString path = place.path;
-    if (!takeDataFileLock(path))
-        return false;
-    m_dataFileSeen = datafile::FileStamp::withContents(path); // before the read: a change during it counts
-    const datafile::ExistsResult found = datafile::dataFileExists(path);
-    if (!found.ok)
-        return refuseUnreadableFile(path, found.errorString);
-    if (!found.exists) {
+    if (opened.outcome == datafile::OpenResult::Outcome::NoFile) {
         NewData();
         CurRec = 1;
         RecCount = 0;
         lblRec->setText(records::newRecordText(1));
         return true;
     }
+    showRecordsRead(opened);
+    return true;
+}
 
-    const datafile::ReadResult read = datafile::readDataFile(path, Records);
-    if (!read.ok)
-        return refuseUnreadableFile(path, read.errorString);
-    const QString unfinishedCopy = datafile::takeUnfinishedInPlaceCopy(path);
-    if (!unfinishedCopy.isEmpty()) {
-        QTimer::singleShot(0, this, [this, path, unfinishedCopy] {
-            showMessage(this, unfinishedSaveNotice(datafile::displayPath(), path, unfinishedCopy), QMessageBox::Warning);
+void Form1::showRecordsRead(const datafile::OpenResult &opened)
+{
+    const QString path = m_dataFile.path();
+    if (!opened.unfinishedCopy.isEmpty()) {
+        QTimer::singleShot(0, this, [this, path, copy = opened.unfinishedCopy] {
+            showMessage(this, unfinishedSaveNotice(datafile::DataFileSession::displayPath(), path, copy), QMessageBox::Warning);
         });
     }
-    RecCount = read.recCount;
+    RecCount = opened.recCount;
     CurRec = 1;
     GetData();
     lblRec->setText(positionText(CurRec, RecCount));
-    m_recordsBeyondTable = read.beyondTable;
-    m_recordsAsRead = read.asRead;
-    if (!m_recordsBeyondTable.isEmpty())
+    m_recordsBeyondTable = opened.recordsBeyondTable;
+    if (m_recordsBeyondTable > 0)
         QTimer::singleShot(0, this, &Form1::tellOfRecordsBeyondTable);
-    m_fileShape = read.shape;
+    m_fileShape = opened.shape;
     if (!m_fileShape.isAsWritten())
         QTimer::singleShot(0, this, &Form1::tellOfFileShape);
-    return true;
+}
+
+void Form1::refuseToStart(const datafile::OpenResult &opened)
+{
+    using Outcome = datafile::OpenResult::Outcome;
+    const QString displayPath = datafile::DataFileSession::displayPath();
+    switch (opened.outcome) {
+    case Outcome::NoPlace:
+        // Saving anyway would put the user's records under the root folder.
+        return showMessage(this, noDataPlaceMessage(opened.reason), QMessageBox::Critical);
+    case Outcome::HeldByAnother:
+        return showMessage(this, alreadyOpenMessage(displayPath, m_dataFile.path(), opened.ownerProcess), QMessageBox::Information);
+    case Outcome::Unreadable:
+        // Starting with an empty list would overwrite the user's records at exit.
+        return showMessage(this, readFailedMessage(displayPath, m_dataFile.path(), opened.reason), QMessageBox::Critical);
+    case Outcome::NoFile:
+    case Outcome::Read:
+        return;
+    }
 }
 
 void Form1::tellOfFileShape()
@@ -118,24 +123,7 @@ void Form1::tellOfFileShape()
 
 void Form1::tellOfRecordsBeyondTable()
 {
-    showMessage(this, recordsBeyondTableNotice(m_recordsBeyondTable.count()), QMessageBox::Information);
-}
-
-bool Form1::refuseUnreadableFile(const QString &path, const QString &reason)
-{
-    // Starting with an empty list would overwrite the user's records at exit.
-    showMessage(this, readFailedMessage(datafile::displayPath(), path, reason), QMessageBox::Critical);
-    return false;
-}
-
-bool Form1::takeDataFileLock(const QString &path)
-{
-    m_dataFileLock = std::make_unique<datafile::InstanceLock>(path);
-    // Where no lock can be made at all, the check of the file at exit still guards it.
-    if (m_dataFileLock->tryTake() != datafile::InstanceLock::HeldByAnother)
-        return true;
-    showMessage(this, alreadyOpenMessage(datafile::displayPath(), path, m_dataFileLock->ownerProcess()), QMessageBox::Information);
-    return false;
+    showMessage(this, recordsBeyondTableNotice(m_recordsBeyondTable), QMessageBox::Information);
 }
 
 void Form1::watchForChangesToKeptTexts()
@@ -269,32 +257,25 @@ void Form1::cmdFF_Click()
 
 void Form1::cmdExit_Click()
 {
-    showMessage(this, savingNotice(datafile::displayPath()), QMessageBox::NoIcon);
-    const QString path = datafile::dataFilePath();
-    if (!mayOverwriteDataFile(path))
+    const QString displayPath = datafile::DataFileSession::displayPath();
+    showMessage(this, savingNotice(displayPath), QMessageBox::NoIcon);
+    const auto mayOverwrite = [this](datafile::FileChange change) { return mayOverwriteDataFile(change); };
+    const datafile::SaveResult saved = m_dataFile.save(Records, RecCount, mayOverwrite);
+    if (saved.declined)
         return; // as after a failed save: every record stays, 終了 can be pressed again
-    const datafile::SaveResult saved = datafile::saveDataFile(path, Records, RecCount, m_recordsBeyondTable, m_recordsAsRead);
     if (!saved.ok) {
-        m_dataFileSeen = datafile::FileStamp::withContents(path); // what is there now, the user is told of
-        return tellSaveFailed(path, saved);
+        // Nothing is lost yet: the records stay in the window and 終了 can be pressed again.
+        showMessage(this, saveFailedMessage(displayPath, m_dataFile.path(), saved.errorString, saved.onDisk, saved.wholeCopy),
+                    QMessageBox::Warning);
+        return;
     }
     close();
     QCoreApplication::quit(); // leaves the event loop at once; a no-op when none runs
 }
 
-void Form1::tellSaveFailed(const QString &path, const datafile::SaveResult &saved)
+bool Form1::mayOverwriteDataFile(datafile::FileChange change)
 {
-    // Nothing is lost yet: the records stay in the window and 終了 can be pressed again.
-    showMessage(this, saveFailedMessage(datafile::displayPath(), path, saved.errorString, saved.onDisk, saved.wholeCopy),
-                QMessageBox::Warning);
-}
-
-bool Form1::mayOverwriteDataFile(const QString &path)
-{
-    const datafile::FileChange change = datafile::changeSince(m_dataFileSeen, datafile::FileStamp::withContents(path));
-    if (!datafile::changeNeedsQuestion(change))
-        return true;
-    return askYesNo(this, fileChangedQuestion(datafile::displayPath(), path, change));
+    return askYesNo(this, fileChangedQuestion(datafile::DataFileSession::displayPath(), m_dataFile.path(), change));
 }
 
 } // namespace window

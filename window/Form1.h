@@ -1,10 +1,6 @@
 #pragma once
 
-#include "datafile/DataFileWriter.h"
-#include "datafile/RecordsAsRead.h"
-#include "datafile/RecordsBeyondTable.h"
-#include "datafile/FileShape.h"
-#include "datafile/FileStamp.h"
+#include "datafile/DataFileSession.h"
 #include "records/RecordTable.h"
 
 #include <QWidget>
@@ -17,10 +13,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-
-namespace datafile {
-class InstanceLock;
-}
 
 namespace window {
 
@@ -82,16 +74,15 @@ public:
     QPushButton *cmdFF;
 
 private:
-    // Tells the user why the data file cannot be read; the program must then end untouched.
-    bool refuseUnreadableFile(const QString &path, const QString &reason);
+    // Tells the user why the data file cannot be used; the program must then end untouched.
+    void refuseToStart(const datafile::OpenResult &opened);
+    void showRecordsRead(const datafile::OpenResult &opened);
     // Once the window shows, tells the user of the records the window cannot hold.
     void tellOfRecordsBeyondTable();
-    void tellSaveFailed(const QString &path, const datafile::SaveResult &saved);
 
-    // The records the data file holds after record 100, handed back to the save unchanged.
-    datafile::RecordsBeyondTable m_recordsBeyondTable;
-    // Records 1.. as read, so that the save writes those the user did not change as they were.
-    datafile::RecordsAsRead m_recordsAsRead;
+    // The data file: its lock, what was read, and the save.
+    datafile::DataFileSession m_dataFile;
+    qint64 m_recordsBeyondTable = 0; // records the file holds after record 100, kept unread
 
     void createControls();
     void nameForScreenReaders();
@@ -114,14 +105,10 @@ private:
     std::array<bool, records::FieldCount + 1> m_keepsShownText{};
     void watchForChangesToKeptTexts();
     void storeNumber(int field, int value);
-    // One copy per data file; false (and the user told) when another has it.
-    bool takeDataFileLock(const QString &path);
     // At 終了: true unless another program changed the file and the user keeps it.
-    bool mayOverwriteDataFile(const QString &path);
+    bool mayOverwriteDataFile(datafile::FileChange change);
 
     Announcer *m_announcer = nullptr;
-    std::unique_ptr<datafile::InstanceLock> m_dataFileLock;
-    datafile::FileStamp m_dataFileSeen; // as read at start-up, or as a failed save left it
 };
 
 } // namespace window

@@ -1,9 +1,6 @@
 #pragma once
 
-#include "datafile/DataFileWriter.h"
-#include "datafile/FileShape.h"
-#include "datafile/FileStamp.h"
-#include "datafile/SavableText.h"
+#include "datafile/DataFileSession.h"
 
 #include <QMessageBox>
 #include <QString>

@@ -1,8 +1,10 @@
 // Reading and writing the data file: a full table of 100 records, and a file that goes on
 // for 10 MB after its 100th record (those are not read into the table but kept as bytes and
 // counted, which costs a copy and one pass).
-#include "datafile/DataFileReader.h"
-#include "datafile/DataFileWriter.h"
+#include "datafile/disk/DataFileRead.h"
+#include "datafile/format/RecordsReader.h"
+#include "datafile/disk/DataFileWriter.h"
+#include "datafile/format/RecordsEncoder.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,10 +1,10 @@
 // libFuzzer target: any bytes as a data file. The reader must not crash, hang or read past
 // the table, and what it read must survive being written and read again.
-#include "datafile/DataFileReader.h"
-#include "datafile/FieldScanner.h"
-#include "datafile/RecordsAsReadAccess.h"
-#include "datafile/RecordsBeyondTableAccess.h"
-#include "datafile/DataFileWriter.h"
+#include "datafile/format/RecordsReader.h"
+#include "datafile/format/FieldScanner.h"
+#include "datafile/format/RecordsAsReadAccess.h"
+#include "datafile/format/RecordsBeyondTableAccess.h"
+#include "datafile/format/RecordsEncoder.h"
 
 #include <QBuffer>
 

@@ -3,7 +3,7 @@
 // Every answer of the CP932 codec that one character or two bytes can ask for, so that
 // the Windows codec can be held against the one on Linux. QtCore only.
 
-#include "datafile/Cp932Codec.h"
+#include "datafile/format/Cp932Codec.h"
 
 #include <QByteArray>
 #include <QStringList>

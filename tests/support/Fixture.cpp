@@ -1,6 +1,7 @@
 #include "Fixture.h"
 
-#include "datafile/DataFileWriter.h"
+#include "datafile/disk/DataFileWriter.h"
+#include "datafile/format/RecordsEncoder.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #include "FormFixture.h"
 
-#include "datafile/DataFileLocation.h"
+#include "datafile/disk/DataFileLocation.h"
 #include "window/ChoiceListBox.h"
 #include "window/EraComboBox.h"
 #include "window/GrayableCheckBox.h"

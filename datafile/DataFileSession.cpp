@@ -1,0 +1,82 @@
+#include "datafile/DataFileSession.h"
+
+#include "datafile/disk/DataFileLocation.h"
+#include "datafile/disk/DataFileRead.h"
+#include "datafile/disk/InPlaceWrite.h"
+#include "datafile/disk/InstanceLock.h"
+
+namespace datafile {
+
+namespace {
+
+OpenResult refused(OpenResult::Outcome outcome, const QString &reason)
+{
+    OpenResult result;
+    result.outcome = outcome;
+    result.reason = reason;
+    return result;
+}
+
+} // namespace
+
+DataFileSession::DataFileSession() = default;
+DataFileSession::~DataFileSession() = default;
+
+QString DataFileSession::displayPath()
+{
+    return datafile::displayPath();
+}
+
+OpenResult DataFileSession::open(records::RecordTable &table)
+{
+    const LocationResult place = locateDataFile();
+    if (!place.ok)
+        return refused(OpenResult::Outcome::NoPlace, place.errorString);
+    m_path = place.path;
+
+    m_lock = std::make_unique<InstanceLock>(m_path);
+    // Where no lock can be made at all, the check of the file at exit still guards it.
+    if (m_lock->tryTake() == InstanceLock::HeldByAnother) {
+        OpenResult result = refused(OpenResult::Outcome::HeldByAnother, QString());
+        result.ownerProcess = m_lock->ownerProcess();
+        return result;
+    }
+
+    m_seen = FileStamp::withContents(m_path); // before the read: a change during it counts
+    const ExistsResult found = dataFileExists(m_path);
+    if (!found.ok)
+        return refused(OpenResult::Outcome::Unreadable, found.errorString);
+    if (!found.exists)
+        return OpenResult();
+
+    ReadResult read = readDataFile(m_path, table);
+    if (!read.ok)
+        return refused(OpenResult::Outcome::Unreadable, read.errorString);
+    OpenResult result;
+    result.outcome = OpenResult::Outcome::Read;
+    result.recCount = read.recCount;
+    result.recordsBeyondTable = read.beyondTable.count();
+    result.shape = read.shape;
+    result.unfinishedCopy = takeUnfinishedInPlaceCopy(m_path);
+    m_beyondTable = std::move(read.beyondTable);
+    m_asRead = std::move(read.asRead);
+    return result;
+}
+
+SaveResult DataFileSession::save(const records::RecordTable &table, qint16 recCount, const std::function<bool(FileChange)> &mayOverwrite)
+{
+    if (m_path.isEmpty())
+        m_path = dataFilePath();
+    const FileChange change = changeSince(m_seen, FileStamp::withContents(m_path));
+    if (changeNeedsQuestion(change) && !mayOverwrite(change)) {
+        SaveResult declined = SaveResult::failure(SaveResult::OnDisk::OldFileWhole, QString());
+        declined.declined = true;
+        return declined;
+    }
+    SaveResult saved = saveDataFile(m_path, table, recCount, m_beyondTable, m_asRead);
+    if (!saved.ok)
+        m_seen = FileStamp::withContents(m_path); // what is there now, the user is told of
+    return saved;
+}
+
+} // namespace datafile

@@ -1,0 +1,113 @@
+#include "datafile/disk/InstanceLock.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QStandardPaths>
+#include <QSysInfo>
+
+namespace datafile {
+
+namespace {
+
+// The data file's path with links resolved as far as they exist: the file itself may
+// not exist yet, nor its folder.
+QString realPath(const QString &path)
+{
+    const QFileInfo file(path);
+    QString real = file.canonicalFilePath();
+    if (real.isEmpty()) {
+        const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+        real = folder.isEmpty() ? QDir::cleanPath(file.absoluteFilePath()) : folder + u'/' + file.fileName();
+    }
+#ifdef Q_OS_WIN
+    real = real.toCaseFolded(); // one file, whatever the case it is spelt in
+#endif
+    return real;
+}
+
+QString lockFolder()
+{
+#ifdef Q_OS_WIN
+    return QDir::tempPath();
+#else
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return runtime.isEmpty() ? QDir::tempPath() : runtime;
+#endif
+}
+
+} // namespace
+
+QString lockFilePathFor(const QString &dataFilePath)
+{
+    const QByteArray key = QCryptographicHash::hash(realPath(dataFilePath).toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
+    return QDir(lockFolder()).filePath(QStringLiteral("nadarimu-%1.lock").arg(QString::fromLatin1(key)));
+}
+
+InstanceLock::InstanceLock(const QString &dataFilePath)
+    : m_path(lockFilePathFor(dataFilePath))
+    , m_lock(std::make_unique<QLockFile>(m_path))
+{
+    // Only a lock whose owner has ended is stale, however long the owner has run.
+    m_lock->setStaleLockTime(0);
+}
+
+InstanceLock::~InstanceLock() = default;
+
+InstanceLock::Outcome InstanceLock::tryTake()
+{
+    if (m_lock->isLocked() || m_lock->tryLock(0))
+        return Taken;
+    // Qt fails without an error for a lock file it cannot make sense of.
+    const QLockFile::LockError error = m_lock->error();
+    if (error != QLockFile::LockFailedError && error != QLockFile::NoError)
+        return Unavailable;
+    // A copy that is still running holds the lock file's native lock, and then the
+    // removal fails: only a lock nobody holds is taken over.
+    if ((leftByThisMachine() || namesThisProcess()) && m_lock->removeStaleLockFile() && m_lock->tryLock(0))
+        return Taken;
+    return HeldByAnother;
+}
+
+// Process numbers come round again (Wine hands out the same ones at every start): a lock in
+// our own number was left by an earlier copy. The system keeps a lock that this process
+// itself holds from being removed, so that one still counts.
+bool InstanceLock::namesThisProcess() const
+{
+    return ownerProcess() == QCoreApplication::applicationPid();
+}
+
+bool InstanceLock::leftByThisMachine() const
+{
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> lines = file.read(4096).split('\n');
+    const QByteArray host = lines.value(2);
+    const QByteArray machine = lines.value(3);
+    // The runtime folder is this machine's own, so a lock under another host name or
+    // machine ID was written here before the machine was renamed or given a new ID.
+    if (!host.isEmpty() && host != QSysInfo::machineHostName().toUtf8())
+        return true;
+    if (!machine.isEmpty() && machine != QSysInfo::machineUniqueId())
+        return true;
+    // No owner in it: a crash between making the file and writing it. Young, it may be a
+    // copy that is starting this very moment.
+    bool hasOwner = false;
+    lines.value(0).toLongLong(&hasOwner);
+    const QDateTime written = QFileInfo(file).lastModified();
+    return !hasOwner && qAbs(written.secsTo(QDateTime::currentDateTime())) > 5;
+}
+
+qint64 InstanceLock::ownerProcess() const
+{
+    qint64 pid = 0;
+    QString host, application;
+    return m_lock->getLockInfo(&pid, &host, &application) ? pid : 0;
+}
+
+} // namespace datafile

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "datafile/format/RecordsAsRead.h"
+
+namespace datafile {
+
+// For the reader and the writer only: what is inside RecordsAsRead.
+struct RecordsAsReadAccess {
+    using Record = RecordsAsRead::Record;
+    static QList<Record> &records(RecordsAsRead &asRead) { return asRead.m_records; }
+    static const QList<Record> &records(const RecordsAsRead &asRead) { return asRead.m_records; }
+};
+
+} // namespace datafile
