@@ -3,6 +3,7 @@
 #include "datafile/format/RecordsEncoder.h"
 #include "datafile/disk/DiskSync.h"
 #include "datafile/disk/FileAttributes.h"
+#include "datafile/disk/FileGroup.h"
 #include "datafile/disk/InPlaceWrite.h"
 #include "datafile/disk/PathLook.h"
 #include "datafile/format/RecordsBeyondTableAccess.h"

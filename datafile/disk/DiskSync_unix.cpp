@@ -3,17 +3,13 @@
 #include <QFile>
 #include <QFileDevice>
 
-#ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#endif
 
 namespace datafile {
-
-#ifdef Q_OS_UNIX
 
 int syncFile(QFileDevice &file)
 {
@@ -32,20 +28,5 @@ int syncFolder(const QString &folder)
     ::close(fd);
     return error;
 }
-
-int keepGroup(QFileDevice &file, const QString &oldFile)
-{
-    struct stat old;
-    struct stat now;
-    if (::stat(QFile::encodeName(oldFile).constData(), &old) != 0 || ::fstat(file.handle(), &now) != 0)
-        return 0; // no old file, nothing to keep
-    if (old.st_gid == now.st_gid || ::fchown(file.handle(), uid_t(-1), old.st_gid) == 0)
-        return 0;
-    if (errno == EPERM || errno == EINVAL || errno == ENOTSUP || errno == EOPNOTSUPP)
-        return 0;
-    return errno;
-}
-
-#endif
 
 } // namespace datafile

@@ -21,10 +21,8 @@ struct PathLook {
 
 PathLook lookAt(const QString &path);
 
-#ifndef Q_OS_WIN
-// PathKind of a stat's st_mode.
+// PathKind of a stat's st_mode (Unix only: Windows has no st_mode to sort).
 PathKind kindOfMode(unsigned int mode);
-#endif
 
 // What the user is told of a Device in the data file's place.
 QString deviceInPlaceReason();

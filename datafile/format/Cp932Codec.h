@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <memory>
+
 namespace datafile {
 
 // Shift_JIS as Windows writes it (code page 932), through the C library's iconv, or on
@@ -31,12 +33,19 @@ public:
     QByteArray encode(QStringView text) const;
 
     static constexpr char16_t EscapeBase = 0xDC00;
+    // A unit that stands for a byte kept from the file, never a character.
+    static constexpr bool isEscape(char16_t unit) { return unit >= 0xDC80 && unit <= 0xDCFF; }
 
 private:
-    bool isCharacter(char first, char second) const; // the two bytes read as one character
+    // The system's own conversion: iconv in Cp932Codec_unix.cpp, code page 932 in
+    // Cp932Codec_win.cpp. Cp932Codec.cpp holds what both share.
+    struct Converter;
+    std::unique_ptr<Converter> m_converter;
 
-    void *m_decoder;
-    void *m_encoder;
+    QString decodeNonAscii(QByteArrayView bytes) const;
+    // Appends a run of text that holds no escape.
+    void encodeRun(QStringView run, QByteArray &bytes) const;
+    bool isCharacter(char first, char second) const; // the two bytes read as one character
 };
 
 } // namespace datafile

@@ -1,10 +1,6 @@
 #include "datafile/format/Cp932Codec.h"
 
-#include <QList>
-
 #include <windows.h>
-
-#include <algorithm>
 
 // Windows' own code page 932, made to give exactly what the C library's CP932 gives on
 // Linux, so that a file is read and written alike on both.
@@ -14,11 +10,6 @@ namespace datafile {
 namespace {
 
 constexpr UINT CodePage = 932;
-
-bool isEscape(char16_t unit)
-{
-    return unit >= 0xDC80 && unit <= 0xDCFF;
-}
 
 bool isLeadByte(unsigned char byte)
 {
@@ -97,23 +88,11 @@ bool appendCharacter(QByteArray &bytes, char16_t character)
     return true;
 }
 
-bool isAscii(QByteArrayView bytes)
-{
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-bool isAscii(QStringView text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-}
-
 } // namespace
 
-Cp932Codec::Cp932Codec()
-    : m_decoder(nullptr)
-    , m_encoder(nullptr)
-{
-}
+struct Cp932Codec::Converter {};
+
+Cp932Codec::Cp932Codec() = default;
 
 Cp932Codec::~Cp932Codec() = default;
 
@@ -122,18 +101,9 @@ bool Cp932Codec::isValid() const
     return IsValidCodePage(CodePage) != 0;
 }
 
-QString Cp932Codec::unavailableReason()
+QString Cp932Codec::decodeNonAscii(QByteArrayView bytes) const
 {
-    return QStringLiteral("文字コード Shift_JIS (CP932) の変換がこのシステムにありません。");
-}
-
-QString Cp932Codec::decode(QByteArrayView bytes) const
-{
-    if (isAscii(bytes))
-        return QString::fromLatin1(bytes);
     QString text;
-    if (!isValid())
-        return text;
     text.reserve(bytes.size());
     const qsizetype size = bytes.size();
     for (qsizetype at = 0; at < size; ++at) {
@@ -155,26 +125,13 @@ QString Cp932Codec::decode(QByteArrayView bytes) const
     return text;
 }
 
-QByteArray Cp932Codec::encode(QStringView text) const
+void Cp932Codec::encodeRun(QStringView run, QByteArray &bytes) const
 {
-    if (isAscii(text))
-        return text.toLatin1();
-    QByteArray bytes;
-    if (!isValid())
-        return bytes;
-    bytes.reserve(text.size() * 2);
-
-    QList<qsizetype> escapedBytes;
-    for (qsizetype pos = 0; pos < text.size(); ++pos) {
-        const char16_t unit = text[pos].unicode();
-        if (isEscape(unit)) {
-            escapedBytes << bytes.size();
-            bytes += char(unit - EscapeBase);
-            continue;
-        }
+    for (qsizetype pos = 0; pos < run.size(); ++pos) {
+        const char16_t unit = run[pos].unicode();
         if (QChar::isSurrogate(unit)) {
             // CP932 has nothing beyond the basic plane: a pair, or a broken half, is one '?'.
-            if (QChar::isHighSurrogate(unit) && pos + 1 < text.size() && text[pos + 1].isLowSurrogate())
+            if (QChar::isHighSurrogate(unit) && pos + 1 < run.size() && run[pos + 1].isLowSurrogate())
                 ++pos;
             bytes += '?';
             continue;
@@ -182,14 +139,6 @@ QByteArray Cp932Codec::encode(QStringView text) const
         if (!appendCharacter(bytes, unit))
             bytes += '?';
     }
-
-    // As on Linux: a stray lead byte kept from a file must not pair up with a neighbour
-    // that is now written differently.
-    for (qsizetype at : escapedBytes) {
-        if (at + 1 < bytes.size() && isCharacter(bytes[at], bytes[at + 1]))
-            bytes[at] = '?';
-    }
-    return bytes;
 }
 
 bool Cp932Codec::isCharacter(char first, char second) const
