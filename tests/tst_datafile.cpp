@@ -17,7 +17,9 @@
 #include <QTest>
 
 #ifdef Q_OS_UNIX
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 #endif
 
@@ -721,8 +723,24 @@ void DataFileTest::readFailuresAreReported()
 
 #ifdef Q_OS_UNIX
 // What is at the data file's path, made in a fresh folder, and what the test must answer.
-enum class Made { File, Folder, Nothing, LinkToFile, DanglingLink, FileOnTheWay, LinkLoop, Pipe, LongName };
+enum class Made { File, Folder, Nothing, LinkToFile, DanglingLink, FileOnTheWay, LinkLoop, Pipe, Socket, CharDevice, LongName };
 Q_DECLARE_METATYPE(Made)
+
+// A Unix socket bound at path; it stays there after its descriptor is closed.
+static bool bindSocket(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (std::size_t(name.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, name.constData(), std::size_t(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return bound;
+}
 
 void DataFileTest::existenceTest_data()
 {
@@ -737,6 +755,8 @@ void DataFileTest::existenceTest_data()
     QTest::newRow("a file where the folder should be") << Made::FileOnTheWay << true << false;
     QTest::newRow("links in a loop") << Made::LinkLoop << false << false;
     QTest::newRow("a named pipe, which reading would wait on") << Made::Pipe << false << false;
+    QTest::newRow("a socket") << Made::Socket << false << false;
+    QTest::newRow("a link to a character device") << Made::CharDevice << false << false;
     QTest::newRow("a name too long for the file system") << Made::LongName << false << false;
 }
 
@@ -758,6 +778,8 @@ void DataFileTest::existenceTest()
     case Made::FileOnTheWay: writeFile(other, "x"); path = other + QStringLiteral("/カロメス.txt"); break;
     case Made::LinkLoop: QVERIFY(QFile::link(other, path)); QVERIFY(QFile::link(path, other)); break;
     case Made::Pipe: QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); break;
+    case Made::Socket: QVERIFY(bindSocket(path)); break;
+    case Made::CharDevice: QVERIFY(QFile::link(QStringLiteral("/dev/null"), path)); break;
     case Made::LongName: path = dir.filePath(QString(300, u'a')); break;
     }
     // clang-format on
