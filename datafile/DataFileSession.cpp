@@ -1,5 +1,6 @@
 #include "datafile/DataFileSession.h"
 
+#include "datafile/disk/ContentDigest.h"
 #include "datafile/disk/DataFileLocation.h"
 #include "datafile/disk/DataFileRead.h"
 #include "datafile/disk/InPlaceWrite.h"
@@ -42,16 +43,18 @@ OpenResult DataFileSession::open(records::RecordTable &table)
         return result;
     }
 
-    m_seen = FileStamp::withContents(m_path); // before the read: a change during it counts
+    m_seen = FileStamp::withFolder(m_path); // before the read: a change during it counts
     const ExistsResult found = dataFileExists(m_path);
     if (!found.ok)
         return refused(OpenResult::Outcome::Unreadable, found.errorString);
     if (!found.exists)
         return OpenResult();
 
-    ReadResult read = readDataFile(m_path, table);
+    ContentDigest digest;
+    ReadResult read = readDataFile(m_path, table, &digest);
     if (!read.ok)
         return refused(OpenResult::Outcome::Unreadable, read.errorString);
+    m_seen.digest = digest.result();
     OpenResult result;
     result.outcome = OpenResult::Outcome::Read;
     result.recCount = read.recCount;

@@ -1,4 +1,5 @@
 // Telling at exit what another program or the user did to the data file and its folder since start-up.
+#include "datafile/disk/ContentDigest.h"
 #include "datafile/disk/FileStamp.h"
 
 #include "Fixture.h"
@@ -60,6 +61,8 @@ const QDateTime Earlier = QDateTime::currentDateTime().addSecs(-3600);
 class FileStampTest : public QObject {
     Q_OBJECT
 private slots:
+    void digestIgnoresHowBytesCame_data();
+    void digestIgnoresHowBytesCame();
     void changeSinceStartUp_data();
     void changeSinceStartUp();
 #ifdef Q_OS_UNIX // mounts, modes and owners
@@ -199,6 +202,42 @@ void FileStampTest::folderOnAnotherDisk()
     QCOMPARE(seen, change);
 }
 #endif
+
+// The digest taken while the reader reads, in its chunks, must equal the one taken at 終了
+// in other chunks; one byte changed anywhere must change it.
+void FileStampTest::digestIgnoresHowBytesCame_data()
+{
+    QTest::addColumn<qsizetype>("size");
+    QTest::addColumn<qsizetype>("chunk");
+    QTest::newRow("nothing") << qsizetype(0) << qsizetype(1);
+    QTest::newRow("less than a block, byte by byte") << qsizetype(1000) << qsizetype(1);
+    QTest::newRow("blocks and a rest, in odd chunks") << qsizetype(300000) << qsizetype(4093);
+    QTest::newRow("blocks, in chunks larger than one") << qsizetype(4 * 65536) << qsizetype(100000);
+}
+
+void FileStampTest::digestIgnoresHowBytesCame()
+{
+    QFETCH(qsizetype, size);
+    QFETCH(qsizetype, chunk);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char(i * 7 + i / 251);
+    datafile::ContentDigest whole;
+    whole.add(bytes);
+    datafile::ContentDigest inChunks;
+    for (qsizetype at = 0; at < size; at += chunk)
+        inChunks.add(QByteArrayView(bytes).sliced(at, std::min(chunk, size - at)));
+    QCOMPARE(inChunks.result(), whole.result());
+    for (const qsizetype at : {qsizetype(0), size / 2, size - 1}) {
+        if (size == 0)
+            break;
+        QByteArray changed = bytes;
+        changed[at] = char(changed[at] ^ 1);
+        datafile::ContentDigest other;
+        other.add(changed);
+        QVERIFY2(other.result() != whole.result(), qPrintable(QString::number(at)));
+    }
+}
 
 QTEST_GUILESS_MAIN(FileStampTest)
 #include "tst_filestamp.moc"

@@ -1,5 +1,6 @@
 #include "datafile/disk/DataFileRead.h"
 
+#include "datafile/disk/ContentDigest.h"
 #include "datafile/disk/SystemReason.h"
 
 #include <QFile>
@@ -9,10 +10,15 @@ namespace datafile {
 namespace {
 
 // Keeps the system's error of a failed read, which later calls would overwrite before the
-// reader hands its result back.
+// reader hands its result back, and the digest of every byte read, so that the stamp needs no
+// second pass over the file.
 class ErrorKeepingFile : public QFile {
 public:
-    using QFile::QFile;
+    ErrorKeepingFile(const QString &path, ContentDigest *digest)
+        : QFile(path)
+        , m_digest(digest)
+    {
+    }
     int readError() const { return m_readError; }
 
 protected:
@@ -22,18 +28,21 @@ protected:
         const qint64 got = QFile::readData(data, maxSize);
         if (got < 0)
             m_readError = lastSystemError();
+        else if (m_digest)
+            m_digest->add(QByteArrayView(data, got));
         return got;
     }
 
 private:
+    ContentDigest *m_digest;
     int m_readError = 0;
 };
 
 } // namespace
 
-ReadResult readDataFile(const QString &path, records::RecordTable &table)
+ReadResult readDataFile(const QString &path, records::RecordTable &table, ContentDigest *digest)
 {
-    ErrorKeepingFile file(path);
+    ErrorKeepingFile file(path, digest);
     clearSystemError();
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         const QString reason = systemReason(lastSystemError(), file.errorString());

@@ -1,132 +1,24 @@
 #include "datafile/disk/FileStamp.h"
 
-#include "datafile/disk/PathLook.h"
+#include "datafile/disk/ContentDigest.h"
 
-#include <QCryptographicHash>
 #include <QFile>
-#include <QFileInfo>
-
-#ifdef Q_OS_UNIX
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
-#endif
 
 namespace datafile {
 
-namespace {
-
 QByteArray digestOf(QFile &file)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file) || file.error() != QFileDevice::NoError)
-        return QByteArray();
-    return hash.result();
-}
-
-} // namespace
-
-#ifdef Q_OS_UNIX
-namespace {
-
-qint64 nanoseconds(const timespec &time)
-{
-    return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
-}
-
-#ifdef Q_OS_DARWIN
-const timespec &modifiedAt(const struct stat &st)
-{
-    return st.st_mtimespec;
-}
-const timespec &changedAt(const struct stat &st)
-{
-    return st.st_ctimespec;
-}
-#else
-const timespec &modifiedAt(const struct stat &st)
-{
-    return st.st_mtim;
-}
-const timespec &changedAt(const struct stat &st)
-{
-    return st.st_ctim;
-}
-#endif
-
-void lookAtFolder(const QString &path, FileStamp &stamp)
-{
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    struct stat st;
-    struct statvfs fs;
-    if (::stat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return;
-    stamp.folderDevice = st.st_dev;
-    if (::statvfs(folder.constData(), &fs) == 0)
-        stamp.folderFileSystem = fs.f_fsid;
-}
-
-} // namespace
-
-FileStamp FileStamp::of(const QString &path)
-{
-    FileStamp stamp;
-    const QByteArray name = QFile::encodeName(path);
-    struct stat st;
-    if (::stat(name.constData(), &st) != 0) {
-        stamp.known = errno == ENOENT || errno == ENOTDIR; // plainly absent
-        return stamp;
+    ContentDigest digest;
+    QByteArray chunk(1024 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = file.read(chunk.data(), chunk.size());
+        if (got < 0)
+            return QByteArray();
+        if (got == 0)
+            return digest.result();
+        digest.add(QByteArrayView(chunk.constData(), got));
     }
-    const PathKind kind = kindOfMode(st.st_mode);
-    // A pipe or a device in the file's place tells nothing; the save refuses it and says why.
-    stamp.known = kind != PathKind::Device;
-    stamp.exists = kind == PathKind::File;
-    if (!stamp.exists)
-        return stamp;
-    stamp.size = st.st_size;
-    stamp.modified = nanoseconds(modifiedAt(st));
-    stamp.changed = nanoseconds(changedAt(st));
-    stamp.device = st.st_dev;
-    stamp.inode = st.st_ino;
-    // Root may write anything but an immutable file; a file without any w bit is still
-    // one that someone meant to protect.
-    stamp.writeProtected = ::access(name.constData(), W_OK) != 0 || (st.st_mode & 0222) == 0;
-    return stamp;
 }
-
-FileStamp FileStamp::withContents(const QString &path)
-{
-    FileStamp stamp = of(path);
-    lookAtFolder(path, stamp);
-    if (!stamp.exists)
-        return stamp;
-    // Not blocking, and only the file just looked at: a pipe put in its place meanwhile
-    // would wait for a writer for ever.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    struct stat st;
-    if (fd < 0)
-        return stamp;
-    QFile file;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && quint64(st.st_ino) == stamp.inode && quint64(st.st_dev) == stamp.device
-        && file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
-        stamp.digest = digestOf(file);
-    else
-        ::close(fd);
-    return stamp;
-}
-#else
-// of() is in FileStamp_win.cpp.
-FileStamp FileStamp::withContents(const QString &path)
-{
-    FileStamp stamp = of(path);
-    QFile file(path);
-    if (stamp.exists && file.open(QIODevice::ReadOnly))
-        stamp.digest = digestOf(file);
-    return stamp;
-}
-#endif
 
 bool operator==(const FileStamp &a, const FileStamp &b)
 {

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QtGlobal>
 
+class QFile;
+
 namespace datafile {
 
 // What the file system tells of the data file, and a digest of its bytes: enough to see
@@ -24,7 +26,10 @@ struct FileStamp {
 
     // Only what stat tells of the file itself: no digest, no folder.
     static FileStamp of(const QString &path);
-    // As of, with the digest and the folder's disk: what the check at 終了 compares.
+    // As of, with the folder's disk: taken before the file is read, whose bytes then give
+    // the digest.
+    static FileStamp withFolder(const QString &path);
+    // As withFolder, with the digest: what the check at 終了 compares.
     static FileStamp withContents(const QString &path);
     friend bool operator==(const FileStamp &a, const FileStamp &b);
 };
@@ -39,6 +44,9 @@ enum class FileChange {
     OtherDiskEmpty,       // the folder is on another disk than at start-up, with no data file
     OtherDiskWithFile,    // the folder is on another disk, which holds a data file
 };
+
+// The digest of what file reads from where it stands to its end; empty when reading fails.
+QByteArray digestOf(QFile &file);
 
 FileChange changeSince(const FileStamp &before, const FileStamp &now);
 

@@ -1,6 +1,7 @@
 #include "datafile/disk/FileStamp.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <windows.h>
 
@@ -88,6 +89,21 @@ FileStamp FileStamp::of(const QString &path)
     // Set by the system on every change of content, name or attributes; no program sets it back.
     stamp.changed = nanoseconds(basic.ChangeTime);
     stamp.writeProtected = (basic.FileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+    return stamp;
+}
+
+// Windows tells no folder's disk apart: a drive letter is the disk.
+FileStamp FileStamp::withFolder(const QString &path)
+{
+    return of(path);
+}
+
+FileStamp FileStamp::withContents(const QString &path)
+{
+    FileStamp stamp = of(path);
+    QFile file(path);
+    if (stamp.exists && file.open(QIODevice::ReadOnly))
+        stamp.digest = digestOf(file);
     return stamp;
 }
 

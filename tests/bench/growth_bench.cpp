@@ -1,0 +1,159 @@
+// What a large data file costs: start-up's read and 終了's save of a file that goes on after
+// its 100th record, beside `cat` and `dd conv=fsync` of the same bytes on the same disk, and
+// the peak memory per byte of the file.
+//   growth_bench FOLDER [RUNS]        the table, for 100 records alone, 10 MB and 100 MB
+//   growth_bench --child FOLDER       one open and one save, timed, in a process of its own
+#include "datafile/DataFileSession.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+QByteArray hundredRecords()
+{
+    QByteArray bytes;
+    for (int i = 1; i <= 100; ++i)
+        bytes += "\"\x8E\x52\x93\x63 \x91\xBE\x98\x59" + QByteArray::number(i) + "\",2,\"40\x94\x4E\",12,1,0,1\r\n";
+    return bytes;
+}
+
+QString dataFile(const QString &home)
+{
+    return home + QStringLiteral("/nadarimu/A/カロメス.txt");
+}
+
+void makeFile(const QString &home, qint64 beyond)
+{
+    QDir().mkpath(home + QStringLiteral("/nadarimu/A"));
+    QFile file(dataFile(home));
+    if (!file.open(QIODevice::WriteOnly))
+        std::abort();
+    file.write(hundredRecords());
+    const QByteArray more = "\"more\",2,\"\",12,1,0,0\r\n";
+    QByteArray block;
+    while (block.size() < 1024 * 1024)
+        block += more;
+    for (qint64 written = 0; written < beyond; written += block.size())
+        file.write(block);
+}
+
+long peakKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+// One start-up and one 終了 after a registration, as the program makes them.
+int child()
+{
+    records::RecordTable table;
+    datafile::DataFileSession session;
+    QElapsedTimer timer;
+    timer.start();
+    const datafile::OpenResult opened = session.open(table);
+    const double openMs = double(timer.nsecsElapsed()) / 1e6;
+    if (opened.outcome != datafile::OpenResult::Outcome::Read)
+        return 1;
+    table.setField(1, 1, QStringLiteral("changed"));
+    timer.restart();
+    const datafile::SaveResult saved = session.save(table, opened.recCount, [](datafile::FileChange) { return true; });
+    const double saveMs = double(timer.nsecsElapsed()) / 1e6;
+    if (!saved.ok)
+        return 2;
+    std::printf("%.3f %.3f %ld\n", openMs, saveMs, peakKiB());
+    return 0;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double timeCommand(const QString &program, const QStringList &arguments)
+{
+    QElapsedTimer timer;
+    timer.start();
+    if (QProcess::execute(program, arguments) != 0)
+        std::abort();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+struct Figures {
+    double openMs, saveMs, peakKiB, catMs, ddMs;
+};
+
+Figures measure(const QString &self, const QString &home, int runs)
+{
+    std::vector<double> open, save, peak, cat, dd;
+    const QString path = dataFile(home);
+    const QString copy = home + QStringLiteral("/dd-copy");
+    for (int run = 0; run < runs; ++run) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home);
+        child.setProcessEnvironment(environment);
+        child.start(self, {QStringLiteral("--child")});
+        if (!child.waitForFinished(600000) || child.exitCode() != 0)
+            std::abort();
+        const QList<QByteArray> got = child.readAllStandardOutput().trimmed().split(' ');
+        open.push_back(got.value(0).toDouble());
+        save.push_back(got.value(1).toDouble());
+        peak.push_back(got.value(2).toDouble());
+        cat.push_back(timeCommand(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("cat \"$0\" >/dev/null"), path}));
+        dd.push_back(timeCommand(QStringLiteral("dd"), {QStringLiteral("if=") + path, QStringLiteral("of=") + copy, QStringLiteral("bs=1M"),
+                                                        QStringLiteral("conv=fsync"), QStringLiteral("status=none")}));
+    }
+    QFile::remove(copy);
+    return {median(open), median(save), median(peak), median(cat), median(dd)};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    if (arguments.value(1) == QStringLiteral("--child"))
+        return child();
+    const QString folder = arguments.value(1, QDir::currentPath());
+    const int runs = arguments.value(2, QStringLiteral("5")).toInt();
+
+    const qint64 MB = 1024 * 1024;
+    const qint64 sizes[] = {0, 10 * MB, 100 * MB};
+    std::printf("beyond record 100 | open ms | save ms | cat ms | dd conv=fsync ms | peak KiB\n");
+    Figures base{};
+    for (qint64 beyond : sizes) {
+        const QString home = folder + QStringLiteral("/growth-") + QString::number(beyond / MB);
+        QDir(home).removeRecursively();
+        makeFile(home, beyond);
+        const Figures f = measure(app.applicationFilePath(), home, runs);
+        std::printf("%6lld MB | %8.2f | %8.2f | %7.2f | %7.2f | %8.0f\n", beyond / MB, f.openMs, f.saveMs, f.catMs, f.ddMs, f.peakKiB);
+        if (beyond == 0) {
+            base = f;
+        } else {
+            const double mb = double(beyond) / double(MB);
+            std::printf("         start-up %.2f ms per MB (goal 1.5); 終了 beyond 100 records %.2f x dd (goal 2); "
+                        "memory %.2f bytes per byte (goal 1.5)\n",
+                        (f.openMs - base.openMs) / mb, (f.saveMs - base.saveMs) / f.ddMs,
+                        (f.peakKiB - base.peakKiB) * 1024.0 / double(beyond));
+        }
+        QDir(home).removeRecursively();
+    }
+    return 0;
+}
