@@ -6,6 +6,12 @@ set -euo pipefail
 build=${1:?usage: bench.sh BUILD_DIR [PAIRS]}
 pairs=${2:-101}
 "$build/bin/datafile_bench" --benchmark_min_time=0.5
+echo
+# A file that grows beyond record 100, on the build tree's disk, beside cat and dd conv=fsync.
+growth_runtime=$(mktemp -d)
+chmod 700 "$growth_runtime"
+XDG_RUNTIME_DIR=$growth_runtime "$build/bin/growth_bench" "$(cd "$build" && pwd)" 5
+rm -rf "$growth_runtime"
 
 APP="$build/bin/nadarimu"
 . "$(dirname "$0")/../e2e/xsession.sh"
