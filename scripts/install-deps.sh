@@ -48,6 +48,8 @@ test_packages=(
   # the icons: the SVG drawn at each size against the PNGs; the Windows program's icon and
   # manifest read back out of the .exe
   librsvg2-bin icoutils
+  # the Windows package's source archive opened, the installer's shortcut read
+  unzip python3
   # the screen reader session: Orca on a private AT-SPI bus; Qt's accessibility switched
   # on without a screen reader in the unit tests (qt6-base-private-dev, in the run set)
   orca at-spi2-core dbus python3-pyatspi
