@@ -57,5 +57,6 @@ trap 'rm -rf "$tmp"' EXIT
 (cd "$tmp" && unzip -q -o "$archive" && cd */ &&
   sed -n '/^Checksums-Sha256:/,/^[^ C]/s/^ \([0-9a-f]\{64\}\) [0-9]* \(.*\)/\1  \2/p' ./*.dsc | sha256sum -c --quiet) ||
   fail "the Qt source in $(basename "$archive") does not match its .dsc"
-tar -tzf "$tmp"/*/nadarimu-*.tar.gz | grep -q '/packaging/windows/make-msi.sh$' || fail "the program's source lacks the packaging scripts"
+program_files=$(tar -tzf "$tmp"/*/nadarimu-*.tar.gz)
+grep -q '/packaging/windows/make-msi.sh$' <<<"$program_files" || fail "the program's source lacks the packaging scripts"
 echo "Windows notices: ok"
