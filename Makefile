@@ -43,7 +43,8 @@ test: deps-test
 	@$(MAKE) --no-print-directory windows
 	cd $(WINDOWS_DIR) && ctest --output-on-failure -j $(JOBS)
 
-# The Windows program and its folder and zip in $(WINDOWS_DIR), cross-built against a Qt for
+# The Windows program with its folder, zip, installer and source archive in $(WINDOWS_DIR),
+# cross-built against a Qt for
 # Windows that is built once into the user's cache folder. Its build-time tools and its tests
 # run under Wine, in a Wine prefix of the build tree's own.
 windows: deps-windows
@@ -52,7 +53,7 @@ windows: deps-windows
 	  -DCMAKE_TOOLCHAIN_FILE=$$qt/lib/cmake/Qt6/qt.toolchain.cmake -DQT_CHAINLOAD_TOOLCHAIN_FILE=$$qt/mingw.cmake \
 	  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
 	  "-DCMAKE_CROSSCOMPILING_EMULATOR=$(CURDIR)/scripts/wine-run.sh;$(CURDIR)/$(WINDOWS_DIR)/wine"
-	cmake --build $(WINDOWS_DIR) -j $(JOBS) --target all windows_folder
+	cmake --build $(WINDOWS_DIR) -j $(JOBS) --target all windows_package
 
 fuzz: deps-test
 	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNADARIMU_FUZZ=ON

@@ -1,6 +1,8 @@
 // Build tool: writes square PNG files as one Windows icon file, for the program's resource.
 //   make_ico OUTPUT.ico IMAGE.png...
-// Each image is kept as a 32-bit bitmap with its transparency mask, which every Windows reads.
+// Each image up to 64 px is kept as a 32-bit bitmap with its transparency mask, which every
+// Windows reads; the 256 px one as PNG, as Windows keeps it (a bitmap would be 256 KB).
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QList>
@@ -55,6 +57,18 @@ QByteArray iconBitmap(const QImage &image)
     return out;
 }
 
+// 256 px is written as 0 in the directory's width and height bytes.
+QByteArray iconImage(const QImage &image)
+{
+    if (image.width() < 256)
+        return iconBitmap(image);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -66,8 +80,8 @@ int main(int argc, char *argv[])
     QList<QImage> images;
     for (int i = 2; i < argc; ++i) {
         const QImage image = QImage(QString::fromLocal8Bit(argv[i])).convertToFormat(QImage::Format_ARGB32);
-        if (image.isNull() || image.width() != image.height() || image.width() > 255) {
-            std::fprintf(stderr, "make_ico: %s is not a square image of at most 255 pixels\n", argv[i]);
+        if (image.isNull() || image.width() != image.height() || image.width() > 256) {
+            std::fprintf(stderr, "make_ico: %s is not a square image of at most 256 pixels\n", argv[i]);
             return 1;
         }
         images << image;
@@ -79,9 +93,9 @@ int main(int argc, char *argv[])
     put16(header, quint16(images.size()));
     const int firstOffset = 6 + 16 * int(images.size());
     for (const QImage &image : images) {
-        const QByteArray bitmap = iconBitmap(image);
-        header += char(image.width());
-        header += char(image.height());
+        const QByteArray bitmap = iconImage(image);
+        header += char(image.width() & 0xff);
+        header += char(image.height() & 0xff);
         header += '\0'; // no palette
         header += '\0';
         put16(header, 1);

@@ -45,25 +45,13 @@ options_hash=$(printf '%s\n' "${options[@]}" "$toolchain_text" | sha256sum | cut
 key=$(printf '%s_%s_%s' "$qt_version" "$mingw_version" "$options_hash" | tr -c 'A-Za-z0-9._\n-' '_')
 prefix=$base/qt-windows-$key
 
-# Two runs at once would build into the same folders: the second waits, then finds it done.
-exec 9>"$base/qt-windows.lock"
-flock 9
-
-if [ -f "$prefix/.complete" ]; then
-  ln -sfn "$(basename "$prefix")" "$base/qt-windows-current"
-  echo "$prefix"
-  exit 0
-fi
-
-work=$base/qt-windows-work-$key
-rm -rf "$prefix"
-# A build that was stopped goes on where it was: its source and build folders are kept.
-if ! [ -f "$work/src/.unpacked" ]; then
-  rm -rf "$work"
-  mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/src"
-
-  # A deb-src entry for each of the machine's own Debian entries, in a private apt state, so
-  # that neither the machine's sources nor its package lists change.
+# apt_source FOLDER [OPTION...]: apt-get source of the Qt version in the current folder, through
+# a deb-src entry for each of the machine's own Debian entries in a private apt state in FOLDER,
+# so that neither the machine's sources nor its package lists change.
+apt_source() {
+  local state=$1
+  shift
+  mkdir -p "$state/apt/lists/partial" "$state/apt/cache/archives/partial"
   codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
   {
     for f in /etc/apt/sources.list.d/*.sources; do
@@ -82,7 +70,7 @@ if ! [ -f "$work/src/.unpacked" ]; then
         END { flush() }
       ' "$f"
     done
-  } >"$work/apt/deb-src.sources"
+  } >"$state/apt/deb-src.sources"
   {
     for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
       [ -f "$f" ] || continue
@@ -90,29 +78,57 @@ if ! [ -f "$work/src/.unpacked" ]; then
         $1 == "deb" { for (i = 2; i <= NF; i++) if ($i ~ ("^" codename "(-|$)")) { $1 = "deb-src"; print; next } }
       ' "$f"
     done
-  } >"$work/apt/deb-src.list"
-  if ! [ -s "$work/apt/deb-src.sources" ] && ! [ -s "$work/apt/deb-src.list" ]; then
+  } >"$state/apt/deb-src.list"
+  if ! [ -s "$state/apt/deb-src.sources" ] && ! [ -s "$state/apt/deb-src.list" ]; then
     echo "build-qt-windows: no Debian entry for '$codename' in this machine's apt sources" >&2
     exit 1
+  fi
+  mkdir -p "$state/apt/parts"
+  cp "$state/apt/deb-src.sources" "$state/apt/parts/deb-src.sources"
+  local apt_private=(
+    -o Dir::Etc::SourceList="$state/apt/deb-src.list"
+    -o Dir::Etc::SourceParts="$state/apt/parts"
+    -o Dir::State::Lists="$state/apt/lists"
+    -o Dir::Cache="$state/apt/cache"
+    -o Debug::NoLocking=1
+  )
+  # apt's download user cannot enter a private folder under root's home.
+  [ "$(id -u)" -ne 0 ] || apt_private+=(-o APT::Sandbox::User=root)
+  apt-get "${apt_private[@]}" update -qq
+  apt-get "${apt_private[@]}" source -qq "$@" "qt6-base=$qt_version"
+}
+
+# Two runs at once would build into the same folders: the second waits, then finds it done.
+exec 9>"$base/qt-windows.lock"
+flock 9
+
+# The source that the package's notice points to, as Debian ships it: kept beside the build, also
+# for a build made before the source was kept.
+if [ -f "$prefix/.complete" ] && ! [ -f "$prefix/source/.complete" ]; then
+  rm -rf "$prefix/source" "$base/qt-windows-apt-$key"
+  mkdir -p "$prefix/source"
+  (cd "$prefix/source" && apt_source "$base/qt-windows-apt-$key" --download-only)
+  rm -rf "$base/qt-windows-apt-$key"
+  touch "$prefix/source/.complete"
 fi
-mkdir -p "$work/apt/parts"
-cp "$work/apt/deb-src.sources" "$work/apt/parts/deb-src.sources"
-apt_private=(
-  -o Dir::Etc::SourceList="$work/apt/deb-src.list"
-  -o Dir::Etc::SourceParts="$work/apt/parts"
-  -o Dir::State::Lists="$work/apt/lists"
-  -o Dir::Cache="$work/apt/cache"
-  -o Debug::NoLocking=1
-)
-# apt's download user cannot enter a private folder under root's home.
-[ "$(id -u)" -ne 0 ] || apt_private+=(-o APT::Sandbox::User=root)
-start=$(date +%s)
-apt-get "${apt_private[@]}" update -qq
-(cd "$work/src" && apt-get "${apt_private[@]}" source -qq "qt6-base=$qt_version")
-src=$(find "$work/src" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
-[ -n "$src" ] || { echo "build-qt-windows: apt-get source gave no qt6-base folder" >&2; exit 1; }
-echo "build-qt-windows: source in $(($(date +%s) - start)) s" >&2
-touch "$work/src/.unpacked"
+if [ -f "$prefix/.complete" ]; then
+  ln -sfn "$(basename "$prefix")" "$base/qt-windows-current"
+  echo "$prefix"
+  exit 0
+fi
+
+work=$base/qt-windows-work-$key
+rm -rf "$prefix"
+# A build that was stopped goes on where it was: its source and build folders are kept.
+if ! [ -f "$work/src/.unpacked" ]; then
+  rm -rf "$work"
+  mkdir -p "$work/src"
+  start=$(date +%s)
+  (cd "$work/src" && apt_source "$work")
+  src=$(find "$work/src" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
+  [ -n "$src" ] || { echo "build-qt-windows: apt-get source gave no qt6-base folder" >&2; exit 1; }
+  echo "build-qt-windows: source in $(($(date +%s) - start)) s" >&2
+  touch "$work/src/.unpacked"
 fi
 src=$(find "$work/src" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
 
@@ -138,6 +154,9 @@ printf '%s\n' "$qt_version" >"$prefix/debian-version"
 # Qt's own toolchain file loads this one; the program's build names it, as the path Qt kept
 # points into the work folder, which goes.
 cp "$work/mingw.cmake" "$prefix/mingw.cmake"
+mkdir -p "$prefix/source"
+cp "$work/src"/qt6-base_*.dsc "$work/src"/qt6-base_*.orig.tar.* "$work/src"/qt6-base_*.debian.tar.* "$prefix/source/"
+touch "$prefix/source/.complete"
 
 touch "$prefix/.complete"
 ln -sfn "$(basename "$prefix")" "$base/qt-windows-current"

@@ -23,8 +23,9 @@ run_packages=(
 package_packages=(dpkg-dev file)
 
 # The Windows build: the mingw compiler, Qt's source through apt-get source (dpkg-dev, xz),
-# Wine to run the icon tool and the tests, zip for the package, and a Japanese locale for Wine.
-windows_packages=(g++-mingw-w64-x86-64-posix wine wine64 zip xz-utils locales)
+# Wine to run the icon tool and the tests, zip and wixl (with msibuild of msitools) for the zip and
+# the installer, and a Japanese locale for Wine.
+windows_packages=(g++-mingw-w64-x86-64-posix wine wine64 zip xz-utils locales wixl msitools)
 
 # Testing adds these. Add a package that a test needs here, not above.
 test_packages=(
@@ -44,8 +45,11 @@ test_packages=(
   xclip
   # the checks on what the .deb installs
   lintian appstream desktop-file-utils
-  # the icons: the SVG drawn at each size against the PNGs
-  librsvg2-bin
+  # the icons: the SVG drawn at each size against the PNGs; the Windows program's icon and
+  # manifest read back out of the .exe
+  librsvg2-bin icoutils
+  # the Windows package's source archive opened, the installer's shortcut read
+  unzip python3
   # the screen reader session: Orca on a private AT-SPI bus; Qt's accessibility switched
   # on without a screen reader in the unit tests (qt6-base-private-dev, in the run set)
   orca at-spi2-core dbus python3-pyatspi

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# What a Windows user opens in the package, and the source beside it:
+#  - every file besides the program, its DLLs, Qt's translation and qt.conf (which Qt reads, not
+#    people) is a .txt file in UTF-8 with a byte order mark and CR LF, as Notepad shows it right;
+#  - the notices in Japanese are there, the source offer names no placeholder and points at the
+#    source archive, which holds the program's source and Debian's Qt source of the version built;
+#  - the mingw runtime's licences (winpthreads, the GCC Runtime Library Exception) are there.
+# Usage: check-windows-notices.sh FOLDER SOURCE_ARCHIVE.zip QT_DEBIAN_VERSION
+set -euo pipefail
+folder=${1:?usage: check-windows-notices.sh FOLDER SOURCE_ARCHIVE.zip QT_DEBIAN_VERSION}
+archive=${2:?} qt_version=${3:?}
+fail() { echo "FAIL: $*" >&2; exit 1; }
+[ -d "$folder" ] || fail "no $folder (make windows lays it out)"
+
+checked=0
+while IFS= read -r -d '' file; do
+  name=${file#"$folder"/}
+  case $name in
+    *.exe | *.dll | *.qm | qt.conf) continue ;;
+    *.txt) ;;
+    *) fail "$name is not a .txt file" ;;
+  esac
+  [ "$(head -c 3 "$file" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "$name does not start with a UTF-8 byte order mark"
+  iconv -f UTF-8 -t UTF-8 "$file" >/dev/null 2>&1 || fail "$name is not UTF-8"
+  ! grep -q $'[^\r]$' "$file" || fail "$name has a line without CR LF"
+  [ -z "$(tail -c 1 "$file" | tr -d '\n')" ] || fail "$name does not end with a line break"
+  checked=$((checked + 1))
+done < <(find "$folder" -type f -print0)
+[ "$checked" -ge 3 ] || fail "only $checked text files in $folder"
+
+text() { tail -c +4 "$folder/$1" | tr -d '\r'; }
+readme=はじめにお読みください.txt
+[ -f "$folder/$readme" ] || fail "no $readme"
+for words in 'A:\カロメス.txt' 'subst A:' 'アンインストール' '%LOCALAPPDATA%\Programs\ナダリム' 'アプリと機能'; do
+  text "$readme" | grep -qF "$words" || fail "$readme does not say $words"
+done
+offer=$(text SOURCE-OFFER.txt)
+! grep -qi 'example\.\(org\|com\)\|@[A-Z_]*@' <<<"$offer" || fail "SOURCE-OFFER.txt has a placeholder"
+for words in "$(basename "$archive")" ソース Source "$qt_version" LICENSE.txt; do
+  grep -qF "$words" <<<"$offer" || fail "SOURCE-OFFER.txt does not name $words"
+done
+# Every file the notices name is in the folder.
+while IFS= read -r named; do
+  [ -f "$folder/${named//\\//}" ] || fail "SOURCE-OFFER.txt names $named, which is not in the folder"
+done < <(grep -o 'licenses\\[A-Za-z0-9.+_-]*\.txt' <<<"$offer" | sort -u)
+grep -q 'GCC RUNTIME LIBRARY EXCEPTION' "$folder"/licenses/*.txt || fail "no GCC Runtime Library Exception in licenses\\"
+grep -q 'Files: mingw-w64-libraries/winpthreads/' "$folder"/licenses/*.txt || fail "no winpthreads notice in licenses\\"
+
+[ -f "$archive" ] || fail "no $archive beside the package"
+listing=$(unzip -Z1 "$archive")
+for part in "qt6-base_$qt_version.dsc" "qt6-base_$qt_version.debian.tar.xz" "qt6-base_${qt_version%-*}.orig.tar.xz" \
+            'nadarimu-[0-9.]*\.tar\.gz' README.txt; do
+  grep -q "/$part\$" <<<"$listing" || fail "$(basename "$archive") holds no $part"
+done
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+(cd "$tmp" && unzip -q -o "$archive" && cd */ &&
+  sed -n '/^Checksums-Sha256:/,/^[^ C]/s/^ \([0-9a-f]\{64\}\) [0-9]* \(.*\)/\1  \2/p' ./*.dsc | sha256sum -c --quiet) ||
+  fail "the Qt source in $(basename "$archive") does not match its .dsc"
+program_files=$(tar -tzf "$tmp"/*/nadarimu-*.tar.gz)
+grep -q '/packaging/windows/make-msi.sh$' <<<"$program_files" || fail "the program's source lacks the packaging scripts"
+echo "Windows notices: ok"
