@@ -193,6 +193,13 @@ void SaveKeepsTest::usersCopiesStayAndTheKilledSavesLeftoverGoes_data()
     QTest::newRow("the user gave it a second name")
         << Deed([](const Drive &d, const QString &leftover) { QVERIFY(::link(QFile::encodeName(leftover).constData(),
                                               QFile::encodeName(d.folder + QStringLiteral("/kept.txt")).constData()) == 0); }) << false;
+    QTest::newRow("the user renamed it to keep it")
+        << Deed([](const Drive &d, const QString &leftover) { QVERIFY(QFile::rename(leftover, d.folder + QStringLiteral("/カロメス.txt.keep"))); }) << false;
+    // As cp does on ext2 without birth times: the leftover removed, its inode used again
+    // for the user's copy under a name like Qt's, with other bytes.
+    QTest::newRow("its inode used again for the user's copy")
+        << Deed([](const Drive &d, const QString &leftover) { QVERIFY(QFile::rename(leftover, d.folder + QStringLiteral("/カロメス.txt.cpBack")));
+                                                              QTest::qWait(20); writeFile(d.folder + QStringLiteral("/カロメス.txt.cpBack"), d.old); }) << false;
     QTest::newRow("it became the data file (killed after the rename)")
         << Deed([](const Drive &d, const QString &leftover) { QVERIFY(QFile::remove(d.path)); QVERIFY(QFile::rename(leftover, d.path)); })
         << false;
