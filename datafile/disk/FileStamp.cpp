@@ -6,7 +6,7 @@
 
 namespace datafile {
 
-QByteArray digestOf(QFile &file)
+QByteArray digestOfFile(QFile &file)
 {
     ContentDigest digest;
     QByteArray chunk(1024 * 1024, Qt::Uninitialized);
@@ -18,6 +18,13 @@ QByteArray digestOf(QFile &file)
             return digest.result();
         digest.add(QByteArrayView(chunk.constData(), got));
     }
+}
+
+QByteArray FileStamp::digestOf(const QByteArray &bytes)
+{
+    ContentDigest digest;
+    digest.add(bytes);
+    return digest.result();
 }
 
 bool operator==(const FileStamp &a, const FileStamp &b)
@@ -42,16 +49,21 @@ FileChange changeSince(const FileStamp &before, const FileStamp &now)
         return FileChange::None;
     // The time of the last write can be set back, so only the bytes themselves prove that
     // a chmod, chown or chattr was all that happened.
-    const bool sameBytes = before.device == now.device && before.inode == now.inode && before.size == now.size
-                           && before.modified == now.modified && !before.digest.isEmpty() && before.digest == now.digest;
-    if (!sameBytes)
-        return FileChange::Changed;
-    return now.writeProtected && !before.writeProtected ? FileChange::BecameWriteProtected : FileChange::AttributesChanged;
+    const bool sameFile = before.device == now.device && before.inode == now.inode;
+    const bool sameBytes = before.size == now.size && !before.digest.isEmpty() && before.digest == now.digest;
+    if (sameBytes && sameFile && before.modified == now.modified)
+        return now.writeProtected && !before.writeProtected ? FileChange::BecameWriteProtected : FileChange::AttributesChanged;
+    if (sameBytes)
+        return FileChange::SameBytes; // a copy put back, a file truncated and restored
+    // A chmod that takes the read right away leaves the bytes unknown, not changed.
+    if (sameFile && now.digest.isEmpty() && !before.digest.isEmpty() && before.size == now.size && before.modified == now.modified)
+        return FileChange::BecameUnreadable;
+    return FileChange::Changed;
 }
 
 bool changeNeedsQuestion(FileChange change)
 {
-    return change != FileChange::None && change != FileChange::AttributesChanged;
+    return change != FileChange::None && change != FileChange::AttributesChanged && change != FileChange::SameBytes;
 }
 
 } // namespace datafile

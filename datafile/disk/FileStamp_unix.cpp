@@ -82,7 +82,7 @@ FileStamp FileStamp::withContents(const QString &path)
     QFile file;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && quint64(st.st_ino) == stamp.inode && quint64(st.st_dev) == stamp.device
         && file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
-        stamp.digest = digestOf(file);
+        stamp.digest = digestOfFile(file);
     else
         ::close(fd);
     return stamp;

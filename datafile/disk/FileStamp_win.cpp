@@ -103,7 +103,7 @@ FileStamp FileStamp::withContents(const QString &path)
     FileStamp stamp = of(path);
     QFile file(path);
     if (stamp.exists && file.open(QIODevice::ReadOnly))
-        stamp.digest = digestOf(file);
+        stamp.digest = digestOfFile(file);
     return stamp;
 }
 

@@ -167,14 +167,14 @@ old_bytes >"$DATA_FILE"
 chown root:users "$DATA_FILE"
 chmod 0664 "$DATA_FILE"
 chown nobody "$XDG_DATA_HOME/nadarimu" # the user's own folder above drive A
-install -d -m 700 -o nobody -g nogroup "$work/member-run"
+install -d -m 700 -o nobody -g nogroup "$work/member-run" "$work/member-state"
 before=$(props "$DATA_FILE"; inode "$DATA_FILE")
 real_app=$APP
 APP="$work/as-member"
 printf '#!/bin/sh
-exec setpriv --reuid=nobody --regid=nogroup --groups=users env HOME="%s" XDG_RUNTIME_DIR="%s" "%s"
+exec setpriv --reuid=nobody --regid=nogroup --groups=users env HOME="%s" XDG_RUNTIME_DIR="%s" XDG_STATE_HOME="%s" "%s"
 ' \
-  "$work" "$work/member-run" "$work/nadarimu-copy" >"$APP"
+  "$work" "$work/member-run" "$work/member-state" "$work/nadarimu-copy" >"$APP"
 chmod +x "$APP"
 session_that_saves "sticky shared folder"
 APP=$real_app
@@ -183,7 +183,7 @@ APP=$real_app
 echo "ok: a sticky shared folder saves, and the file stays root:users 0664"
 
 # 9b. The same, with the folder above drive A root's as well, as a shared drive is set up:
-#     the whole copy cannot go there, so it goes to the member's runtime folder.
+#     the whole copy goes to the member's own state folder all the same.
 fresh_drive
 chmod 1777 "$drive"
 old_bytes >"$DATA_FILE"
@@ -196,7 +196,7 @@ session_that_saves "sticky shared folder under root's folder"
 APP=$real_app
 [ "$(props "$DATA_FILE"; inode "$DATA_FILE")" = "$before" ] || fail "sticky folder under root's: was $before, is now $(props "$DATA_FILE")"
 [ "$(ls -A "$XDG_DATA_HOME/nadarimu")" = "A" ] || fail "sticky folder under root's: left above A: $(ls -A "$XDG_DATA_HOME/nadarimu")"
-[ -z "$(ls -A "$work/member-run" | grep 控え)" ] || fail "sticky folder under root's: the whole copy stayed: $(ls -A "$work/member-run")"
+[ -z "$(ls -A "$work/member-state/nadarimu" | grep 控え)" ] || fail "sticky folder under root's: the whole copy stayed: $(ls -A "$work/member-state/nadarimu")"
 echo "ok: a sticky shared folder under a folder of root's saves too"
 
 # 6. Killed in the middle of saving, just before the new file takes the old one's place:
@@ -236,9 +236,9 @@ saved_everything "saving again after the kill"
 for c in $copies; do old_bytes | { DATA_FILE="$drive/$c"; expect_file "the user's copy $c"; }; done
 echo "ok: the next save removed what the killed one left, and none of the user's copies"
 
-# 6b. Killed while it writes a hard-linked file over in place: the file is cut short, and
-#     the next start tells the user (a message box before the window) where the whole copy
-#     is, once.
+# 6b. Killed at its first write over a hard-linked file in place: the file is not emptied,
+#     its whole copy is already on the disk in the state folder, and the next start tells the
+#     user (a message box before the window) where it is, once.
 fresh_drive
 old_bytes >"$DATA_FILE"
 ln -f "$DATA_FILE" "$XDG_DATA_HOME/nadarimu/別名.txt"
@@ -253,9 +253,10 @@ keys alt+x
 box=$(wait_message_box) || fail "killed in-place save: no notice"
 dismiss_message_box "$box"
 wait_app_exit || true
-copy="$XDG_DATA_HOME/nadarimu/カロメス（控え）.txt"
+copy=$(ls "$XDG_STATE_HOME"/nadarimu/カロメス（控え）-*.txt 2>/dev/null | head -n1)
+[ -n "$copy" ] || fail "killed in-place save: no whole copy in $XDG_STATE_HOME/nadarimu: $(ls -A "$XDG_STATE_HOME/nadarimu" 2>&1)"
 { old_bytes; new_bytes; } | { DATA_FILE=$copy; expect_file "the whole copy of the killed in-place save"; }
-[ "$(bytes_of "$DATA_FILE")" != "$({ old_bytes; new_bytes; } | hex)" ] || fail "killed in-place save: the file is whole, so the kill tests nothing"
+old_bytes | expect_file "killed at the first write in place (the file must not be emptied)"
 APP=$real_app
 told_at_start() { # told_at_start: 0 when a message box came up over the new window
   start_app
@@ -266,6 +267,8 @@ told_at_start() { # told_at_start: 0 when a message box came up over the new win
   return 0
 }
 told_at_start || fail "killed in-place save: nothing was told at the next start"
+copy=$(ls "$XDG_STATE_HOME"/nadarimu/カロメス（控え\ *）.txt 2>/dev/null | head -n1)
+[ -n "$copy" ] || fail "killed in-place save: the copy told of is gone: $(ls -A "$XDG_STATE_HOME/nadarimu")"
 cp "$copy" "$work/copy-told"
 keys alt+x; box=$(wait_message_box) && dismiss_message_box "$box"; wait_app_exit || true
 if told_at_start; then fail "killed in-place save: told again at the start after"; fi

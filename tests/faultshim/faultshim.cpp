@@ -247,9 +247,25 @@ int openPath(const char *name, const char *path, int flags, mode_t mode)
     return openWatched(path, flags, [&] { return real<int (*)(const char *, int, mode_t)>(name)(path, flags, mode); });
 }
 
+// The path a call relative to the folder dirfd names, so that a folder watched by its path
+// is watched also when its files are reached through its descriptor.
+std::string atPath(int dirfd, const char *path)
+{
+    if (!path || path[0] == '/' || dirfd == AT_FDCWD)
+        return path ? path : "";
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", dirfd);
+    char folder[4096];
+    const ssize_t size = real<ssize_t (*)(const char *, char *, size_t)>("readlink")(link, folder, sizeof folder - 1);
+    if (size <= 0)
+        return path;
+    return std::string(folder, size_t(size)) + '/' + path;
+}
+
 int openAt(const char *name, int dirfd, const char *path, int flags, mode_t mode)
 {
-    return openWatched(path, flags, [&] { return real<int (*)(int, const char *, int, mode_t)>(name)(dirfd, path, flags, mode); });
+    return openWatched(atPath(dirfd, path).c_str(), flags,
+                       [&] { return real<int (*)(int, const char *, int, mode_t)>(name)(dirfd, path, flags, mode); });
 }
 
 mode_t modeOf(int flags, va_list args)
@@ -374,6 +390,13 @@ int rename(const char *from, const char *to)
     if (injected(watchedPath(from) || watchedPath(to), "rename"))
         return -1;
     return real<int (*)(const char *, const char *)>("rename")(from, to);
+}
+
+int renameat(int fromDir, const char *from, int toDir, const char *to)
+{
+    if (injected(watchedPath(atPath(fromDir, from).c_str()) || watchedPath(atPath(toDir, to).c_str()), "rename"))
+        return -1;
+    return real<int (*)(int, const char *, int, const char *)>("renameat")(fromDir, from, toDir, to);
 }
 
 int renameat2(int fromDir, const char *from, int toDir, const char *to, unsigned int flags)
