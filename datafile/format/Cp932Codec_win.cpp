@@ -33,7 +33,7 @@ char16_t pairCharacter(unsigned char lead, unsigned char trail)
     const char pair[2] = {char(lead), char(trail)};
     wchar_t unit[2] = {};
     const int units = MultiByteToWideChar(CodePage, MB_ERR_INVALID_CHARS, pair, 2, unit, 2);
-    if (units != 1 || unit[0] == 0 || isEscape(char16_t(unit[0])))
+    if (units != 1 || unit[0] == 0 || Cp932Codec::isEscape(char16_t(unit[0])))
         return 0;
     return char16_t(unit[0]);
 }
