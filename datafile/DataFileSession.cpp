@@ -5,6 +5,8 @@
 #include "datafile/disk/InPlaceWrite.h"
 #include "datafile/disk/InstanceLock.h"
 
+#include <QFileInfo>
+
 namespace datafile {
 
 namespace {
@@ -58,6 +60,7 @@ OpenResult DataFileSession::open(records::RecordTable &table)
     result.recordsBeyondTable = read.beyondTable.count();
     result.shape = read.shape;
     result.unfinishedCopy = takeUnfinishedInPlaceCopy(m_path);
+    m_wholeCopy = result.unfinishedCopy;
     m_beyondTable = std::move(read.beyondTable);
     m_asRead = std::move(read.asRead);
     return result;
@@ -67,15 +70,27 @@ SaveResult DataFileSession::save(const records::RecordTable &table, qint16 recCo
 {
     if (m_path.isEmpty())
         m_path = dataFilePath();
-    const FileChange change = changeSince(m_seen, FileStamp::withContents(m_path));
+    const FileStamp now = FileStamp::withContents(m_path);
+    const FileChange change = changeSince(m_seen, now);
     if (changeNeedsQuestion(change) && !mayOverwrite(change)) {
         SaveResult declined = SaveResult::failure(SaveResult::OnDisk::OldFileWhole, QString());
         declined.declined = true;
         return declined;
     }
-    SaveResult saved = saveDataFile(m_path, table, recCount, m_beyondTable, m_asRead);
-    if (!saved.ok)
-        m_seen = FileStamp::withContents(m_path); // what is there now, the user is told of
+    // Only a file still as read may be left alone.
+    SaveResult saved = saveDataFile(m_path, table, recCount, m_beyondTable, m_asRead, now == m_seen ? m_seen : FileStamp());
+    if (saved.ok) {
+        m_wholeCopy.clear();
+        return saved;
+    }
+    m_seen = FileStamp::withContents(m_path); // what is there now, the user is told of
+    if (!saved.wholeCopy.isEmpty())
+        m_wholeCopy = saved.wholeCopy;
+    // A file an earlier write cut off is still cut off when this save did not touch it.
+    if (saved.onDisk == SaveResult::OnDisk::OldFileWhole && !m_wholeCopy.isEmpty() && QFileInfo::exists(m_wholeCopy)) {
+        saved.onDisk = SaveResult::OnDisk::FileMayBeIncomplete;
+        saved.wholeCopy = m_wholeCopy;
+    }
     return saved;
 }
 

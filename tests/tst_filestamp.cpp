@@ -82,7 +82,9 @@ void FileStampTest::changeSinceStartUp_data()
     QTest::newRow("same size, other bytes, old time put back")
         << true << Deed([](const QString &p) { writeFile(p, QByteArray(Old).replace("Old", "New")); setModified(p, Earlier); })
         << FileChange::Changed;
-    QTest::newRow("same bytes rewritten in place") << true << Deed([](const QString &p) { writeFile(p, Old); }) << FileChange::Changed;
+    // Nothing read is lost by saving over these: no question that says it would be.
+    QTest::newRow("same bytes rewritten in place") << true << Deed([](const QString &p) { writeFile(p, Old); }) << FileChange::SameBytes;
+    QTest::newRow("truncated and restored") << true << Deed([](const QString &p) { writeFile(p, QByteArray()); writeFile(p, Old); }) << FileChange::SameBytes;
     QTest::newRow("replaced by another file of the same bytes and time")
         << true << Deed([](const QString &p) {
                writeFile(p + QStringLiteral(".new"), Old);
@@ -90,7 +92,7 @@ void FileStampTest::changeSinceStartUp_data()
                QFile::remove(p);
                QFile::rename(p + QStringLiteral(".new"), p);
            })
-        << FileChange::Changed;
+        << FileChange::SameBytes;
     QTest::newRow("removed") << true << Deed([](const QString &p) { QFile::remove(p); }) << FileChange::Removed;
     QTest::newRow("a directory in its place") << true << Deed([](const QString &p) { QFile::remove(p); QDir().mkdir(p); }) << FileChange::Removed;
     QTest::newRow("created") << false << Deed([](const QString &p) { writeFile(p, QByteArray()); }) << FileChange::Appeared;
@@ -101,6 +103,7 @@ void FileStampTest::changeSinceStartUp_data()
     QTest::newRow("owner set again")              << true << Deed([](const QString &p) { QCOMPARE(::chown(QFile::encodeName(p).constData(), ::getuid(), ::getgid()), 0); })
                                                                                                                         << FileChange::AttributesChanged;
     QTest::newRow("made read-only")               << true << Deed([](const QString &p) { setMode(p, 0444); })           << FileChange::BecameWriteProtected;
+    QTest::newRow("made write-only (chmod 200)")  << true << Deed([](const QString &p) { setMode(p, 0200); })           << (::geteuid() == 0 ? FileChange::AttributesChanged : FileChange::BecameUnreadable);
     QTest::newRow("made read-only, then edited")  << true << Deed([](const QString &p) { writeFile(p, Old + Old); setMode(p, 0444); })
                                                                                                                         << FileChange::Changed;
     QTest::newRow("read-only, other bytes, time put back")

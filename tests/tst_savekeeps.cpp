@@ -4,12 +4,14 @@
 // preloaded fault library (tests/faultshim) fails chosen calls, and fsetxattr is failed here.
 #include "datafile/disk/DataFileWriter.h"
 #include "datafile/disk/InPlaceWrite.h"
+#include "datafile/disk/InstanceLock.h"
 #include "datafile/disk/SaveLeftovers.h"
 #include "datafile/disk/SystemReason.h"
 #include "window/Messages.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -130,6 +132,7 @@ class SaveKeepsTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void init();
     void usersCopiesStayAndTheKilledSavesLeftoverGoes_data();
     void usersCopiesStayAndTheKilledSavesLeftoverGoes();
     void attributesAreKept_data();
@@ -138,14 +141,27 @@ private slots:
     void theFileStaysTheSameFile();
     void inPlaceWritesKeepAWholeCopy_data();
     void inPlaceWritesKeepAWholeCopy();
-    void noFolderTakesTheWholeCopy();
+    void theFileIsNotTouchedBeforeItsCopyIsOnTheDisk_data();
+    void theFileIsNotTouchedBeforeItsCopyIsOnTheDisk();
+    void copiesDoNotPileUp();
+    void noFolderOfTheUsersOwnNoWriteInPlace_data();
+    void noFolderOfTheUsersOwnNoWriteInPlace();
+    void notesLiveOnlyInTheUsersOwnFolder_data();
+    void notesLiveOnlyInTheUsersOwnFolder();
     void aWriteProtectedFileIsTheReasonGiven_data();
     void aWriteProtectedFileIsTheReasonGiven();
     void anUnfinishedInPlaceWriteIsToldOnce_data();
     void anUnfinishedInPlaceWriteIsToldOnce();
+    void whatACrashLeftIsSorted_data();
+    void whatACrashLeftIsSorted();
 
 private:
+    QString stateFolder() const { return m_state.filePath(QStringLiteral("nadarimu")); }
+    // The journal of an in-place write, and what else lies in the state folder.
+    QStringList stateEntries() const { return entriesOf(stateFolder()); }
+
     QTemporaryDir m_runtime; // where the notes of temporary files go
+    QTemporaryDir m_state;   // XDG_STATE_HOME: where the in-place write's copy goes
 };
 
 void SaveKeepsTest::initTestCase()
@@ -153,6 +169,14 @@ void SaveKeepsTest::initTestCase()
     QString why;
     QVERIFY2(faultshim::attach(&why), qPrintable(why));
     qputenv("XDG_RUNTIME_DIR", m_runtime.path().toLocal8Bit());
+    qputenv("XDG_STATE_HOME", QFile::encodeName(m_state.path()));
+}
+
+// Each test starts with a state folder that holds nothing.
+void SaveKeepsTest::init()
+{
+    for (const QString &name : stateEntries())
+        QFile::remove(QDir(stateFolder()).filePath(name));
 }
 
 // A killed save left カロメス.txt.Uhcnin, a name that reads like a word, beside the user's own
@@ -169,6 +193,13 @@ void SaveKeepsTest::usersCopiesStayAndTheKilledSavesLeftoverGoes_data()
     QTest::newRow("the user gave it a second name")
         << Deed([](const Drive &d, const QString &leftover) { QVERIFY(::link(QFile::encodeName(leftover).constData(),
                                               QFile::encodeName(d.folder + QStringLiteral("/kept.txt")).constData()) == 0); }) << false;
+    QTest::newRow("the user renamed it to keep it")
+        << Deed([](const Drive &d, const QString &leftover) { QVERIFY(QFile::rename(leftover, d.folder + QStringLiteral("/カロメス.txt.keep"))); }) << false;
+    // As cp does on ext2 without birth times: the leftover removed, its inode used again
+    // for the user's copy under a name like Qt's, with other bytes.
+    QTest::newRow("its inode used again for the user's copy")
+        << Deed([](const Drive &d, const QString &leftover) { QVERIFY(QFile::rename(leftover, d.folder + QStringLiteral("/カロメス.txt.cpBack")));
+                                                              QTest::qWait(20); writeFile(d.folder + QStringLiteral("/カロメス.txt.cpBack"), d.old); }) << false;
     QTest::newRow("it became the data file (killed after the rename)")
         << Deed([](const Drive &d, const QString &leftover) { QVERIFY(QFile::remove(d.path)); QVERIFY(QFile::rename(leftover, d.path)); })
         << false;
@@ -318,35 +349,32 @@ void SaveKeepsTest::theFileStaysTheSameFile()
 }
 
 // The file is written over in place and that fails: the complete new content stays in the
-// copy, which the user is told of; the next save works and leaves the copy to the user.
+// copy in the state folder, which the user is told of; the next save works, and the copy,
+// whose records the file then holds, goes.
 void SaveKeepsTest::inPlaceWritesKeepAWholeCopy_data()
 {
     QTest::addColumn<bool>("linked");       // a second name: written in place from the start
-    QTest::addColumn<QByteArray>("faults"); // on the data file's folder only
-    QTest::addColumn<bool>("faultsOnCopy"); // the faults also reach the copy's folder
+    QTest::addColumn<QByteArray>("faults"); // on the data file's folder, or on the state folder
+    QTest::addColumn<bool>("faultsOnCopy"); // the faults are on the state folder, where the copy goes
     QTest::addColumn<int>("error");
     QTest::addColumn<OnDisk>("onDisk");
-    QTest::addColumn<bool>("cutShort");    // the file holds only the start of the new content
-    QTest::addColumn<bool>("sharedAbove"); // the folder above drive A is open to all, as /tmp
-    QTest::addColumn<bool>("copyAway");    // the whole copy is in the runtime folder
 
     // The temporary file written before the rename is refused takes this many writes; the
     // in-place write's second comes after them.
     const int before = (encodedRecords(tableOf(40, QStringLiteral("新しい記録")), 40).size() + 255) / 256;
     const QByteArray second = QByteArray::number(before + 2);
     // clang-format off
-    QTest::newRow("linked, the 2nd write fails")             << true  << QByteArray("write:2:ENOSPC")                       << false << ENOSPC << OnDisk::FileMayBeIncomplete << true << false << false;
-    QTest::newRow("linked, the 1st write fails")             << true  << QByteArray("write:1:EIO")                          << false << EIO    << OnDisk::FileMayBeIncomplete << true << false << false;
-    QTest::newRow("linked, the sync fails")                  << true  << QByteArray("fsync:1:EIO")                          << false << EIO    << OnDisk::FileMayBeIncomplete << false << false << false;
-    QTest::newRow("rename refused, then a write fails")      << false << "rename:1:EPERM,write:" + second + ":EDQUOT"      << false << EDQUOT << OnDisk::FileMayBeIncomplete << true << false << false;
-    QTest::newRow("no new file, then the 3rd write fails")   << false << QByteArray("create:1:EACCES,write:3:EDQUOT")       << false << EDQUOT << OnDisk::FileMayBeIncomplete << true << false << false;
-    QTest::newRow("rename refused, the file not writable")   << false << QByteArray("rename:1:EPERM,open:1:EACCES")        << false << EACCES << OnDisk::OldFileWhole        << false << false << false;
-    QTest::newRow("no copy can be made: not written")        << true  << QByteArray("create:1:ENOSPC")                      << true  << ENOSPC << OnDisk::OldFileWhole        << false << false << false;
-    QTest::newRow("the copy's write fails: not written")     << true  << QByteArray("write:1:EIO")                          << true  << EIO    << OnDisk::OldFileWhole        << false << false << false;
-    QTest::newRow("the copy's sync fails: not written")      << false << QByteArray("create:1:EACCES,fsync:1:EIO")          << true  << EIO    << OnDisk::OldFileWhole        << false << false << false;
-    QTest::newRow("linked, the folder above open to all")    << true  << QByteArray("write:2:ENOSPC")                       << false << ENOSPC << OnDisk::FileMayBeIncomplete << true << true << true;
-    QTest::newRow("linked, the folder above takes no copy")  << true  << QByteArray("create:1:EACCES,write:2:ENOSPC")       << true  << ENOSPC << OnDisk::FileMayBeIncomplete << true << false << true;
-    QTest::newRow("the folder above read-only, then written")<< true  << QByteArray("create:1:EROFS,write:2:ENOSPC")        << true  << ENOSPC << OnDisk::FileMayBeIncomplete << true << false << true;
+    QTest::newRow("linked, the 2nd write fails")             << true  << QByteArray("write:2:ENOSPC")                  << false << ENOSPC << OnDisk::FileMayBeIncomplete;
+    QTest::newRow("linked, the 1st write fails")             << true  << QByteArray("write:1:EIO")                     << false << EIO    << OnDisk::FileMayBeIncomplete;
+    QTest::newRow("linked, the sync fails")                  << true  << QByteArray("fsync:1:EIO")                     << false << EIO    << OnDisk::FileMayBeIncomplete;
+    QTest::newRow("rename refused, then a write fails")      << false << "rename:1:EPERM,write:" + second + ":EDQUOT" << false << EDQUOT << OnDisk::FileMayBeIncomplete;
+    QTest::newRow("no new file, then the 3rd write fails")   << false << QByteArray("create:1:EACCES,write:3:EDQUOT")  << false << EDQUOT << OnDisk::FileMayBeIncomplete;
+    QTest::newRow("rename refused, the file not writable")   << false << QByteArray("rename:1:EPERM,open:1:EACCES")   << false << EACCES << OnDisk::OldFileWhole;
+    QTest::newRow("no copy can be made: not written")        << true  << QByteArray("create:1:ENOSPC")                 << true  << ENOSPC << OnDisk::OldFileWhole;
+    QTest::newRow("the copy's write fails: not written")     << true  << QByteArray("write:1:EIO")                     << true  << EIO    << OnDisk::OldFileWhole;
+    QTest::newRow("the copy's sync fails: not written")      << true  << QByteArray("fsync:1:EIO")                     << true  << EIO    << OnDisk::OldFileWhole;
+    QTest::newRow("the copy's rename fails: not written")    << true  << QByteArray("rename:1:EIO")                    << true  << EIO    << OnDisk::OldFileWhole;
+    QTest::newRow("its folder's sync fails: not written")    << true  << QByteArray("fsyncdir:1:EIO")                  << true  << EIO    << OnDisk::OldFileWhole;
     // clang-format on
 }
 
@@ -357,12 +385,7 @@ void SaveKeepsTest::inPlaceWritesKeepAWholeCopy()
     QFETCH(bool, faultsOnCopy);
     QFETCH(int, error);
     QFETCH(OnDisk, onDisk);
-    QFETCH(bool, cutShort);
-    QFETCH(bool, sharedAbove);
-    QFETCH(bool, copyAway);
     const Drive drive;
-    if (sharedAbove)
-        QVERIFY(QFile::setPermissions(drive.home.path(), QFileDevice::Permissions(0x7777)));
     const QString otherName = drive.home.filePath(QStringLiteral("別名.txt"));
     if (linked)
         QCOMPARE(::link(QFile::encodeName(drive.path).constData(), QFile::encodeName(otherName).constData()), 0);
@@ -370,7 +393,7 @@ void SaveKeepsTest::inPlaceWritesKeepAWholeCopy()
 
     datafile::SaveResult saved;
     {
-        const Faults on(faultsOnCopy ? drive.home.path() : drive.folder, faults, 256);
+        const Faults on(faultsOnCopy ? m_state.path() : drive.folder, faults, 256);
         saved = drive.save();
         QVERIFY2(Faults::allFired(), "a fault of the row never fired");
     }
@@ -379,87 +402,218 @@ void SaveKeepsTest::inPlaceWritesKeepAWholeCopy()
     QVERIFY2(saved.errorString.contains(datafile::systemReason(error)), qPrintable(saved.errorString));
     QCOMPARE(statOf(drive.path).st_ino, before.st_ino);
     QCOMPARE(entriesOf(drive.folder), QStringList{QStringLiteral("カロメス.txt")});
-    const QString copy = QDir(copyAway ? m_runtime.path() : drive.home.path()).filePath(QStringLiteral("カロメス（控え）.txt"));
     const QString message = window::saveFailedMessage(QStringLiteral("A:\\カロメス.txt"), drive.path, saved.errorString, saved.onDisk,
                                                       saved.wholeCopy);
+    const QByteArray left = readFile(drive.path);
     if (onDisk == OnDisk::FileMayBeIncomplete) {
-        const QByteArray left = readFile(drive.path);
-        QVERIFY2(drive.fresh.startsWith(left), left.left(80).toHex().constData());
-        QCOMPARE(left.size() < drive.fresh.size(), cutShort);
-        QCOMPARE(saved.wholeCopy, copy);
-        QCOMPARE(readFile(copy), drive.fresh);
-        QCOMPARE(statOf(copy).st_mode & 0777, mode_t(0600));
+        // Never emptied first: what is there is the old file or the start of the new one.
+        QVERIFY2(left == drive.old || drive.fresh.startsWith(left), left.left(80).toHex().constData());
+        QCOMPARE(QFileInfo(saved.wholeCopy).absolutePath(), stateFolder());
+        QCOMPARE(stateEntries(), QStringList{QFileInfo(saved.wholeCopy).fileName()});
+        QCOMPARE(readFile(saved.wholeCopy), drive.fresh);
+        QCOMPARE(statOf(saved.wholeCopy).st_mode & 0777, mode_t(0600));
         QVERIFY2(message.contains(QStringLiteral("ファイルは不完全です。")), qPrintable(message));
-        QVERIFY2(message.contains(copy), qPrintable(message));
+        QVERIFY2(message.contains(saved.wholeCopy), qPrintable(message));
     } else {
-        QCOMPARE(readFile(drive.path), drive.old);
+        QCOMPARE(left, drive.old);
         QVERIFY(saved.wholeCopy.isEmpty());
+        QCOMPARE(stateEntries(), QStringList()); // no copy, whole or not, is left
         QVERIFY2(message.contains(QStringLiteral("前のファイルはそのまま残っています。")), qPrintable(message));
     }
     QStringList home{QStringLiteral("A")};
     if (linked)
         home << QStringLiteral("別名.txt");
-    if (!saved.wholeCopy.isEmpty() && !copyAway)
-        home << QStringLiteral("カロメス（控え）.txt");
     home.sort();
     QCOMPARE(entriesOf(drive.home.path()), home);
 
-    // Once the fault is gone the save works, and a copy the user was told of stays theirs.
+    // Once the fault is gone the save works, and the file holds what the copy held.
     const datafile::SaveResult again = drive.save();
     QVERIFY2(again.ok, qPrintable(again.errorString));
     QCOMPARE(readFile(drive.path), drive.fresh);
-    if (!saved.wholeCopy.isEmpty())
-        QCOMPARE(readFile(copy), drive.fresh);
-    QFile::remove(copy); // in the runtime folder the next row would find it
+    QCOMPARE(stateEntries(), QStringList());
     if (linked)
         QCOMPARE(readFile(otherName), drive.fresh);
 }
 
-// The folder above refuses the copy and the runtime folder fails too: the file is not
-// touched, and the reason given is the refusal of the folder the message names.
-void SaveKeepsTest::noFolderTakesTheWholeCopy()
+// Before the file is opened for writing, its complete copy is on the disk: written, synced,
+// renamed from its temporary name, its folder synced (each of these fails in turn above, and
+// the file is then untouched). Here the first write over the file fails: the file is as it
+// was, not emptied at the open, and its copy is named.
+void SaveKeepsTest::theFileIsNotTouchedBeforeItsCopyIsOnTheDisk_data()
 {
+    QTest::addColumn<QByteArray>("faults"); // on the data file's folder
+    QTest::newRow("the first write over the file") << QByteArray("write:1:EIO");
+    QTest::newRow("the sync, all written") << QByteArray("fsync:1:EIO");
+}
+
+void SaveKeepsTest::theFileIsNotTouchedBeforeItsCopyIsOnTheDisk()
+{
+    QFETCH(QByteArray, faults);
     const Drive drive;
     QCOMPARE(
         ::link(QFile::encodeName(drive.path).constData(), QFile::encodeName(drive.home.filePath(QStringLiteral("別名.txt"))).constData()),
         0);
-    using Unfired = long (*)();
-    const auto unfired = reinterpret_cast<Unfired>(dlsym(RTLD_DEFAULT, "nadarimu_faultshim_unfired"));
-    QVERIFY(unfired);
     datafile::SaveResult saved;
     {
-        // Both folders are temporary ones of this test, named after it. A fault that fires
-        // ends the look for others, so the second create is the next fault's first.
-        const Faults on(QCoreApplication::applicationName() + u'-', "create:1:EACCES,create:1:ENOSPC");
+        const Faults on(drive.folder, faults);
         saved = drive.save();
-        QVERIFY2(unfired() == 0, qPrintable(saved.errorString));
+        QVERIFY2(Faults::allFired(), "the fault never fired");
     }
     QVERIFY(!saved.ok);
-    QVERIFY2(saved.onDisk == OnDisk::OldFileWhole, qPrintable(saved.errorString));
-    QVERIFY2(saved.errorString.contains(QDir::toNativeSeparators(drive.home.path())), qPrintable(saved.errorString));
-    QVERIFY2(saved.errorString.contains(datafile::systemReason(EACCES)), qPrintable(saved.errorString));
-    QVERIFY2(!saved.errorString.contains(datafile::systemReason(ENOSPC)), qPrintable(saved.errorString));
-    QCOMPARE(readFile(drive.path), drive.old);
-    QCOMPARE(entriesOf(m_runtime.path()).filter(QStringLiteral("控え")), QStringList());
+    const QByteArray left = readFile(drive.path);
+    QVERIFY2(left == (faults.startsWith("write") ? drive.old : drive.fresh), left.left(80).toHex().constData());
+    QCOMPARE(readFile(saved.wholeCopy), drive.fresh);
+    QVERIFY(drive.save().ok);
 }
 
-// A write over the file that stops half-way (as a kill leaves it, or a failure) is told at
-// the next start with its copy, once; a file whole again leaves nothing to tell.
+// Failure after failure leaves one copy, the newest: never （控え 2）, （控え 3）.
+void SaveKeepsTest::copiesDoNotPileUp()
+{
+    Drive drive;
+    QCOMPARE(
+        ::link(QFile::encodeName(drive.path).constData(), QFile::encodeName(drive.home.filePath(QStringLiteral("別名.txt"))).constData()),
+        0);
+    QString firstCopy;
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        drive.table = tableOf(40 + attempt, QStringLiteral("試し%1").arg(attempt));
+        datafile::SaveResult saved;
+        {
+            const Faults on(drive.folder, "write:2:ENOSPC", 256);
+            saved = datafile::saveDataFile(drive.path, drive.table, qint16(40 + attempt));
+        }
+        QVERIFY(!saved.ok);
+        if (firstCopy.isEmpty())
+            firstCopy = saved.wholeCopy;
+        QCOMPARE(saved.wholeCopy, firstCopy);
+        QCOMPARE(readFile(saved.wholeCopy), encodedRecords(drive.table, qint16(40 + attempt)));
+        QCOMPARE(stateEntries().size(), 1);
+    }
+    // A failure that does not reach the file still names the copy: the file stays cut off.
+    {
+        const Faults on(drive.folder, "open:1:EACCES");
+        const datafile::SaveResult saved = datafile::saveDataFile(drive.path, drive.table, 43);
+        QVERIFY(!saved.ok);
+        QVERIFY2(saved.onDisk == OnDisk::FileMayBeIncomplete, qPrintable(saved.errorString));
+        QCOMPARE(saved.wholeCopy, firstCopy);
+    }
+    QVERIFY(datafile::saveDataFile(drive.path, drive.table, 43).ok);
+    QCOMPARE(stateEntries(), QStringList());
+}
+
+// Where the state folder is not the user's own, or there is none, no copy goes anywhere
+// else (the folder above drive A, /tmp): the file is not written over, and the user is told.
+void SaveKeepsTest::noFolderOfTheUsersOwnNoWriteInPlace_data()
+{
+    QTest::addColumn<QByteArray>("setup"); // shell commands; $S is XDG_STATE_HOME
+    QTest::addColumn<bool>("noHome");      // neither XDG_STATE_HOME nor HOME is set
+    // clang-format off
+    QTest::newRow("open to the group")   << QByteArray("mkdir -m 0770 \"$S/nadarimu\"") << false;
+    QTest::newRow("another user's")      << QByteArray("mkdir -m 0700 \"$S/nadarimu\" && chown nobody \"$S/nadarimu\"") << false;
+    QTest::newRow("a link to a folder")  << QByteArray("mkdir -m 0700 \"$S/elsewhere\" && ln -s elsewhere \"$S/nadarimu\"") << false;
+    QTest::newRow("a file in its place") << QByteArray("touch \"$S/nadarimu\"") << false;
+    QTest::newRow("no home at all")      << QByteArray("true") << true;
+    // clang-format on
+}
+
+void SaveKeepsTest::noFolderOfTheUsersOwnNoWriteInPlace()
+{
+    QFETCH(QByteArray, setup);
+    QFETCH(bool, noHome);
+    if (setup.contains("chown") && ::geteuid() != 0)
+        QSKIP("giving a folder to another user needs root");
+    const QTemporaryDir state;
+    qputenv("S", QFile::encodeName(state.path()));
+    bool ok = false;
+    const QByteArray said = run(QStringLiteral("sh"), {QStringLiteral("-c"), QString::fromLatin1(setup)}, &ok);
+    QVERIFY2(ok, said.constData());
+    const QByteArray home = qgetenv("HOME");
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+    if (noHome) {
+        qunsetenv("XDG_STATE_HOME");
+        qunsetenv("HOME");
+    }
+    const Drive drive;
+    QCOMPARE(
+        ::link(QFile::encodeName(drive.path).constData(), QFile::encodeName(drive.home.filePath(QStringLiteral("別名.txt"))).constData()),
+        0);
+    const QStringList stateBefore = entriesOf(state.path());
+    const datafile::SaveResult saved = drive.save();
+    qputenv("HOME", home);
+    qputenv("XDG_STATE_HOME", QFile::encodeName(m_state.path()));
+    QVERIFY(!saved.ok);
+    QVERIFY2(saved.onDisk == OnDisk::OldFileWhole, qPrintable(saved.errorString));
+    QVERIFY2(saved.errorString.contains(QStringLiteral("控え")), qPrintable(saved.errorString));
+    QCOMPARE(readFile(drive.path), drive.old);
+    QCOMPARE(entriesOf(state.path()), stateBefore);
+    QStringList homeEntries{QStringLiteral("A"), QStringLiteral("別名.txt")};
+    QCOMPARE(entriesOf(drive.home.path()), homeEntries);
+    QCOMPARE(entriesOf(drive.folder), QStringList{QStringLiteral("カロメス.txt")});
+}
+
+// The lock and the note of a temporary file: in XDG_RUNTIME_DIR only while it is the user's
+// own; else in the state folder; never in /tmp, whatever is there.
+void SaveKeepsTest::notesLiveOnlyInTheUsersOwnFolder_data()
+{
+    QTest::addColumn<QByteArray>("setup"); // shell commands; $R is a fresh folder to be XDG_RUNTIME_DIR
+    QTest::addColumn<bool>("unset");       // XDG_RUNTIME_DIR not set at all
+    QTest::addColumn<bool>("inRuntime");
+    // clang-format off
+    QTest::newRow("the user's own")       << QByteArray("chmod 0700 \"$R\"") << false << true;
+    QTest::newRow("not set")              << QByteArray("true")              << true  << false;
+    QTest::newRow("open to all")          << QByteArray("chmod 1777 \"$R\"") << false << false;
+    QTest::newRow("another user's")       << QByteArray("chmod 0700 \"$R\" && chown nobody \"$R\"") << false << false;
+    QTest::newRow("a link to the user's") << QByteArray("mkdir -m 0700 \"$R.real\" && rmdir \"$R\" && ln -s \"$R.real\" \"$R\"") << false << false;
+    // clang-format on
+}
+
+void SaveKeepsTest::notesLiveOnlyInTheUsersOwnFolder()
+{
+    QFETCH(QByteArray, setup);
+    QFETCH(bool, unset);
+    QFETCH(bool, inRuntime);
+    if (setup.contains("chown") && ::geteuid() != 0)
+        QSKIP("giving a folder to another user needs root");
+    const QTemporaryDir scratch;
+    const QString runtime = scratch.filePath(QStringLiteral("run"));
+    QVERIFY(QDir().mkdir(runtime));
+    qputenv("R", QFile::encodeName(runtime));
+    bool ok = false;
+    const QByteArray said = run(QStringLiteral("sh"), {QStringLiteral("-c"), QString::fromLatin1(setup)}, &ok);
+    QVERIFY2(ok, said.constData());
+    if (unset)
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    const Drive drive;
+    const QString lock = datafile::lockFilePathFor(drive.path);
+    const QString note = datafile::temporaryFileNotePath(drive.path);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+    QCOMPARE(QFileInfo(lock).absolutePath(), inRuntime ? runtime : stateFolder());
+    QCOMPARE(QFileInfo(note).absolutePath(), QFileInfo(lock).absolutePath());
+    QVERIFY(!lock.startsWith(QDir::tempPath() + QStringLiteral("/nadarimu")));
+}
+
+// A write over the file that stops half-way (as a kill or a power cut leaves it, or a
+// failure) is told at the next start with its copy, once; the copy is then the user's and
+// no later save removes it. A file whole again, or a copy never finished, leaves nothing to
+// tell, and nothing behind.
 void SaveKeepsTest::anUnfinishedInPlaceWriteIsToldOnce_data()
 {
     QTest::addColumn<QByteArray>("faults");      // on the data file's folder, at the first save
     QTest::addColumn<QByteArray>("againFaults"); // a second save in place, under these faults
     QTest::addColumn<bool>("savedAgain");        // a last save, by the rename, without faults
     QTest::addColumn<bool>("copyRemoved");       // the user removes the copy before the start
+    QTest::addColumn<bool>("rebooted");          // the runtime folder is emptied before the start
     QTest::addColumn<bool>("told");
     // clang-format off
-    QTest::newRow("the write stopped half-way")       << QByteArray("write:2:EIO")   << QByteArray()                << false << false << true;
-    QTest::newRow("the sync failed")                  << QByteArray("fsync:1:EIO")   << QByteArray()                << false << false << true;
-    QTest::newRow("stopped, then saved whole")        << QByteArray("write:2:EIO")   << QByteArray()                << true  << false << false;
-    QTest::newRow("stopped, then it would not open")  << QByteArray("write:2:EIO")   << QByteArray("open:1:EACCES") << false << false << true;
-    QTest::newRow("stopped, the copy since removed")  << QByteArray("write:2:EIO")   << QByteArray()                << false << true  << false;
-    QTest::newRow("written whole")                    << QByteArray()                << QByteArray()                << false << false << false;
-    QTest::newRow("the file could not be opened")     << QByteArray("open:1:EACCES") << QByteArray()                << false << false << false;
+    QTest::newRow("the write stopped half-way")       << QByteArray("write:2:EIO")   << QByteArray()                << false << false << false << true;
+    QTest::newRow("stopped, then a power cut")        << QByteArray("write:2:EIO")   << QByteArray()                << false << false << true  << true;
+    QTest::newRow("the sync failed, all written")     << QByteArray("fsync:1:EIO")   << QByteArray()                << false << false << false << false;
+    QTest::newRow("stopped, then saved whole")        << QByteArray("write:2:EIO")   << QByteArray()                << true  << false << false << false;
+    QTest::newRow("stopped, then it would not open")  << QByteArray("write:2:EIO")   << QByteArray("open:1:EACCES") << false << false << false << true;
+    QTest::newRow("stopped, the copy since removed")  << QByteArray("write:2:EIO")   << QByteArray()                << false << true  << false << false;
+    QTest::newRow("written whole")                    << QByteArray()                << QByteArray()                << false << false << false << false;
+    QTest::newRow("the file could not be opened")     << QByteArray("open:1:EACCES") << QByteArray()                << false << false << false << false;
     // clang-format on
 }
 
@@ -469,6 +623,7 @@ void SaveKeepsTest::anUnfinishedInPlaceWriteIsToldOnce()
     QFETCH(QByteArray, againFaults);
     QFETCH(bool, savedAgain);
     QFETCH(bool, copyRemoved);
+    QFETCH(bool, rebooted);
     QFETCH(bool, told);
     const Drive drive;
     // A second name: the save writes over the file in place.
@@ -492,16 +647,71 @@ void SaveKeepsTest::anUnfinishedInPlaceWriteIsToldOnce()
     }
     if (copyRemoved)
         QVERIFY(QFile::remove(copy));
-    // Nothing left in the runtime folder where there is nothing to tell.
-    QCOMPARE(entriesOf(m_runtime.path()).filter(QStringLiteral(".inplace")).isEmpty(), !told && !copyRemoved);
+    if (rebooted) {
+        for (const QString &name : entriesOf(m_runtime.path()))
+            QVERIFY(QFile::remove(m_runtime.filePath(name)));
+    }
     const QString atStart = datafile::takeUnfinishedInPlaceCopy(drive.path);
-    QCOMPARE(atStart, told ? copy : QString());
-    if (told)
+    QCOMPARE(atStart.isEmpty(), !told);
+    if (told) {
         QCOMPARE(readFile(atStart), drive.fresh);
+        QCOMPARE(QFileInfo(atStart).absolutePath(), stateFolder());
+        QCOMPARE(stateEntries(), QStringList{QFileInfo(atStart).fileName()});
+    } else {
+        QCOMPARE(stateEntries(), QStringList());
+    }
     QCOMPARE(datafile::takeUnfinishedInPlaceCopy(drive.path), QString());
-    QCOMPARE(entriesOf(m_runtime.path()).filter(QStringLiteral(".inplace")), QStringList());
-    if (!copy.isEmpty())
-        QFile::remove(copy);
+    // Told once, the copy is the user's: a save that succeeds leaves it.
+    QVERIFY(drive.save().ok);
+    QCOMPARE(stateEntries().size(), told ? 1 : 0);
+    if (told)
+        QVERIFY(QFile::remove(atStart));
+}
+
+// At the next start: a copy never renamed into place (killed while it was written) is
+// removed, the file untouched; a copy whose bytes the file holds (killed after the write)
+// is removed too. Neither is told.
+void SaveKeepsTest::whatACrashLeftIsSorted_data()
+{
+    QTest::addColumn<QByteArray>("faults"); // on the data file's folder: where the crash came; none: in the copy
+    QTest::addColumn<QByteArray>("file");   // "old" or "fresh": what the data file holds then
+    QTest::addColumn<bool>("told");
+    // clang-format off
+    QTest::newRow("killed while the copy was written")  << QByteArray()              << QByteArray("old")   << false;
+    QTest::newRow("killed before the file was touched") << QByteArray("write:1:EIO") << QByteArray("old")   << true;
+    QTest::newRow("killed after the file was written")  << QByteArray("fsync:1:EIO") << QByteArray("fresh") << false;
+    // clang-format on
+}
+
+void SaveKeepsTest::whatACrashLeftIsSorted()
+{
+    QFETCH(QByteArray, faults);
+    QFETCH(QByteArray, file);
+    QFETCH(bool, told);
+    const Drive drive;
+    QCOMPARE(
+        ::link(QFile::encodeName(drive.path).constData(), QFile::encodeName(drive.home.filePath(QStringLiteral("別名.txt"))).constData()),
+        0);
+    if (faults.isEmpty()) {
+        // The copy's temporary name, as a kill while it was written leaves it.
+        QVERIFY(QDir().mkpath(stateFolder()));
+        QVERIFY(QFile::setPermissions(stateFolder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        writeFile(stateFolder() + QStringLiteral("/.カロメス（控え）-") + datafile::dataFileKey(drive.path).left(8)
+                      + QStringLiteral(".txt.part"),
+                  drive.fresh.left(100));
+    } else {
+        const Faults on(drive.folder, faults, 256);
+        QVERIFY(!drive.save().ok);
+    }
+    QCOMPARE(readFile(drive.path), file == "old" ? drive.old : drive.fresh);
+    QCOMPARE(stateEntries().size(), 1);
+    const QString atStart = datafile::takeUnfinishedInPlaceCopy(drive.path);
+    QCOMPARE(atStart.isEmpty(), !told);
+    QCOMPARE(stateEntries().size(), told ? 1 : 0);
+    if (told) {
+        QCOMPARE(readFile(atStart), drive.fresh);
+        QVERIFY(QFile::remove(atStart));
+    }
 }
 
 // A file that refuses writing, in a folder that takes new files: the message says so, not

@@ -225,6 +225,15 @@ QString fileChangedQuestion(const QString &displayPath, const QString &hostPath,
         consequence = QStringLiteral("上書きすると、書き込み禁止にしたファイルが、この画面の記録に置き換わります。\n"
                                      "上書きして保存しますか？");
         break;
+    case datafile::FileChange::SameBytes:
+        what = QStringLiteral("データファイルは起動時に読み込んだあとで書き直されていますが、中身は読み込んだときと同じです。");
+        consequence = QStringLiteral("上書きしても、読み込んだときの記録はこの画面に残っています。\n上書きして保存しますか？");
+        break;
+    case datafile::FileChange::BecameUnreadable:
+        what = QStringLiteral("データファイルのアクセス権が起動時から変えられ、今は中身を読めません。"
+                              "大きさと最後に書き込まれた時刻は、読み込んだときのままです。");
+        consequence = QStringLiteral("上書きすると、今あるファイルが、この画面の記録に置き換わります。\n上書きして保存しますか？");
+        break;
     case datafile::FileChange::OtherDiskEmpty:
         what = QStringLiteral("データファイルのフォルダが、起動したときとは別のディスクの上にあります。"
                               "起動時のディスクが取り外されたか、入れ替えられたようです。"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "datafile/disk/FileStamp.h"
 #include "datafile/format/FileResult.h"
 #include "datafile/format/RecordsAsRead.h"
 #include "datafile/format/RecordsBeyondTable.h"
@@ -26,20 +27,22 @@ struct [[nodiscard]] SaveResult : FileResult {
     static SaveResult failure(OnDisk onDisk, const QString &reason);
 };
 
-// Writes bytes through file (already named, not yet open) and commits it: a new file takes
-// the old one's place, with its mode, group, ACL and extended attributes, and the folder is
-// synced. The old file itself is written over instead (see writeInPlace) where a new file
-// would not be the same file to the user: it has other names (hard links), or another
-// owner, or its group or attributes cannot be given to a new file, or the folder lets no new file be
-// made or the rename over it is refused (a sticky shared folder). Any other failure discards
-// the new content and leaves the old file untouched. First removes the temporary file a
-// killed save left, and only that file.
-SaveResult commitBytes(QSaveFile &file, const QByteArray &bytes);
+// Writes bytes through file (already named, not yet open) by the strategy chooseStrategy()
+// picks (see SaveStrategy.h): left alone when they are the bytes read (asRead) and the file
+// is still as read; a new file in the old one's place, with its owner, mode, ACL and extended
+// attributes, the folder synced; or the old file written over in place after a durable copy
+// (see writeInPlace). Where the rename turns out to be refused on the way (the folder takes
+// no new file, the group or attributes cannot be given to one, a sticky folder keeps the
+// rename from replacing another owner's file) the file is written in place instead. Any
+// other failure discards the new content and leaves the old file untouched.
+SaveResult commitBytes(QSaveFile &file, const QByteArray &bytes, const FileStamp &asRead = FileStamp());
 
 // Writes records 1..recCount to the data file at path (those unchanged since asRead with
 // the bytes they were read with), then the records the file held beyond the table, byte for
-// byte; creates the folder if needed. Writes nothing where whySaveMustNotWrite() objects.
+// byte; creates the folder if needed. Writes nothing where whySaveMustNotWrite() objects, nor
+// where the bytes are those of asReadStamp, the file as read and unchanged since.
 SaveResult saveDataFile(const QString &path, const records::RecordTable &table, qint16 recCount,
-                        const RecordsBeyondTable &beyondTable = RecordsBeyondTable(), const RecordsAsRead &asRead = RecordsAsRead());
+                        const RecordsBeyondTable &beyondTable = RecordsBeyondTable(), const RecordsAsRead &asRead = RecordsAsRead(),
+                        const FileStamp &asReadStamp = FileStamp());
 
 } // namespace datafile

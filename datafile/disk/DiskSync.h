@@ -16,8 +16,4 @@ namespace datafile {
 // old file back, or leave none.
 [[nodiscard]] int syncFolder(const QString &folder);
 
-// Gives the open file the group of the file it replaces. Where the user may not set that
-// group (or the file system has no groups) the file keeps the group it was made with.
-[[nodiscard]] int keepGroup(QFileDevice &file, const QString &oldFile);
-
 } // namespace datafile

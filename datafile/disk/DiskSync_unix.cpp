@@ -33,19 +33,6 @@ int syncFolder(const QString &folder)
     return error;
 }
 
-int keepGroup(QFileDevice &file, const QString &oldFile)
-{
-    struct stat old;
-    struct stat now;
-    if (::stat(QFile::encodeName(oldFile).constData(), &old) != 0 || ::fstat(file.handle(), &now) != 0)
-        return 0; // no old file, nothing to keep
-    if (old.st_gid == now.st_gid || ::fchown(file.handle(), uid_t(-1), old.st_gid) == 0)
-        return 0;
-    if (errno == EPERM || errno == EINVAL || errno == ENOTSUP || errno == EOPNOTSUPP)
-        return 0;
-    return errno;
-}
-
 #endif
 
 } // namespace datafile

@@ -21,9 +21,4 @@ int syncFolder(const QString &)
     return 0; // Windows writes a rename's folder entry itself; a folder cannot be flushed
 }
 
-int keepGroup(QFileDevice &, const QString &)
-{
-    return 0; // no groups: the new file takes its rights from the folder
-}
-
 } // namespace datafile

@@ -18,7 +18,7 @@ namespace datafile {
 
 namespace {
 
-QByteArray digestOf(QFile &file)
+QByteArray digestOfFile(QFile &file)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     if (!hash.addData(&file) || file.error() != QFileDevice::NoError)
@@ -27,6 +27,11 @@ QByteArray digestOf(QFile &file)
 }
 
 } // namespace
+
+QByteArray FileStamp::digestOf(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
 
 #ifdef Q_OS_UNIX
 namespace {
@@ -111,7 +116,7 @@ FileStamp FileStamp::withContents(const QString &path)
     QFile file;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && quint64(st.st_ino) == stamp.inode && quint64(st.st_dev) == stamp.device
         && file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
-        stamp.digest = digestOf(file);
+        stamp.digest = digestOfFile(file);
     else
         ::close(fd);
     return stamp;
@@ -123,7 +128,7 @@ FileStamp FileStamp::withContents(const QString &path)
     FileStamp stamp = of(path);
     QFile file(path);
     if (stamp.exists && file.open(QIODevice::ReadOnly))
-        stamp.digest = digestOf(file);
+        stamp.digest = digestOfFile(file);
     return stamp;
 }
 #endif
@@ -150,16 +155,21 @@ FileChange changeSince(const FileStamp &before, const FileStamp &now)
         return FileChange::None;
     // The time of the last write can be set back, so only the bytes themselves prove that
     // a chmod, chown or chattr was all that happened.
-    const bool sameBytes = before.device == now.device && before.inode == now.inode && before.size == now.size
-                           && before.modified == now.modified && !before.digest.isEmpty() && before.digest == now.digest;
-    if (!sameBytes)
-        return FileChange::Changed;
-    return now.writeProtected && !before.writeProtected ? FileChange::BecameWriteProtected : FileChange::AttributesChanged;
+    const bool sameFile = before.device == now.device && before.inode == now.inode;
+    const bool sameBytes = before.size == now.size && !before.digest.isEmpty() && before.digest == now.digest;
+    if (sameBytes && sameFile && before.modified == now.modified)
+        return now.writeProtected && !before.writeProtected ? FileChange::BecameWriteProtected : FileChange::AttributesChanged;
+    if (sameBytes)
+        return FileChange::SameBytes; // a copy put back, a file truncated and restored
+    // A chmod that takes the read right away leaves the bytes unknown, not changed.
+    if (sameFile && now.digest.isEmpty() && !before.digest.isEmpty() && before.size == now.size && before.modified == now.modified)
+        return FileChange::BecameUnreadable;
+    return FileChange::Changed;
 }
 
 bool changeNeedsQuestion(FileChange change)
 {
-    return change != FileChange::None && change != FileChange::AttributesChanged;
+    return change != FileChange::None && change != FileChange::AttributesChanged && change != FileChange::SameBytes;
 }
 
 } // namespace datafile

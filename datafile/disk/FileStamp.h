@@ -26,6 +26,8 @@ struct FileStamp {
     static FileStamp of(const QString &path);
     // As of, with the digest and the folder's disk: what the check at 終了 compares.
     static FileStamp withContents(const QString &path);
+    // The digest withContents() gives a file of these bytes.
+    static QByteArray digestOf(const QByteArray &bytes);
     friend bool operator==(const FileStamp &a, const FileStamp &b);
 };
 
@@ -33,6 +35,8 @@ enum class FileChange {
     None,                 // the same file, or nothing can be told
     Changed,              // another content or another file in its place
     AttributesChanged,    // the same bytes in the same file; only its mode, owner or attributes differ
+    SameBytes,            // written again or replaced, but with the very bytes read: nothing would be lost
+    BecameUnreadable,     // the same file, its size and time as read, but its bytes may no longer be read
     BecameWriteProtected, // as AttributesChanged, and now it may not be written
     Appeared,             // there was no file at start-up, now there is one
     Removed,              // there was one, now there is none

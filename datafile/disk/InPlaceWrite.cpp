@@ -1,167 +1,125 @@
 #include "datafile/disk/InPlaceWrite.h"
 
-#include "datafile/disk/DiskSync.h"
 #include "datafile/disk/InstanceLock.h"
+#include "datafile/disk/JournalFiles.h"
+#include "datafile/disk/PrivateFolder.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-
-#include <cerrno>
-
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#endif
 
 namespace datafile {
 
 namespace {
 
-constexpr int MaxCopyNames = 100;
-
-// カロメス.txt → カロメス（控え）.txt, then カロメス（控え 2）.txt and on: an earlier copy
-// the user has not yet dealt with is never overwritten.
-QString copyName(const QString &fileName, int n)
+// カロメス.txt → カロメス（控え）-1a2b3c4d.txt: the data file's key tells whose journal it is.
+QString journalName(const QString &dataFile)
 {
-    const QFileInfo info(fileName);
-    const QString mark = n == 1 ? QStringLiteral("（控え）") : QStringLiteral("（控え %1）").arg(n);
-    const QString suffix = info.suffix();
-    return suffix.isEmpty() ? info.completeBaseName() + mark : info.completeBaseName() + mark + u'.' + suffix;
+    const QFileInfo info(dataFile);
+    const QString mark = QStringLiteral("（控え）-") + dataFileKey(dataFile).left(8);
+    return info.suffix().isEmpty() ? info.completeBaseName() + mark : info.completeBaseName() + mark + u'.' + info.suffix();
 }
 
-bool writeAll(QFile &file, const QByteArray &bytes)
+QString partName(const QString &dataFile)
 {
-    errno = 0;
-    return file.write(bytes) == bytes.size();
+    return u'.' + journalName(dataFile) + QStringLiteral(".part");
 }
 
-// The copy, complete and on the disk; error is set and the path is empty when none was made.
-QString makeWholeCopy(const QString &fileName, const QByteArray &bytes, const QString &folder, int &error)
+// カロメス（控え 2024-05-01 10.20.30）.txt: a copy the user has been told of.
+QString toldName(const QString &dataFile, int n)
 {
-    error = 0;
-    for (int n = 1; n <= MaxCopyNames; ++n) {
-        const QString path = QDir(folder).filePath(copyName(fileName, n));
-        QFile copy(path);
-        errno = 0;
-        if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
-            if (errno == EEXIST)
-                continue;
-            error = errno;
-            return QString();
-        }
-        copy.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner); // records of people: for this user only
-        if (!writeAll(copy, bytes) || (error = syncFile(copy)) != 0) {
-            error = error != 0 ? error : errno;
-            copy.remove();
-            return QString();
-        }
-        copy.close();
-        if ((error = syncFolder(folder)) != 0) {
-            QFile::remove(path);
-            return QString();
-        }
-        return path;
-    }
-    error = EEXIST;
-    return QString();
+    const QFileInfo info(dataFile);
+    QString mark = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh.mm.ss"));
+    if (n > 1)
+        mark += QStringLiteral(" %1").arg(n);
+    mark = QStringLiteral("（控え %1）").arg(mark);
+    return info.suffix().isEmpty() ? info.completeBaseName() + mark : info.completeBaseName() + mark + u'.' + info.suffix();
 }
 
-QString unfinishedWriteNotePath(const QString &dataFile)
+QByteArray contentsOf(const QString &path, bool &ok)
 {
-    return lockFilePathFor(dataFile) + QStringLiteral(".inplace");
-}
-
-// Returns false when no note could be written: the write goes on, as it always did.
-bool noteUnfinishedWrite(const QString &target, const QString &wholeCopy)
-{
-    QSaveFile note(unfinishedWriteNotePath(target));
-    if (!note.open(QIODevice::WriteOnly))
-        return false;
-    note.write(wholeCopy.toUtf8());
-    return note.commit();
-}
-
-bool isRefusal(int error)
-{
-    return error == EACCES || error == EPERM || error == EROFS;
+    QFile file(path);
+    ok = file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = ok ? file.readAll() : QByteArray();
+    ok = ok && file.error() == QFileDevice::NoError;
+    return bytes;
 }
 
 } // namespace
 
-QString wholeCopyFolderFor(const QString &dataFile)
-{
-    const QString above = QFileInfo(QFileInfo(dataFile).absolutePath()).absolutePath();
-#ifdef Q_OS_UNIX
-    struct stat status;
-    if (::stat(QFile::encodeName(above).constData(), &status) == 0 && (status.st_mode & S_IWOTH))
-        return QFileInfo(lockFilePathFor(dataFile)).absolutePath();
-#endif
-    return above;
-}
-
-InPlaceOutcome writeInPlace(const QString &target, const QByteArray &bytes, const QString &copyFolder)
+InPlaceOutcome writeInPlace(const QString &target, const QByteArray &bytes)
 {
     InPlaceOutcome outcome;
-    const QString fileName = QFileInfo(target).fileName();
-    outcome.wholeCopy = makeWholeCopy(fileName, bytes, copyFolder, outcome.error);
-    // A shared drive A whose folder above is another user's (root's nadarimu/ over a
-    // sticky A/) takes no copy there; without one, every save would fail for good.
-    const QString privateFolder = QFileInfo(lockFilePathFor(target)).absolutePath();
-    if (outcome.wholeCopy.isEmpty() && isRefusal(outcome.error) && QDir(copyFolder) != QDir(privateFolder)) {
-        // Where this fails too, the reason kept is copyFolder's, the folder the message names.
-        int privateError = 0;
-        outcome.wholeCopy = makeWholeCopy(fileName, bytes, privateFolder, privateError);
-        if (!outcome.wholeCopy.isEmpty())
-            outcome.error = 0;
-    }
-    if (outcome.wholeCopy.isEmpty()) {
+    const PrivateFolder folder = stateFolder();
+    if (!folder.ok()) {
         outcome.stage = InPlaceOutcome::NoCopy;
+        outcome.error = folder.error;
         return outcome;
     }
-
-    QFile file(target);
-    errno = 0;
-    // Not emptied at the open: a file that does not open keeps the note of an earlier write
-    // that left it incomplete.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::ExistingOnly | QIODevice::Unbuffered)) {
-        outcome.stage = InPlaceOutcome::NotOpened;
-        outcome.error = errno;
-        QFile::remove(outcome.wholeCopy);
-        outcome.wholeCopy.clear();
+    outcome.copyFolder = folder.path;
+    const QString journal = QDir(folder.path).filePath(journalName(target));
+    const bool wasIncomplete = QFileInfo::exists(journal); // an earlier write over the file never finished
+    if ((outcome.error = writeDurably(folder.path, journalName(target), partName(target), bytes, target)) != 0) {
+        outcome.stage = InPlaceOutcome::NoCopy;
+        if (wasIncomplete)
+            outcome.wholeCopy = journal; // the earlier copy, or this one: whole either way
+        else
+            static_cast<void>(removeDurably(folder.path, journalName(target))); // renamed, but not surely on the disk
         return outcome;
     }
-    static_cast<void>(noteUnfinishedWrite(target, outcome.wholeCopy));
-    // Emptied first, so that what a failure leaves is the start of the new content.
-    errno = 0;
-    if (!file.resize(0) || !writeAll(file, bytes) || (outcome.error = syncFile(file)) != 0) {
-        outcome.stage = InPlaceOutcome::WriteFailed;
-        outcome.error = outcome.error != 0 ? outcome.error : errno;
+    bool opened = false;
+    if ((outcome.error = overwrite(target, bytes, opened)) != 0) {
+        outcome.stage = opened ? InPlaceOutcome::WriteFailed : InPlaceOutcome::NotOpened;
+        if (opened || wasIncomplete)
+            outcome.wholeCopy = journal;
+        else
+            static_cast<void>(removeDurably(folder.path, journalName(target))); // the file was not touched
         return outcome;
     }
-    file.close();
-    forgetUnfinishedInPlaceWrite(target);
-    QFile::remove(outcome.wholeCopy);
-    static_cast<void>(syncFolder(QFileInfo(outcome.wholeCopy).absolutePath()));
-    outcome.wholeCopy.clear();
+    // The file is whole; a copy this fails to remove is found whole at the next start.
+    static_cast<void>(removeDurably(folder.path, journalName(target)));
     return outcome;
 }
 
-void forgetUnfinishedInPlaceWrite(const QString &target)
+QString unfinishedInPlaceCopy(const QString &dataFile)
 {
-    QFile::remove(unfinishedWriteNotePath(target));
+    const PrivateFolder folder = stateFolder();
+    const QString journal = folder.ok() ? QDir(folder.path).filePath(journalName(dataFile)) : QString();
+    return !journal.isEmpty() && QFileInfo::exists(journal) ? journal : QString();
+}
+
+void forgetUnfinishedInPlaceWrite(const QString &dataFile)
+{
+    const PrivateFolder folder = stateFolder();
+    if (folder.ok())
+        static_cast<void>(removeDurably(folder.path, journalName(dataFile)));
 }
 
 QString takeUnfinishedInPlaceCopy(const QString &dataFile)
 {
-    const QString notePath = unfinishedWriteNotePath(dataFile);
-    QFile note(notePath);
-    if (!note.open(QIODevice::ReadOnly))
+    const PrivateFolder folder = stateFolder();
+    if (!folder.ok())
         return QString();
-    const QString copy = QString::fromUtf8(note.read(8192));
-    note.close();
-    QFile::remove(notePath);
-    return !copy.isEmpty() && QFileInfo(copy).isFile() ? copy : QString();
+    // Never renamed into place, so never complete: the file was not touched after it.
+    static_cast<void>(removeDurably(folder.path, partName(dataFile)));
+    const QString journal = QDir(folder.path).filePath(journalName(dataFile));
+    if (!QFileInfo::exists(journal))
+        return QString();
+    bool copyRead = false;
+    bool fileRead = false;
+    const QByteArray copy = contentsOf(journal, copyRead);
+    const QByteArray file = contentsOf(dataFile, fileRead);
+    if (copyRead && fileRead && copy == file) {
+        static_cast<void>(removeDurably(folder.path, journalName(dataFile))); // the write had finished
+        return QString();
+    }
+    for (int n = 1; n <= 9; ++n) {
+        const QString told = toldName(dataFile, n);
+        if (renameDurably(folder.path, journalName(dataFile), told) == 0)
+            return QDir(folder.path).filePath(told);
+    }
+    return journal; // told again at the next start, rather than never
 }
 
 } // namespace datafile

@@ -14,33 +14,30 @@ struct InPlaceOutcome {
         WriteFailed, // the file is incomplete; the whole copy stays at wholeCopy
     };
     Stage stage = Written;
-    int error = 0; // errno of the failure, 0 when unknown
-    QString wholeCopy;
+    int error = 0;      // as systemReason() takes it, 0 when unknown
+    QString wholeCopy;  // set whenever the file may be incomplete: by this write or an earlier one
+    QString copyFolder; // where the copy goes; empty when this user has no folder of its own
 };
 
-// Where the whole copy of an in-place write of dataFile goes: the folder above the data
-// file's folder (as named, links not followed), so ~/.local/share/nadarimu for drive A.
-// Not beside the file: the data folder may let no new file be made, or be the very disk
-// that fails; the folder above is the user's own. Where that folder is open to everyone
-// (/tmp), a copy of people's records does not belong there: it goes to the runtime folder,
-// where the instance lock lives, which only this user may enter.
-QString wholeCopyFolderFor(const QString &dataFile);
+// Writes bytes over the file at target itself, keeping its inode, links, owner, mode, ACL
+// and attributes. The copy is the journal: before the file is touched, the complete new
+// content is on the disk in the state folder (see stateFolder()), written, synced and its
+// folder synced; the file is opened without being emptied, written from its start, cut to
+// size and synced; only then is the copy removed. So at any moment, a crash or a power cut
+// included, either the file is as it was, or the copy is there and complete. One copy per
+// data file: a later write replaces it, so copies never pile up.
+InPlaceOutcome writeInPlace(const QString &target, const QByteArray &bytes);
 
-// Writes bytes over the file at target itself, keeping its inode, links, owner, mode, ACL and
-// attributes. First the complete new content goes to a copy in copyFolder, on the disk, so
-// that a failure half-way loses nothing: the copy stays and the user is told where. Where
-// copyFolder refuses it, the copy goes to the runtime folder. After a write that succeeded
-// the copy is removed.
-InPlaceOutcome writeInPlace(const QString &target, const QByteArray &bytes, const QString &copyFolder);
+// The journal of an in-place write of dataFile that has not finished, when there is one.
+QString unfinishedInPlaceCopy(const QString &dataFile);
 
-// A killed in-place write leaves an incomplete file and nobody told of the copy: while the
-// file is being written over, the copy's path is noted beside the instance lock. The note
-// goes once the file is whole again (this write, or a later save), and stays after a
-// failure, when the file is incomplete.
-void forgetUnfinishedInPlaceWrite(const QString &target);
+// The file is whole again (saved by rename): its journal goes.
+void forgetUnfinishedInPlaceWrite(const QString &dataFile);
 
-// The whole copy of an in-place write of dataFile that never finished, when it is still
-// there; empty otherwise. The note is dropped, so that the user is told once.
+// At start-up: the copy an in-place write of dataFile left when it never finished (a kill,
+// a power cut, a failure), or empty. A copy whose bytes the file holds already is removed;
+// an unfinished one is renamed to a name of its own with the time, so that the user is told
+// of it once and no later save removes it. A copy that was never complete is removed.
 QString takeUnfinishedInPlaceCopy(const QString &dataFile);
 
 } // namespace datafile

@@ -1,5 +1,7 @@
 #include "datafile/disk/InstanceLock.h"
 
+#include "datafile/disk/PrivateFolder.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -7,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QStandardPaths>
 #include <QSysInfo>
 
 namespace datafile {
@@ -30,22 +31,19 @@ QString realPath(const QString &path)
     return real;
 }
 
-QString lockFolder()
-{
-#ifdef Q_OS_WIN
-    return QDir::tempPath();
-#else
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return runtime.isEmpty() ? QDir::tempPath() : runtime;
-#endif
-}
-
 } // namespace
+
+QString dataFileKey(const QString &dataFilePath)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(realPath(dataFilePath).toUtf8(), QCryptographicHash::Sha256).toHex().left(32));
+}
 
 QString lockFilePathFor(const QString &dataFilePath)
 {
-    const QByteArray key = QCryptographicHash::hash(realPath(dataFilePath).toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
-    return QDir(lockFolder()).filePath(QStringLiteral("nadarimu-%1.lock").arg(QString::fromLatin1(key)));
+    const PrivateFolder folder = runtimeFolder();
+    if (!folder.ok())
+        return QString();
+    return QDir(folder.path).filePath(QStringLiteral("nadarimu-%1.lock").arg(dataFileKey(dataFilePath)));
 }
 
 InstanceLock::InstanceLock(const QString &dataFilePath)
@@ -60,6 +58,8 @@ InstanceLock::~InstanceLock() = default;
 
 InstanceLock::Outcome InstanceLock::tryTake()
 {
+    if (m_path.isEmpty())
+        return Unavailable; // no folder of this user's own to hold it
     if (m_lock->isLocked() || m_lock->tryLock(0))
         return Taken;
     // Qt fails without an error for a lock file it cannot make sense of.

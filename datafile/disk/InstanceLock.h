@@ -11,8 +11,7 @@ namespace datafile {
 // Only one copy of the program works on a data file at a time: the second would read
 // the same records and, at exit, overwrite what the first one saved.
 //
-// The lock is a file in the user's runtime folder (on Windows the user's temporary
-// folder), named after the data file's real path. Not beside the data file: a
+// The lock is a file in the user's own runtime folder (see runtimeFolder()), named after the data file's real path. Not beside the data file: a
 // write-protected floppy or a shared folder where the user may change only the data
 // file could hold no lock, and a lock left there by a crash would be a stray file on the
 // user's disk. The lock records the owner's process; a lock whose process has ended
@@ -46,8 +45,11 @@ private:
     std::unique_ptr<QLockFile> m_lock;
 };
 
-// The lock file for the data file at dataFilePath. Links and "." or ".." are resolved,
-// so two spellings of one file share one lock.
+// The lock file for the data file at dataFilePath, in runtimeFolder(); empty when there is
+// none. Links and "." or ".." are resolved, so two spellings of one file share one lock.
 QString lockFilePathFor(const QString &dataFilePath);
+
+// What names the data file among this user's notes and copies: a digest of its real path.
+QString dataFileKey(const QString &dataFilePath);
 
 } // namespace datafile

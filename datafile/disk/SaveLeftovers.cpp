@@ -17,15 +17,16 @@ namespace datafile {
 
 namespace {
 
-// What the note says: "device inode birth", the folder, the data file's name, a line each.
-// An inode number is used again as soon as its file is removed, so a file the user makes
-// later can have it: the birth time, where the system tells it, tells them apart.
+// What the note says: "device inode birth size modified" on one line. An inode number is
+// used again as soon as its file is removed, so a file the user makes later can have it:
+// the birth time, where the system tells it, tells them apart; where it does not (ext2),
+// the size and the time of the last write, which the note takes once the file is written.
 struct Noted {
     quint64 device = 0;
     quint64 inode = 0;
     QByteArray birth; // seconds.nanoseconds; empty when unknown
-    QString folder;
-    QString fileName;
+    qint64 size = -1;
+    qint64 modified = -1; // nanoseconds
 };
 
 bool readNote(const QString &notePath, Noted &noted)
@@ -33,20 +34,16 @@ bool readNote(const QString &notePath, Noted &noted)
     QFile note(notePath);
     if (!note.open(QIODevice::ReadOnly))
         return false;
-    const QList<QByteArray> lines = note.read(8192).split('\n');
-    if (lines.size() < 3)
+    const QList<QByteArray> numbers = note.read(8192).trimmed().split(' ');
+    if (numbers.size() != 5)
         return false;
-    const QList<QByteArray> numbers = lines[0].split(' ');
-    bool deviceOk = false;
-    bool inodeOk = false;
-    if (numbers.size() != 3)
-        return false;
-    noted.device = numbers[0].toULongLong(&deviceOk);
-    noted.inode = numbers[1].toULongLong(&inodeOk);
+    bool ok[4] = {};
+    noted.device = numbers[0].toULongLong(&ok[0]);
+    noted.inode = numbers[1].toULongLong(&ok[1]);
     noted.birth = numbers[2] == "-" ? QByteArray() : numbers[2];
-    noted.folder = QString::fromUtf8(lines[1]);
-    noted.fileName = QString::fromUtf8(lines[2]);
-    return deviceOk && inodeOk && !noted.folder.isEmpty() && !noted.fileName.isEmpty();
+    noted.size = numbers[3].toLongLong(&ok[2]);
+    noted.modified = numbers[4].toLongLong(&ok[3]);
+    return ok[0] && ok[1] && ok[2] && ok[3];
 }
 
 #ifdef Q_OS_UNIX
@@ -66,14 +63,33 @@ QByteArray birthOf(int fd, const QByteArray &path)
     return QByteArray();
 }
 
+qint64 modifiedOf(const struct stat &status)
+{
+    return qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+}
+
 // Still the file that was noted, and nothing a person could have made of it: a hard link
-// the user added to it since would give it a second name.
+// the user added to it since would give it a second name, a write another time.
 bool isNotedFile(const QString &path, const Noted &noted)
 {
     const QByteArray name = QFile::encodeName(path);
     struct stat status;
     return ::lstat(name.constData(), &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink == 1 && status.st_uid == ::geteuid()
-           && quint64(status.st_dev) == noted.device && quint64(status.st_ino) == noted.inode && birthOf(-1, name) == noted.birth;
+           && quint64(status.st_dev) == noted.device && quint64(status.st_ino) == noted.inode && birthOf(-1, name) == noted.birth
+           && qint64(status.st_size) == noted.size && modifiedOf(status) == noted.modified;
+}
+
+// The names Qt gives a save's temporary file: the data file's name, a dot and six letters
+// or digits. A file renamed by the user (カロメス.txt.keep, .bak) no longer has one.
+bool isTemporaryName(const QString &name, const QString &fileName)
+{
+    if (name.size() != fileName.size() + 7 || !name.startsWith(fileName + u'.'))
+        return false;
+    for (const QChar c : name.mid(fileName.size() + 1)) {
+        if (c.unicode() > 127 || !c.isLetterOrNumber())
+            return false;
+    }
+    return true;
 }
 #endif
 
@@ -81,7 +97,8 @@ bool isNotedFile(const QString &path, const Noted &noted)
 
 QString temporaryFileNotePath(const QString &dataFile)
 {
-    return lockFilePathFor(dataFile) + QStringLiteral(".temp");
+    const QString lock = lockFilePathFor(dataFile);
+    return lock.isEmpty() ? QString() : lock + QStringLiteral(".temp");
 }
 
 bool noteTemporaryFile(const QString &dataFile, int fd)
@@ -90,14 +107,16 @@ bool noteTemporaryFile(const QString &dataFile, int fd)
     struct stat status;
     if (::fstat(fd, &status) != 0)
         return false;
-    const QFileInfo info(dataFile);
-    QSaveFile note(temporaryFileNotePath(dataFile));
+    const QString notePath = temporaryFileNotePath(dataFile);
+    if (notePath.isEmpty())
+        return false;
+    QSaveFile note(notePath);
     if (!note.open(QIODevice::WriteOnly))
         return false;
     const QByteArray birth = birthOf(fd, QByteArray());
     note.write(QByteArray::number(quint64(status.st_dev)) + ' ' + QByteArray::number(quint64(status.st_ino)) + ' '
-               + (birth.isEmpty() ? QByteArray("-") : birth) + '\n');
-    note.write(info.absolutePath().toUtf8() + '\n' + info.fileName().toUtf8() + '\n');
+               + (birth.isEmpty() ? QByteArray("-") : birth) + ' ' + QByteArray::number(qint64(status.st_size)) + ' '
+               + QByteArray::number(modifiedOf(status)) + '\n');
     return note.commit();
 #else
     Q_UNUSED(dataFile);
@@ -108,13 +127,17 @@ bool noteTemporaryFile(const QString &dataFile, int fd)
 
 void forgetTemporaryFile(const QString &dataFile)
 {
-    QFile::remove(temporaryFileNotePath(dataFile));
+    const QString notePath = temporaryFileNotePath(dataFile);
+    if (!notePath.isEmpty())
+        QFile::remove(notePath);
 }
 
 bool removeKilledSaveLeftover(const QString &dataFile)
 {
     const QString notePath = temporaryFileNotePath(dataFile);
     Noted noted;
+    if (notePath.isEmpty())
+        return false;
     if (!readNote(notePath, noted)) {
         QFile::remove(notePath);
         return false;
@@ -122,13 +145,14 @@ bool removeKilledSaveLeftover(const QString &dataFile)
     bool removed = false;
 #ifdef Q_OS_UNIX
     // The temporary file is named after the data file; it gets its name only at the rename
-    // when the system can make unnamed files, so the note cannot hold the name itself.
-    // The name only narrows the search: what is removed is the noted file.
-    const QDir folder(noted.folder);
-    const QStringList names = folder.entryList({noted.fileName + QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System);
+    // when the system can make unnamed files, so the note cannot hold the name itself. Only
+    // the data file's own folder is looked in, whatever any note says.
+    const QFileInfo data(dataFile);
+    const QDir folder(data.absolutePath());
+    const QStringList names = folder.entryList({data.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : names) {
         const QString path = folder.filePath(name);
-        if (name != noted.fileName && isNotedFile(path, noted)) {
+        if (isTemporaryName(name, data.fileName()) && isNotedFile(path, noted)) {
             removed = ::unlink(QFile::encodeName(path).constData()) == 0;
             break;
         }

@@ -11,7 +11,7 @@ LABEL_AT="55x17+328+168"
 WAIT_SECONDS=${WAIT_SECONDS:-30}
 
 work=$(mktemp -d)
-export XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
+export XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run" XDG_STATE_HOME="$work/state"
 mkdir -p "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 DATA_FILE="$XDG_DATA_HOME/nadarimu/A/カロメス.txt"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -111,7 +112,12 @@ std::string pathAt(int dirfd, const char *path)
         char cwd[4096];
         base = ::getcwd(cwd, sizeof cwd) ? cwd : "";
     } else {
-        base = pathOf(dirfd);
+        // The folder's own path, as the system has it: also for one opened unwatched.
+        char link[64];
+        std::snprintf(link, sizeof link, "/proc/self/fd/%d", dirfd);
+        char folder[4096];
+        const ssize_t size = shim::real<ssize_t (*)(const char *, char *, size_t)>("readlink")(link, folder, sizeof folder - 1);
+        base = size > 0 ? std::string(folder, size_t(size)) : pathOf(dirfd);
     }
     return base + '/' + path;
 }

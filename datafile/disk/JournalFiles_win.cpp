@@ -1,0 +1,67 @@
+#include "datafile/disk/JournalFiles.h"
+
+#include "datafile/disk/DiskSync.h"
+#include "datafile/disk/SystemReason.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <windows.h>
+
+namespace datafile {
+
+namespace {
+
+int errorOr(int error)
+{
+    return error != 0 ? error : ERROR_GEN_FAILURE;
+}
+
+} // namespace
+
+int writeDurably(const QString &folder, const QString &name, const QString &partName, const QByteArray &bytes, const QString &)
+{
+    const QString part = QDir(folder).filePath(partName);
+    QFile::remove(part);
+    QFile copy(part);
+    clearSystemError();
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+        return errorOr(lastSystemError());
+    int error = copy.write(bytes) == bytes.size() ? syncFile(copy) : errorOr(lastSystemError());
+    copy.close();
+    const std::wstring from = QDir::toNativeSeparators(part).toStdWString();
+    const std::wstring to = QDir::toNativeSeparators(QDir(folder).filePath(name)).toStdWString();
+    if (error == 0 && !MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        error = int(GetLastError());
+    if (error != 0)
+        QFile::remove(part);
+    return error;
+}
+
+int removeDurably(const QString &folder, const QString &name)
+{
+    const QString path = QDir(folder).filePath(name);
+    clearSystemError();
+    return !QFile::exists(path) || QFile::remove(path) ? 0 : errorOr(lastSystemError());
+}
+
+int renameDurably(const QString &folder, const QString &from, const QString &to)
+{
+    clearSystemError();
+    return QDir(folder).rename(from, to) ? 0 : errorOr(lastSystemError());
+}
+
+int overwrite(const QString &target, const QByteArray &bytes, bool &opened)
+{
+    QFile file(target);
+    clearSystemError();
+    // ReadWrite, as WriteOnly would empty the file at the open.
+    opened = file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered);
+    if (!opened)
+        return errorOr(lastSystemError());
+    if (file.write(bytes) != bytes.size() || !file.resize(bytes.size()))
+        return errorOr(lastSystemError());
+    return syncFile(file);
+}
+
+} // namespace datafile

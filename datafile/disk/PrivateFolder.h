@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+namespace datafile {
+
+// Folders that only this user can write: the instance lock, the notes of a save and the
+// in-place write's copy live only there. A folder that another user owns, or may write, or a
+// link in its place, is never used: what lies in it could be planted. There is no fallback
+// to a shared folder (/tmp); where no own folder can be had, the path is empty and error
+// says why, and the save goes on without what would have lived there, or says so.
+struct PrivateFolder {
+    QString path;
+    int error = 0; // as systemReason() takes it, when path is empty
+
+    bool ok() const { return !path.isEmpty(); }
+};
+
+// Kept across a reboot: $XDG_STATE_HOME/nadarimu, by default ~/.local/state/nadarimu
+// (on Windows the user's local application data), made mode 0700 when missing.
+PrivateFolder stateFolder();
+
+// Emptied at every boot, where the lock and the note of a temporary file belong: the
+// runtime folder ($XDG_RUNTIME_DIR) when it is this user's own; else the state folder.
+// On Windows the user's temporary folder, which lies in the user's own profile.
+PrivateFolder runtimeFolder();
+
+#ifndef Q_OS_WIN
+// Opens folder (not following a link) and checks on that descriptor that it is a folder
+// of this user's, mode 0700 or closer. As root, one of the owner of the folder above is
+// taken too: root run with a user's HOME keeps that user's folder the user's. The
+// descriptor, or -1 with errno set (EPERM for a folder that fails the check).
+int openOwnFolder(const QString &folder);
+#endif
+
+} // namespace datafile

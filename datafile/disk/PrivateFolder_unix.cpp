@@ -1,0 +1,94 @@
+#include "datafile/disk/PrivateFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace datafile {
+
+namespace {
+
+QString absoluteFolderIn(const char *variable)
+{
+    const QString folder = qEnvironmentVariable(variable);
+    return QDir::isAbsolutePath(folder) ? QDir::cleanPath(folder) : QString();
+}
+
+// folder, checked and made if missing; its parents are made as the user's umask says.
+PrivateFolder checked(const QString &folder, bool make)
+{
+    PrivateFolder result;
+    if (folder.isEmpty()) {
+        result.error = ENOENT;
+        return result;
+    }
+    const QByteArray name = QFile::encodeName(folder);
+    const QString above = QFileInfo(folder).absolutePath();
+    if (make)
+        QDir().mkpath(above);
+    // Root run with another user's HOME (sudo keeps it on some systems) makes that user's
+    // folder: the user must be able to use it afterwards, and to read the copies in it.
+    struct stat parent;
+    const bool inOthersHome = ::geteuid() == 0 && ::stat(QFile::encodeName(above).constData(), &parent) == 0 && parent.st_uid != 0;
+    if (make && ::mkdir(name.constData(), 0700) == 0 && inOthersHome)
+        static_cast<void>(::lchown(name.constData(), parent.st_uid, parent.st_gid));
+    const int fd = openOwnFolder(folder);
+    if (fd < 0) {
+        result.error = errno;
+        return result;
+    }
+    ::close(fd);
+    result.path = folder;
+    return result;
+}
+
+} // namespace
+
+int openOwnFolder(const QString &folder)
+{
+    struct stat above;
+    const bool aboveKnown = ::stat(QFile::encodeName(QFileInfo(folder).absolutePath()).constData(), &above) == 0;
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat status;
+    if (::fstat(fd, &status) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    const bool ownersOwn = status.st_uid == ::geteuid() || (::geteuid() == 0 && aboveKnown && status.st_uid == above.st_uid);
+    if (!S_ISDIR(status.st_mode) || !ownersOwn || (status.st_mode & 077) != 0) {
+        ::close(fd);
+        errno = EPERM;
+        return -1;
+    }
+    return fd;
+}
+
+PrivateFolder stateFolder()
+{
+    QString state = absoluteFolderIn("XDG_STATE_HOME");
+    if (state.isEmpty()) {
+        const QString home = absoluteFolderIn("HOME");
+        if (!home.isEmpty())
+            state = home + QStringLiteral("/.local/state");
+    }
+    return checked(state.isEmpty() ? QString() : state + QStringLiteral("/nadarimu"), true);
+}
+
+PrivateFolder runtimeFolder()
+{
+    // Not Qt's runtime location: without XDG_RUNTIME_DIR it makes one under /tmp, where
+    // another user may have made it first.
+    const PrivateFolder runtime = checked(absoluteFolderIn("XDG_RUNTIME_DIR"), false);
+    return runtime.ok() ? runtime : stateFolder();
+}
+
+} // namespace datafile

@@ -1,0 +1,26 @@
+#include "datafile/disk/SaveStrategy.h"
+
+#include "datafile/disk/PathLook.h"
+
+namespace datafile {
+
+StrategyChoice chooseStrategy(const QString &target, const QByteArray &bytes, const FileStamp &asRead)
+{
+    StrategyChoice choice;
+    if (lookAt(target).kind != PathKind::File) {
+        choice.strategy = SaveStrategy::Create;
+        return choice;
+    }
+    if (asRead.exists && asRead.size == bytes.size() && !asRead.digest.isEmpty() && asRead.digest == FileStamp::digestOf(bytes)) {
+        choice.strategy = SaveStrategy::LeaveAlone;
+        return choice;
+    }
+    choice.why = whyNobodyMayWrite(target);
+    if (!choice.why.isEmpty())
+        choice.strategy = SaveStrategy::Refuse;
+    else if (keepsItselfOnlyInPlace(target))
+        choice.strategy = SaveStrategy::InPlace;
+    return choice;
+}
+
+} // namespace datafile

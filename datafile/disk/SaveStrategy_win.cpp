@@ -1,0 +1,34 @@
+#include "datafile/disk/SaveStrategy.h"
+
+#include "datafile/disk/SystemReason.h"
+
+#include <QFileInfo>
+
+#include <windows.h>
+
+namespace datafile {
+
+QString whyNobodyMayWrite(const QString &target)
+{
+    // The read-only attribute: QSaveFile would refuse such a file itself, in English.
+    if (!QFileInfo(target).isWritable())
+        return QStringLiteral("ファイルが書き込み禁止になっています（%1）。").arg(noPermissionReason());
+    return QString();
+}
+
+bool keepsItselfOnlyInPlace(const QString &)
+{
+    return false;
+}
+
+bool isFolderRefusal(int error)
+{
+    return error == ERROR_ACCESS_DENIED;
+}
+
+bool isRenameRefusal(int)
+{
+    return false;
+}
+
+} // namespace datafile
