@@ -20,6 +20,8 @@ count_boxes() {
   local tenths=$1 box count=0
   while [ "$tenths" -gt 0 ] && [ "$count" -le "$BASE_BOXES" ]; do
     if box=$(box_up); then
+      # CRASH_SHOTS: a folder where each box is kept as a screenshot, to see what it said.
+      [ -z "${CRASH_SHOTS:-}" ] || import -window root "$CRASH_SHOTS/$PATHNAME-$K-$(date +%s%N).png" 2>/dev/null || true
       keys Return
       wait_until window_gone "$box" || true
       count=$((count + 1))

@@ -20,6 +20,8 @@ mount --bind "$out/tree" "$R"
 . "$HERE/../xsession.sh"
 chmod 755 "$work"
 export XDG_DATA_HOME="$R/data" XDG_RUNTIME_DIR="$R/run" HOME="$R/home"
+# The state folder is the default one, in the home under the root.
+unset XDG_STATE_HOME
 export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"; chmod 777 "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
 DATA_FILE="$R/data/nadarimu/A/カロメス.txt"
