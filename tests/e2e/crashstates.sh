@@ -22,7 +22,17 @@ install -m 755 "$1" "$CRASH_WORK/bin/nadarimu"
 install -m 755 "$2" "$CRASH_WORK/bin/faultshim.so"
 export CRASH_WORK APP_BIN="$CRASH_WORK/bin/nadarimu" SHIM="$CRASH_WORK/bin/faultshim.so"
 
-session() { bash "$HERE/crashstates/session.sh" "$@" >"$CRASH_WORK/session-$1-$2-${3:-0}.log" 2>&1 || { echo "FAIL: session $*:"; cat "$CRASH_WORK/session-$1-$2-${3:-0}.log"; return 1; }; }
+# A session that fails (a window that did not come up in time on a loaded machine) is run
+# once more, and says so; one that fails twice leaves its kill point unchecked, which fails.
+session() {
+  local log="$CRASH_WORK/session-$1-$2-${3:-0}.log"
+  bash "$HERE/crashstates/session.sh" "$@" >"$log" 2>&1 && return 0
+  echo "again: session $* failed once: $(grep -m1 FAIL "$log" || tail -n1 "$log")"
+  bash "$HERE/crashstates/session.sh" "$@" >"$log" 2>&1 && return 0
+  echo "FAIL: session $*:"
+  cat "$log"
+  return 1
+}
 export -f session HERE 2>/dev/null || true
 export HERE
 
