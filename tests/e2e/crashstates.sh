@@ -56,7 +56,6 @@ for p in "${paths[@]}"; do
   cat "$CRASH_WORK/$p"/kill-*/verdicts 2>/dev/null >"$CRASH_WORK/$p.verdicts" || true
   tried=$(wc -l <"$CRASH_WORK/$p.verdicts")
   lost=$(grep -c $'\tlost' "$CRASH_WORK/$p.verdicts" || true)
-  distinct=$(cut -f2- "$CRASH_WORK/$p.verdicts" >/dev/null; ls "$CRASH_WORK/$p"/kill-*/states 2>/dev/null | grep -c json || true)
   printf '  %-12s %3d kill points, %4d states tried, %3d lost%s\n' "$p" "$n" "$tried" "$lost" \
     "$([ "$missing" -eq 0 ] || echo ", $missing kill points not checked")"
   total_tried=$((total_tried + tried)) total_lost=$((total_lost + lost))
