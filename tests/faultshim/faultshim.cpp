@@ -18,7 +18,9 @@
 //
 // Qt's and fontconfig's threads open and stat files while a test changes the faults, so
 // the fault list is only read and written under a lock.
-#include <dlfcn.h>
+#include "CrashLog.h"
+#include "Shim.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,11 +38,7 @@
 
 namespace {
 
-template <typename F>
-F real(const char *name)
-{
-    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
-}
+using shim::real;
 
 struct Fault {
     std::string item; // as written in the list, for the report
@@ -230,41 +228,43 @@ bool injected(bool watched, const char *call)
 
 // Opens path with the real call named name, unless a fault fails it; watches the descriptor
 // when the path is watched.
-template <typename Open>
-int openWatched(const char *path, int flags, Open open)
+bool opensForWriting(int flags)
 {
-    const bool watched = watchedPath(path);
+    return (flags & O_ACCMODE) != O_RDONLY || (flags & (O_CREAT | O_TRUNC)) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+}
+
+// Opens path (absolute: the path made absolute) with open, unless a fault fails it; watches
+// the descriptor when the path is watched.
+template <typename Open>
+int openWatched(const char *path, const std::string &absolute, int flags, Open open)
+{
+    const bool watched = watchedPath(path) || watchedPath(absolute.c_str());
+    const bool logged = opensForWriting(flags) && crashlog::before(watched);
+    struct stat status;
+    const bool existed = logged && (flags & O_TMPFILE) != O_TMPFILE && ::lstat(absolute.c_str(), &status) == 0;
     if (injected(watched, createsFile(flags) ? "create" : "open"))
         return -1;
     const int fd = open();
+    const int error = errno;
     if (fd >= 0)
         setWatchedFd(fd, watched);
+    if (fd >= 0 && watched)
+        crashlog::rememberPath(fd, absolute);
+    if (logged)
+        crashlog::log({"open", absolute, std::to_string(flags), existed ? "1" : "0", fd >= 0 ? crashlog::nodeOf(fd) : "-"}, fd, error);
+    errno = error;
     return fd;
 }
 
 int openPath(const char *name, const char *path, int flags, mode_t mode)
 {
-    return openWatched(path, flags, [&] { return real<int (*)(const char *, int, mode_t)>(name)(path, flags, mode); });
-}
-
-// The path a call relative to the folder dirfd names, so that a folder watched by its path
-// is watched also when its files are reached through its descriptor.
-std::string atPath(int dirfd, const char *path)
-{
-    if (!path || path[0] == '/' || dirfd == AT_FDCWD)
-        return path ? path : "";
-    char link[64];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", dirfd);
-    char folder[4096];
-    const ssize_t size = real<ssize_t (*)(const char *, char *, size_t)>("readlink")(link, folder, sizeof folder - 1);
-    if (size <= 0)
-        return path;
-    return std::string(folder, size_t(size)) + '/' + path;
+    return openWatched(path, crashlog::pathAt(AT_FDCWD, path), flags,
+                       [&] { return real<int (*)(const char *, int, mode_t)>(name)(path, flags, mode); });
 }
 
 int openAt(const char *name, int dirfd, const char *path, int flags, mode_t mode)
 {
-    return openWatched(atPath(dirfd, path).c_str(), flags,
+    return openWatched(path, crashlog::pathAt(dirfd, path), flags,
                        [&] { return real<int (*)(int, const char *, int, mode_t)>(name)(dirfd, path, flags, mode); });
 }
 
@@ -274,6 +274,16 @@ mode_t modeOf(int flags, va_list args)
 }
 
 } // namespace
+
+bool shim::watchedPath(const char *path)
+{
+    return ::watchedPath(path);
+}
+
+bool shim::watchedFd(int fd)
+{
+    return ::watchedFd(fd);
+}
 
 extern "C" {
 
@@ -357,67 +367,92 @@ int close(int fd)
 
 ssize_t write(int fd, const void *data, size_t size)
 {
-    if (watchedFd(fd)) {
+    const bool watched = watchedFd(fd);
+    const bool logged = crashlog::before(watched);
+    if (watched) {
         if (injected(true, "write"))
             return -1;
         const long limit = writeMax();
         if (limit > 0 && size > size_t(limit))
             size = size_t(limit);
     }
-    return real<ssize_t (*)(int, const void *, size_t)>("write")(fd, data, size);
+    const off_t offset = logged ? ::lseek(fd, 0, SEEK_CUR) : 0;
+    const ssize_t written = real<ssize_t (*)(int, const void *, size_t)>("write")(fd, data, size);
+    if (logged)
+        crashlog::log({"write", crashlog::inodeOf(fd), std::to_string(offset), crashlog::hex(data, written > 0 ? size_t(written) : 0)},
+                      written, errno);
+    return written;
 }
 
 int fsync(int fd)
 {
-    if (watchedFd(fd)) {
-        struct stat status;
-        const bool folder = fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
-        if (injected(true, folder ? "fsyncdir" : "fsync"))
-            return -1;
-    }
-    return real<int (*)(int)>("fsync")(fd);
+    const bool watched = watchedFd(fd);
+    const bool logged = crashlog::before(watched);
+    struct stat status;
+    const bool folder = watched && fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
+    if (watched && injected(true, folder ? "fsyncdir" : "fsync"))
+        return -1;
+    const int done = real<int (*)(int)>("fsync")(fd);
+    if (logged)
+        crashlog::log({folder ? "fsyncdir" : "fsync", folder ? crashlog::pathOf(fd) : crashlog::inodeOf(fd)}, done, errno);
+    return done;
 }
 
 int fchown(int fd, uid_t owner, gid_t group)
 {
+    const bool logged = crashlog::before(watchedFd(fd));
     if (injected(watchedFd(fd), "fchown"))
         return -1;
-    return real<int (*)(int, uid_t, gid_t)>("fchown")(fd, owner, group);
-}
-
-int rename(const char *from, const char *to)
-{
-    if (injected(watchedPath(from) || watchedPath(to), "rename"))
-        return -1;
-    return real<int (*)(const char *, const char *)>("rename")(from, to);
-}
-
-int renameat(int fromDir, const char *from, int toDir, const char *to)
-{
-    if (injected(watchedPath(atPath(fromDir, from).c_str()) || watchedPath(atPath(toDir, to).c_str()), "rename"))
-        return -1;
-    return real<int (*)(int, const char *, int, const char *)>("renameat")(fromDir, from, toDir, to);
+    const int done = real<int (*)(int, uid_t, gid_t)>("fchown")(fd, owner, group);
+    if (logged)
+        crashlog::log({"chown", crashlog::inodeOf(fd), std::to_string(long(owner)), std::to_string(long(group))}, done, errno);
+    return done;
 }
 
 int renameat2(int fromDir, const char *from, int toDir, const char *to, unsigned int flags)
 {
-    if (injected(watchedPath(from) || watchedPath(to), "rename"))
+    const std::string source = crashlog::pathAt(fromDir, from);
+    const std::string target = crashlog::pathAt(toDir, to);
+    const bool watched = watchedPath(source.c_str()) || watchedPath(target.c_str());
+    const bool logged = crashlog::before(watched);
+    if (injected(watched, "rename"))
         return -1;
-    return real<int (*)(int, const char *, int, const char *, unsigned int)>("renameat2")(fromDir, from, toDir, to, flags);
+    const int done = real<int (*)(int, const char *, int, const char *, unsigned int)>("renameat2")(fromDir, from, toDir, to, flags);
+    if (logged)
+        crashlog::log({"rename", source, target, std::to_string(flags)}, done, errno);
+    return done;
+}
+
+int renameat(int fromDir, const char *from, int toDir, const char *to)
+{
+    return renameat2(fromDir, from, toDir, to, 0);
+}
+
+int rename(const char *from, const char *to)
+{
+    return renameat2(AT_FDCWD, from, AT_FDCWD, to, 0);
+}
+
+// A link from /proc/self/fd/N gives an unnamed file its name: logged by the file's inode.
+int linkat(int fromDir, const char *from, int toDir, const char *to, int flags)
+{
+    const std::string target = crashlog::pathAt(toDir, to);
+    const bool logged = crashlog::before(watchedPath(target.c_str()));
+    if (injected(watchedPath(target.c_str()), "link"))
+        return -1;
+    const int done = real<int (*)(int, const char *, int, const char *, int)>("linkat")(fromDir, from, toDir, to, flags);
+    if (logged) {
+        const std::string proc = "/proc/self/fd/";
+        const std::string source = crashlog::pathAt(fromDir, from);
+        const bool byFd = source.compare(0, proc.size(), proc) == 0;
+        crashlog::log({"link", byFd ? "fd:" + crashlog::inodeOf(std::atoi(source.c_str() + proc.size())) : source, target}, done, errno);
+    }
+    return done;
 }
 
 int link(const char *from, const char *to)
 {
-    if (injected(watchedPath(to), "link"))
-        return -1;
-    return real<int (*)(const char *, const char *)>("link")(from, to);
-}
-
-int linkat(int fromDir, const char *from, int toDir, const char *to, int flags)
-{
-    if (injected(watchedPath(to), "link"))
-        return -1;
-    return real<int (*)(int, const char *, int, const char *, int)>("linkat")(fromDir, from, toDir, to, flags);
+    return linkat(AT_FDCWD, from, AT_FDCWD, to, 0);
 }
 
 int stat(const char *path, struct stat *status)
