@@ -19,7 +19,29 @@ QString absoluteFolderIn(const char *variable)
     return QDir::isAbsolutePath(folder) ? QDir::cleanPath(folder) : QString();
 }
 
-// folder, checked and made if missing; its parents are made as the user's umask says.
+// Root run with another user's HOME (sudo keeps it on some systems) makes folders of that
+// user's: the user must be able to use them afterwards, and to read the copies in them. So a
+// folder root makes is given to the owner of the folder it is made in.
+void giveToOwnerAbove(const QByteArray &name, const QString &above)
+{
+    struct stat parent;
+    if (::geteuid() == 0 && ::stat(QFile::encodeName(above).constData(), &parent) == 0 && parent.st_uid != 0)
+        static_cast<void>(::lchown(name.constData(), parent.st_uid, parent.st_gid));
+}
+
+// Makes folder and the missing folders above it, as the user's umask says.
+void makeFolders(const QString &folder, mode_t mode)
+{
+    const QString above = QFileInfo(folder).absolutePath();
+    if (QFileInfo::exists(folder) || above == folder)
+        return;
+    makeFolders(above, 0777);
+    const QByteArray name = QFile::encodeName(folder);
+    if (::mkdir(name.constData(), mode) == 0)
+        giveToOwnerAbove(name, above);
+}
+
+// folder, checked and made if missing.
 PrivateFolder checked(const QString &folder, bool make)
 {
     PrivateFolder result;
@@ -27,16 +49,8 @@ PrivateFolder checked(const QString &folder, bool make)
         result.error = ENOENT;
         return result;
     }
-    const QByteArray name = QFile::encodeName(folder);
-    const QString above = QFileInfo(folder).absolutePath();
     if (make)
-        QDir().mkpath(above);
-    // Root run with another user's HOME (sudo keeps it on some systems) makes that user's
-    // folder: the user must be able to use it afterwards, and to read the copies in it.
-    struct stat parent;
-    const bool inOthersHome = ::geteuid() == 0 && ::stat(QFile::encodeName(above).constData(), &parent) == 0 && parent.st_uid != 0;
-    if (make && ::mkdir(name.constData(), 0700) == 0 && inOthersHome)
-        static_cast<void>(::lchown(name.constData(), parent.st_uid, parent.st_gid));
+        makeFolders(folder, 0700);
     const int fd = openOwnFolder(folder);
     if (fd < 0) {
         result.error = errno;

@@ -71,6 +71,19 @@ check_state() {
   start_app
   told=$(count_boxes 15)
   stop_app
-  [ "$told" -le "$BASE_BOXES" ] || { echo "lost: told again at the second start"; return; }
+  # What every start on this very file says (a file cut short or padded with zeros has
+  # another shape) is no second telling of the copy: a start on it with no copies kept
+  # beside it is the measure.
+  local control=$work/control-state expected
+  rm -rf "$control"
+  mkdir -m 700 "$control"
+  [ "$OWNER" = root ] || chown "$OWNER" "$control"
+  expected=$(
+    export XDG_STATE_HOME=$control
+    start_app
+    count_boxes 15
+    stop_app
+  )
+  [ "$told" -le "$expected" ] || { echo "lost: told again at the second start"; return; }
   echo kept
 }
