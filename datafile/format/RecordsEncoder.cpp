@@ -3,10 +3,20 @@
 #include "datafile/format/Cp932Codec.h"
 #include "datafile/format/RecordLine.h"
 #include "datafile/format/RecordsAsReadAccess.h"
+#include "datafile/format/RecordsBeyondTableAccess.h"
 
 namespace datafile {
 
 namespace {
+
+bool textsAsRead(const records::RecordTable &table, int rec, const RecordsAsReadAccess::Record &record)
+{
+    for (int field = 1; field <= records::FieldCount; ++field) {
+        if (table.field(rec, field) != record.texts[std::size_t(field - 1)])
+            return false;
+    }
+    return true;
+}
 
 // The bytes record rec was read with, when its texts are still the ones read from them.
 const QByteArray *bytesAsRead(const records::RecordTable &table, int rec, bool last, const RecordsAsRead &asRead)
@@ -17,11 +27,21 @@ const QByteArray *bytesAsRead(const records::RecordTable &table, int rec, bool l
     const RecordsAsReadAccess::Record &record = records.at(rec - 1);
     if (!record.complete && !last)
         return nullptr; // written back as it stood, it would take fields from the next record
-    for (int field = 1; field <= records::FieldCount; ++field) {
-        if (table.field(rec, field) != record.texts[std::size_t(field - 1)])
-            return nullptr;
-    }
+    if (!record.inProgramEncoding || !textsAsRead(table, rec, record))
+        return nullptr;
     return &record.bytes;
+}
+
+bool untouched(const records::RecordTable &table, qint16 recCount, const RecordsAsRead &asRead)
+{
+    const auto &records = RecordsAsReadAccess::records(asRead);
+    if (recCount != records.size())
+        return false;
+    for (int rec = 1; rec <= recCount; ++rec) {
+        if (!textsAsRead(table, rec, records.at(rec - 1)))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -41,6 +61,20 @@ FileResult encodeRecords(const records::RecordTable &table, qint16 recCount, QBy
         openLastField = kept && RecordsAsReadAccess::records(asRead).at(rec - 1).endsAtFileEnd;
     }
     return FileResult::success();
+}
+
+FileResult encodeFile(const records::RecordTable &table, qint16 recCount, const RecordsAsRead &asRead,
+                      const RecordsBeyondTable &beyondTable, QByteArray &bytes)
+{
+    const QByteArray &whole = RecordsAsReadAccess::wholeFile(asRead);
+    if (!whole.isNull() && untouched(table, recCount, asRead)) {
+        bytes = whole;
+        return FileResult::success();
+    }
+    const FileResult encoded = encodeRecords(table, recCount, bytes, asRead);
+    if (encoded.ok)
+        bytes += RecordsBeyondTableAccess::bytes(beyondTable);
+    return encoded;
 }
 
 } // namespace datafile
