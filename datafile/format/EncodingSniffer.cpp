@@ -93,7 +93,8 @@ EncodingSniffer::Verdict EncodingSniffer::finish()
     verdict.byteOrderMarkSize = verdict.byteOrderMark ? 3 : 0;
     const char *charset = uchardet_get_charset(m_detector->handle);
     const bool saysUtf8 = charset && std::strcmp(charset, "UTF-8") == 0;
-    if (m_utf8Lines.allValid() && (saysUtf8 || verdict.byteOrderMark)) {
+    // Without a mark, UTF-8 of two-byte characters alone could as well be half-width katakana.
+    if (m_utf8Lines.allValid() && (verdict.byteOrderMark || (saysUtf8 && m_utf8Lines.anyOfThreeBytesOrMore()))) {
         verdict.encoding = Encoding::Utf8;
         return verdict;
     }

@@ -16,7 +16,8 @@ namespace datafile {
 // A byte-order mark decides. Without one, UTF-16 is told by the data file's own separators
 // (comma, quote, CR, LF) standing as whole 16-bit units across the file: one character
 // whose code holds a 00 byte (一 is 4E 00) cannot tip that count. Otherwise uchardet's
-// verdict is taken for UTF-8, and anything else is Shift_JIS, the program's own; lines of
+// verdict is taken for UTF-8 when the file holds a character of three bytes or more (as
+// kana and kanji are), and anything else is Shift_JIS, the program's own; lines of
 // valid UTF-8 inside such a file are named.
 class EncodingSniffer {
 public:

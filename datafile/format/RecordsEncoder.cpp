@@ -19,7 +19,7 @@ bool textsAsRead(const records::RecordTable &table, int rec, const RecordsAsRead
 }
 
 // The bytes record rec was read with, when its texts are still the ones read from them.
-const QByteArray *bytesAsRead(const records::RecordTable &table, int rec, bool last, const RecordsAsRead &asRead)
+const QByteArray *bytesAsRead(const records::RecordTable &table, int rec, bool last, const RecordsAsRead &asRead, bool untouched)
 {
     const auto &records = RecordsAsReadAccess::records(asRead);
     if (rec > records.size())
@@ -27,7 +27,7 @@ const QByteArray *bytesAsRead(const records::RecordTable &table, int rec, bool l
     const RecordsAsReadAccess::Record &record = records.at(rec - 1);
     if (!record.complete && !last)
         return nullptr; // written back as it stood, it would take fields from the next record
-    if (!record.inProgramEncoding || !textsAsRead(table, rec, record))
+    if ((!record.inProgramEncoding && !untouched) || !textsAsRead(table, rec, record))
         return nullptr;
     return &record.bytes;
 }
@@ -44,9 +44,7 @@ bool untouched(const records::RecordTable &table, qint16 recCount, const Records
     return true;
 }
 
-} // namespace
-
-FileResult encodeRecords(const records::RecordTable &table, qint16 recCount, QByteArray &bytes, const RecordsAsRead &asRead)
+FileResult encode(const records::RecordTable &table, qint16 recCount, QByteArray &bytes, const RecordsAsRead &asRead, bool untouched)
 {
     const Cp932Codec codec;
     if (!codec.isValid())
@@ -56,22 +54,30 @@ FileResult encodeRecords(const records::RecordTable &table, qint16 recCount, QBy
     for (int rec = 1; rec <= recCount; ++rec) {
         if (openLastField)
             bytes += "\r\n";
-        const QByteArray *kept = bytesAsRead(table, rec, rec == recCount, asRead);
+        const QByteArray *kept = bytesAsRead(table, rec, rec == recCount, asRead, untouched);
         bytes += kept ? *kept : recordLine(table, rec, codec);
         openLastField = kept && RecordsAsReadAccess::records(asRead).at(rec - 1).endsAtFileEnd;
     }
     return FileResult::success();
 }
 
+} // namespace
+
+FileResult encodeRecords(const records::RecordTable &table, qint16 recCount, QByteArray &bytes, const RecordsAsRead &asRead)
+{
+    return encode(table, recCount, bytes, asRead, untouched(table, recCount, asRead));
+}
+
 FileResult encodeFile(const records::RecordTable &table, qint16 recCount, const RecordsAsRead &asRead,
                       const RecordsBeyondTable &beyondTable, QByteArray &bytes)
 {
     const QByteArray &whole = RecordsAsReadAccess::wholeFile(asRead);
-    if (!whole.isNull() && untouched(table, recCount, asRead)) {
+    const bool asItWas = untouched(table, recCount, asRead);
+    if (!whole.isNull() && asItWas) {
         bytes = whole;
         return FileResult::success();
     }
-    const FileResult encoded = encodeRecords(table, recCount, bytes, asRead);
+    const FileResult encoded = encode(table, recCount, bytes, asRead, asItWas);
     if (encoded.ok)
         bytes += RecordsBeyondTableAccess::bytes(beyondTable);
     return encoded;

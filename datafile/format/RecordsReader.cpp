@@ -65,11 +65,26 @@ bool standsOnAny(const Record &record, const QList<qint64> &lines)
     return std::any_of(lines.begin(), lines.end(), [&](qint64 line) { return line >= record.firstLine && line <= record.lastLine; });
 }
 
-// A record on a line of UTF-8 inside a Shift_JIS file, read again from its bytes: each field
-// of valid UTF-8 as UTF-8. Its bytes stay for a save of the file left as read, but are not
-// mixed with what the program writes.
-void readAsUtf8(Record &record, const Cp932Codec &codec)
+// Read as Shift_JIS, every byte made a character; one of the user-defined area (F040 to F9FC,
+// private-use codes that a data file hardly holds) does not count.
+bool readsAsShiftJis(const Record &record)
 {
+    const auto isStray = [](QChar c) {
+        return (c.unicode() >= Cp932Codec::EscapeBase + 0x80 && c.unicode() <= Cp932Codec::EscapeBase + 0xFF)
+               || (c.unicode() >= 0xE000 && c.unicode() <= 0xF8FF);
+    };
+    return std::none_of(record.texts.begin(), record.texts.end(),
+                        [&](const QString &text) { return std::any_of(text.begin(), text.end(), isStray); });
+}
+
+// A record on a line of UTF-8 inside a Shift_JIS file, read again from its bytes: each field
+// of valid UTF-8 as UTF-8. Bytes that are valid Shift_JIS as well stay Shift_JIS, the
+// program's own, so that no file it wrote reads otherwise. The record's bytes stay for a save
+// of the file left as read, but are not mixed with what the program writes.
+bool readAsUtf8(Record &record, const Cp932Codec &codec)
+{
+    if (readsAsShiftJis(record))
+        return false;
     QBuffer buffer(&record.bytes);
     buffer.open(QIODevice::ReadOnly);
     FieldScanner scanner(buffer);
@@ -80,6 +95,7 @@ void readAsUtf8(Record &record, const Cp932Codec &codec)
         text = isUtf8BeyondAscii(field) ? QString::fromUtf8(field) : codec.decode(field);
     }
     record.inProgramEncoding = false;
+    return true;
 }
 
 RecordsBeyondTable keepRecordsBeyondTable(QByteArray rest)
@@ -152,15 +168,26 @@ ReadResult readRecords(QIODevice &device, records::RecordTable &table)
     else
         lineEndsOnly = scanner.takeConsumed();
     scanned.lineFields = scanner.lineFields();
-    const EncodingSniffer::Verdict verdict = sniffer.finish();
+    EncodingSniffer::Verdict verdict = sniffer.finish();
+    // Unmarked UTF-8 whose bytes are all valid Shift_JIS as well is read as Shift_JIS, the
+    // program's own, so that no file it wrote reads otherwise.
+    const bool allShiftJis = std::all_of(scanned.records.begin(), scanned.records.end(), readsAsShiftJis);
+    if (verdict.encoding == EncodingSniffer::Encoding::Utf8 && !verdict.byteOrderMark && allShiftJis && scanned.rest.isEmpty())
+        verdict.encoding = EncodingSniffer::Encoding::ShiftJis;
 
     ReadResult result;
     QByteArray &wholeFile = RecordsAsReadAccess::wholeFile(result.asRead);
     if (verdict.encoding == EncodingSniffer::Encoding::ShiftJis) {
+        QList<qint64> utf8Lines;
         for (Record &record : scanned.records) {
-            if (standsOnAny(record, verdict.utf8Lines))
-                readAsUtf8(record, codec);
+            if (standsOnAny(record, verdict.utf8Lines) && readAsUtf8(record, codec)) {
+                for (qint64 line : verdict.utf8Lines) {
+                    if (line >= record.firstLine && line <= record.lastLine)
+                        utf8Lines << line;
+                }
+            }
         }
+        verdict.utf8Lines = utf8Lines;
         if (scanned.records.isEmpty())
             wholeFile = lineEndsOnly.isNull() ? QByteArray("") : lineEndsOnly;
         if (!scanned.rest.isEmpty())

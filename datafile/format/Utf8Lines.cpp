@@ -11,6 +11,7 @@ void Utf8Lines::endLine()
     else if (m_lineLong)
         m_lines << m_line;
     m_anyBeyondAscii = m_anyBeyondAscii || m_lineBeyondAscii;
+    m_anyLong = m_anyLong || m_lineLong;
     ++m_line;
     m_continuations = 0;
     m_lineValid = true;

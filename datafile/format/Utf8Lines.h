@@ -18,6 +18,7 @@ public:
     const QList<qint64> &linesOfUtf8() const { return m_lines; }
     bool allValid() const { return m_allValid; }
     bool anyBeyondAscii() const { return m_anyBeyondAscii; }
+    bool anyOfThreeBytesOrMore() const { return m_anyLong; }
 
 private:
     void endLine();
@@ -33,6 +34,7 @@ private:
     bool m_lineLong = false; // a character of three bytes or more
     bool m_allValid = true;
     bool m_anyBeyondAscii = false;
+    bool m_anyLong = false;
 };
 
 } // namespace datafile
