@@ -554,8 +554,8 @@ void DataFileTest::tellsTheFileShape_data()
     QTest::addColumn<Lines>("otherFieldCount");
     QTest::addColumn<Lines>("otherEncoding");
     const int sjis = int(Encoding::ShiftJis), utf8 = int(Encoding::Utf8), utf16 = int(Encoding::Utf16);
-    const QByteArray line("\"\x8e\x52\x93\x63\",2,\"\",12,1,0,0\r\n"); // 山田, as the program writes it
-    const QByteArray utf8Line("\"\xe5\xb1\xb1\xe7\x94\xb0\",2,\"\",12,1,0,0\r\n");
+    const QByteArray line("\"\x8e\x52\x93\x63\",2,\"\",12,1,0,0\r\n");             // 山田, as the program writes it
+    const QByteArray utf8Line("\"\xe4\xb8\x80\xe9\x83\x8e\",2,\"\",12,1,0,0\r\n"); // 一郎
     // clang-format off
     QTest::newRow("as the program writes it") << line + line << sjis << false << Lines{} << Lines{};
     QTest::newRow("empty, and empty lines") << QByteArray("\r\n") + line + "\r\n\r\n" << sjis << false << Lines{} << Lines{};
