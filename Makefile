@@ -5,9 +5,10 @@ SANITIZE_DIR ?= build-sanitize
 TSAN_DIR ?= build-tsan
 WINDOWS_DIR ?= build-windows
 FUZZ_SECONDS ?= 60
+FUZZ_RUNS ?= 30000
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps deps-package deps-windows deps-test build run test package windows fuzz bench clean sanitize tsan
+.PHONY: deps deps-package deps-windows deps-test build run test package windows fuzz fuzz-replay fuzz-build bench clean sanitize tsan
 
 # What building and running need; deps-package adds what making the .deb needs, deps-test
 # adds that and what the tests, fuzzer and benchmarks need.
@@ -32,13 +33,13 @@ build: deps
 run: build
 	./$(BUILD_DIR)/bin/nadarimu
 
-# A short fuzzing run first, so that CTest's summary closes the output.
+# The fuzzer's fixed replay first, so that CTest's summary closes the output.
 test: deps-test
 	@# Configure again: a tree first configured by make run has not seen what the test set adds.
 	@# The tests are built with warnings as errors; the layout check is one of the tests.
 	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNADARIMU_WERROR=ON
 	@$(MAKE) --no-print-directory build
-	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=20
+	@$(MAKE) --no-print-directory fuzz-replay
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory windows
 	cd $(WINDOWS_DIR) && ctest --output-on-failure -j $(JOBS)
@@ -49,18 +50,30 @@ test: deps-test
 # run under Wine, in a Wine prefix of the build tree's own.
 windows: deps-windows
 	qt=$$(bash scripts/build-qt-windows.sh | tail -n 1) && \
-	cmake -S . -B $(WINDOWS_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	uchardet=$$(bash scripts/build-uchardet-windows.sh | tail -n 1) && \
+	cmake -S . -B $(WINDOWS_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DNADARIMU_UCHARDET_PREFIX=$$uchardet \
 	  -DCMAKE_TOOLCHAIN_FILE=$$qt/lib/cmake/Qt6/qt.toolchain.cmake -DQT_CHAINLOAD_TOOLCHAIN_FILE=$$qt/mingw.cmake \
 	  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
 	  "-DCMAKE_CROSSCOMPILING_EMULATOR=$(CURDIR)/scripts/wine-run.sh;$(CURDIR)/$(WINDOWS_DIR)/wine"
 	cmake --build $(WINDOWS_DIR) -j $(JOBS) --target all windows_package
 
-fuzz: deps-test
+fuzz-build: deps-test
 	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNADARIMU_FUZZ=ON
 	cmake --build $(FUZZ_DIR) --target fuzz_reader
+
+# The same every time: the seeds and every input the fuzzer ever found (tests/fuzz/found),
+# then a fixed number of mutations from a fixed seed, from a corpus begun anew.
+fuzz-replay: fuzz-build
+	rm -rf $(FUZZ_DIR)/replay && mkdir -p $(FUZZ_DIR)/replay
+	$(FUZZ_DIR)/bin/fuzz_reader -seed=1 -runs=$(FUZZ_RUNS) -timeout=5 -max_len=16384 \
+	  -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/ $(FUZZ_DIR)/replay tests/fuzz/seeds tests/fuzz/found
+
+# The long random campaign. An input it fails on is left as $(FUZZ_DIR)/crash-*: once fixed,
+# it goes into tests/fuzz/found, where every run of make test replays it.
+fuzz: fuzz-build
 	mkdir -p $(FUZZ_DIR)/corpus
 	$(FUZZ_DIR)/bin/fuzz_reader -max_total_time=$(FUZZ_SECONDS) -timeout=5 -max_len=16384 \
-	  -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/ $(FUZZ_DIR)/corpus tests/fuzz/seeds
+	  -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/ $(FUZZ_DIR)/corpus tests/fuzz/seeds tests/fuzz/found
 
 package: deps-package
 	@$(MAKE) --no-print-directory build

@@ -17,6 +17,8 @@ run_packages=(
   # a screen reader's words and sentences (ICU's break iterators), and a check box's partial
   # state told on the AT-SPI bus through Qt's private bridge headers
   libicu-dev qt6-base-private-dev
+  # the data file's encoding
+  libuchardet-dev
 )
 
 # Making the .deb: dpkg-shlibdeps finds the libraries' packages, and needs file.

@@ -525,7 +525,7 @@ void DataFileTest::unchangedRecordsKeepTheirBytes()
             table.setField(count, f, fields[f - 1]);
     }
     QByteArray bytes;
-    QVERIFY(datafile::encodeRecords(table, count, bytes, read.asRead).ok);
+    QVERIFY(datafile::encodeFile(table, count, read.asRead, read.beyondTable, bytes).ok);
     QCOMPARE(bytes, saved);
 
     // Read again, it gives the records that were saved, the numbers of those written anew as
@@ -556,8 +556,8 @@ void DataFileTest::tellsTheFileShape_data()
     QTest::addColumn<Lines>("otherFieldCount");
     QTest::addColumn<Lines>("otherEncoding");
     const int sjis = int(Encoding::ShiftJis), utf8 = int(Encoding::Utf8), utf16 = int(Encoding::Utf16);
-    const QByteArray line("\"\x8e\x52\x93\x63\",2,\"\",12,1,0,0\r\n"); // 山田, as the program writes it
-    const QByteArray utf8Line("\"\xe5\xb1\xb1\xe7\x94\xb0\",2,\"\",12,1,0,0\r\n");
+    const QByteArray line("\"\x8e\x52\x93\x63\",2,\"\",12,1,0,0\r\n");             // 山田, as the program writes it
+    const QByteArray utf8Line("\"\xe4\xb8\x80\xe9\x83\x8e\",2,\"\",12,1,0,0\r\n"); // 一郎
     // clang-format off
     QTest::newRow("as the program writes it") << line + line << sjis << false << Lines{} << Lines{};
     QTest::newRow("empty, and empty lines") << QByteArray("\r\n") + line + "\r\n\r\n" << sjis << false << Lines{} << Lines{};
@@ -568,11 +568,12 @@ void DataFileTest::tellsTheFileShape_data()
     QTest::newRow("tab-separated") << QByteArray("a\t1\tb\t2\t0\t0\t0\r\nc\t1\r\n") << sjis << false << Lines{1, 2} << Lines{};
     QTest::newRow("a line is named by where it starts") << line + "\"c\r\nd\",1\r\n" << sjis << false << Lines{2} << Lines{};
     QTest::newRow("a quoted line end counts as a line") << QByteArray("\"a\r\nb\",1,\"\",2,0,0,0\r\nx,1\r\n") << sjis << false << Lines{3} << Lines{};
-    QTest::newRow("UTF-8 with a BOM") << "\xEF\xBB\xBF" + utf8Line + line.left(0) + "\"a\",1,\"\",2,0,0,0\r\n" + utf8Line << utf8 << true << Lines{} << Lines{1, 3};
-    QTest::newRow("UTF-8 without a BOM") << QByteArray("\"a\",1,\"\",2,0,0,0\r\n") + utf8Line << utf8 << false << Lines{} << Lines{2};
+    QTest::newRow("UTF-8 with a BOM") << "\xEF\xBB\xBF" + utf8Line + line.left(0) + "\"a\",1,\"\",2,0,0,0\r\n" + utf8Line << utf8 << true << Lines{} << Lines{};
+    QTest::newRow("UTF-8 without a BOM") << QByteArray("\"a\",1,\"\",2,0,0,0\r\n") + utf8Line << utf8 << false << Lines{} << Lines{};
+    QTest::newRow("a UTF-8 line in Shift_JIS") << line + utf8Line << sjis << false << Lines{} << Lines{2};
     QTest::newRow("a BOM before ASCII") << QByteArray("\xEF\xBB\xBF\"a\",1,\"\",2,0,0,0\r\n") << utf8 << true << Lines{} << Lines{};
-    QTest::newRow("UTF-16 with a BOM") << QByteArray("\xFF\xFE\"\0a\0\"\0,\0\x31\0\r\0\n\0", 16) << utf16 << true << Lines{} << Lines{};
-    QTest::newRow("UTF-16 without a BOM") << QByteArray("\"\0a\0\"\0,\0\x31\0,\0\"\0\"\0\r\0\n\0", 20) << utf16 << false << Lines{} << Lines{};
+    QTest::newRow("UTF-16 with a BOM") << QByteArray("\xFF\xFE\"\0a\0\"\0,\0\x31\0\r\0\n\0", 16) << utf16 << true << Lines{1} << Lines{};
+    QTest::newRow("UTF-16 without a BOM") << QByteArray("\"\0a\0\"\0,\0\x31\0,\0\"\0\"\0\r\0\n\0", 20) << utf16 << false << Lines{1} << Lines{};
     QTest::newRow("a NUL in Shift_JIS is no UTF-16") << QByteArray("\"a\0b\",2,\"\",12,1,0,0\r\n", 21) << sjis << false << Lines{} << Lines{};
     // clang-format on
 }
@@ -591,8 +592,9 @@ void DataFileTest::tellsTheFileShape()
     QCOMPARE(read.shape.byteOrderMark, byteOrderMark);
     QCOMPARE(read.shape.linesOfOtherFieldCount, otherFieldCount);
     QCOMPARE(read.shape.linesOfOtherEncoding, otherEncoding);
-    QCOMPARE(read.shape.isAsWritten(),
-             encoding == int(datafile::FileShape::Encoding::ShiftJis) && !byteOrderMark && otherFieldCount.isEmpty());
+    // A NUL inside a field is a control character, which the notice names too.
+    QCOMPARE(read.shape.isAsWritten(), encoding == int(datafile::FileShape::Encoding::ShiftJis) && !byteOrderMark
+                                           && otherFieldCount.isEmpty() && otherEncoding.isEmpty() && !file.contains('\0'));
 }
 
 void DataFileTest::writesTextsTheFormatCannotCarrySafely()

@@ -394,8 +394,11 @@ void TransferTest::startUpTellsOfAFileOfAnotherShape_data()
     QTest::newRow("many lines")    << QByteArray("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n")
                                    << QStringList{QStringLiteral("1、2、3、4、5、6、7、8、9、10 行目ほか 2 行")};
     QTest::newRow("a BOM")         << "\xEF\xBB\xBF" + line << QStringList{QStringLiteral("BOM")};
-    QTest::newRow("UTF-8")         << line + "\"\xe5\xb1\xb1\",2,\"\",12,1,0,0\r\n" << QStringList{QStringLiteral("UTF-8"), QStringLiteral("（2 行目）")};
-    QTest::newRow("UTF-16")        << QByteArray("\xFF\xFE\"\0a\0\"\0,\0\x31\0\r\0\n\0", 16) << QStringList{QStringLiteral("UTF-16")};
+    QTest::newRow("UTF-8")         << line + "\"\xe4\xb8\x80\xe9\x83\x8e\xe4\xb8\x80\",2,\"\",12,1,0,0\r\n" << QStringList{QStringLiteral("UTF-8（BOM なし）です。UTF-8 として読みました"), QStringLiteral("シフトJIS）で書き直します")};
+    QTest::newRow("a UTF-8 line")  << QByteArray("\"\x8e\x52\",2,\"\",12,1,0,0\r\n\"\xe4\xb8\x80\",2,\"\",12,1,0,0\r\n") << QStringList{QStringLiteral("UTF-8 で書かれた行があります（2 行目）"), QStringLiteral("シフトJIS）で書き直します")};
+    QTest::newRow("a header row")  << QByteArray("name,era,birthday,prefecture,sex,pc,phone\r\n") + line << QStringList{QStringLiteral("1 行目は見出しの行のようです")};
+    QTest::newRow("0x1A in a name") << QByteArray("\"a\x1A\",2,\"\",12,1,0,0\r\n") + line << QStringList{QStringLiteral("制御文字"), QStringLiteral("（1 行目）")};
+    QTest::newRow("UTF-16")        << QByteArray("\xFF\xFE\"\0a\0\"\0,\0\x31\0\r\0\n\0", 16) << QStringList{QStringLiteral("UTF-16（リトルエンディアン、BOM つき）")};
     // clang-format on
 }
 

@@ -151,25 +151,74 @@ QString lineList(const QList<qint64> &lines)
 
 } // namespace
 
-QString fileShapeNotice(const datafile::FileShape &shape)
+namespace {
+
+QString encodingFound(const datafile::FileShape &shape)
 {
     using Encoding = datafile::FileShape::Encoding;
-    QStringList found;
-    if (shape.encoding == Encoding::Utf16)
-        found << QStringLiteral("・文字コードがシフトJISではなく、UTF-16（Unicode）です。記録は正しく読めていません。");
-    if (shape.byteOrderMark && shape.encoding != Encoding::Utf16)
-        found << QStringLiteral("・ファイルの先頭に BOM（バイト順マーク）があります。1 件目の名前に入って見えます。");
-    if (shape.encoding == Encoding::Utf8 && !shape.linesOfOtherEncoding.isEmpty())
-        found << QStringLiteral("・文字コードがシフトJISではなく、UTF-8 です。文字が化けて見えます（%1）。")
+    const QString mark = shape.byteOrderMark ? QStringLiteral("BOM つき") : QStringLiteral("BOM なし");
+    switch (shape.encoding) {
+    case Encoding::Utf16:
+        return QStringLiteral("・文字コードがシフトJISではなく、UTF-16（%1、%2）です。UTF-16 として読みました。")
+            .arg(shape.bigEndian ? QStringLiteral("ビッグエンディアン") : QStringLiteral("リトルエンディアン"), mark);
+    case Encoding::Utf8:
+        return QStringLiteral("・文字コードがシフトJISではなく、UTF-8（%1）です。UTF-8 として読みました。").arg(mark);
+    case Encoding::ShiftJis:
+        break;
+    }
+    QString found;
+    if (shape.byteOrderMark)
+        found = QStringLiteral("・ファイルの先頭に BOM（バイト順マーク）があります。1 件目の名前に入って見えます。");
+    if (!shape.linesOfOtherEncoding.isEmpty()) {
+        if (!found.isEmpty())
+            found += u'\n';
+        found += QStringLiteral("・シフトJISのファイルに、UTF-8 で書かれた行があります（%1）。その行は UTF-8 として読みました。")
                      .arg(lineList(shape.linesOfOtherEncoding));
+    }
+    return found;
+}
+
+// What a save after a registration does to a file not all in Shift_JIS.
+QString rewriteInShiftJis(const QStringList &unsavable)
+{
+    QString told = QStringLiteral("［登録］すると、そのあとの［終了］で、ファイル全体をこのプログラムの形式（シフトJIS）で書き直します。");
+    if (!unsavable.isEmpty()) {
+        constexpr int MaxListed = 20;
+        QStringList listed;
+        for (const QString &character : unsavable.mid(0, MaxListed))
+            listed << visibleCharacter(character);
+        QString list = listed.join(QStringLiteral(" "));
+        if (unsavable.size() > MaxListed)
+            list += QStringLiteral(" ほか %1 文字").arg(unsavable.size() - MaxListed);
+        told += QStringLiteral("次の文字はシフトJISにないため、そのとき「?」になります: %1。").arg(list);
+    }
+    return told + QStringLiteral("［登録］しないで［終了］すれば、ファイルは読んだとおりのまま残ります。");
+}
+
+} // namespace
+
+QString fileShapeNotice(const datafile::FileShape &shape)
+{
+    QStringList found;
+    const QString encoding = encodingFound(shape);
+    if (!encoding.isEmpty())
+        found << encoding;
+    if (shape.headerRow)
+        found << QStringLiteral("・1 行目は見出しの行のようです（数字の項目に言葉があります）。"
+                                "1 件目の記録として読んだため、元号・都道府県・性別などは正しく表示されません。");
     if (!shape.linesOfOtherFieldCount.isEmpty())
         found << QStringLiteral("・項目が 7 つでない行があります（%1）。"
                                 "項目は順に読むため、その行からあとの記録は項目がずれて見えます。")
                      .arg(lineList(shape.linesOfOtherFieldCount));
-    return QStringLiteral("データファイルは、このプログラムが書く形とは違います。\n\n%1\n\n"
-                          "［登録］しなかった記録は、［終了］で保存するときも読んだとおりのまま書き戻します。"
+    if (!shape.linesWithControlCharacters.isEmpty())
+        found << QStringLiteral("・項目の中に制御文字（0x1A、タブなど、画面には見えない文字）があります（%1）。")
+                     .arg(lineList(shape.linesWithControlCharacters));
+    const QString keeping = shape.inProgramEncoding()
+                                ? QStringLiteral("［登録］しなかった記録は、［終了］で保存するときも読んだとおりのまま書き戻します。")
+                                : rewriteInShiftJis(shape.unsavableCharacters);
+    return QStringLiteral("データファイルは、このプログラムが書く形とは違います。\n\n%1\n\n%2"
                           "直すときは、シフトJISで、1 行に 7 項目、見出しの行なしで保存してください。")
-        .arg(found.join(QStringLiteral("\n")));
+        .arg(found.join(QStringLiteral("\n")), keeping);
 }
 
 QString recordsBeyondTableNotice(qint64 count)

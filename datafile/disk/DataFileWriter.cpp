@@ -5,7 +5,6 @@
 #include "datafile/disk/FileAttributes.h"
 #include "datafile/disk/InPlaceWrite.h"
 #include "datafile/disk/PathLook.h"
-#include "datafile/format/RecordsBeyondTableAccess.h"
 #include "datafile/disk/FileOwnership.h"
 #include "datafile/disk/SaveLeftovers.h"
 #include "datafile/disk/SaveStrategy.h"
@@ -186,7 +185,7 @@ SaveResult saveDataFile(const QString &path, const records::RecordTable &table, 
                         const RecordsAsRead &asRead, const FileStamp &asReadStamp)
 {
     QByteArray bytes;
-    const FileResult encoded = encodeRecords(table, recCount, bytes, asRead);
+    const FileResult encoded = encodeFile(table, recCount, asRead, beyondTable, bytes);
     const PathLook there = lookAt(path);
     const OnDisk untouched = there.kind == PathKind::File ? OnDisk::OldFileWhole : OnDisk::NoFileBefore;
     if (!encoded.ok)
@@ -200,7 +199,6 @@ SaveResult saveDataFile(const QString &path, const records::RecordTable &table, 
     const QString refusal = whySaveMustNotWrite(path);
     if (!refusal.isEmpty())
         return SaveResult::failure(untouched, QStringLiteral("保存を止めました（%1）。").arg(refusal));
-    bytes += RecordsBeyondTableAccess::bytes(beyondTable);
 
     const QString folder = QFileInfo(path).absolutePath();
     clearSystemError();

@@ -27,6 +27,7 @@ qsizetype trailingEndMarks(QByteArrayView bytes)
 
 FieldScanner::FieldScanner(QIODevice &device)
     : m_device(device)
+    , m_typedQuote(TypedQuote)
 {
 }
 
@@ -52,6 +53,8 @@ bool FieldScanner::fill()
             return false;
         }
         chunk.resize(got);
+        if (m_watcher)
+            m_watcher(chunk);
         if (m_heldEndMarks > 0)
             chunk.prepend(QByteArray(m_heldEndMarks, EndOfFileMark));
         m_heldEndMarks = trailingEndMarks(chunk);
@@ -182,7 +185,7 @@ bool FieldScanner::takeQuoted(QByteArray &field)
         if (peek() != '"')
             return true;
         skip();
-        field += TypedQuote;
+        field += m_typedQuote;
     }
 }
 

@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <QList>
 
+#include <functional>
+
 class QIODevice;
 
 namespace datafile {
@@ -22,6 +24,13 @@ namespace datafile {
 class FieldScanner {
 public:
     explicit FieldScanner(QIODevice &device);
+
+    // Called with each chunk as it is read from the device, before anything is scanned.
+    void watchChunks(std::function<void(QByteArrayView)> watcher) { m_watcher = std::move(watcher); }
+    // What a doubled quote inside quotes stands for, in the encoding the fields are read in.
+    void setTypedQuote(QByteArray quote) { m_typedQuote = std::move(quote); }
+    // The line (from 1) the next byte stands on.
+    qint64 line() const { return m_line; }
 
     // What ended the last field that nextField() returned.
     enum class FieldEnd { Comma, LineEnd, FileEnd };
@@ -70,6 +79,8 @@ private:
     bool takeQuoted(QByteArray &field); // false when the file ends before the closing quote
 
     QIODevice &m_device;
+    std::function<void(QByteArrayView)> m_watcher;
+    QByteArray m_typedQuote;
     QByteArray m_buffer;
     qsizetype m_pos = 0;
     bool m_failed = false;

@@ -1,6 +1,7 @@
-#include "datafile/format/FileShape.h"
+#include "datafile/format/FileShapeOf.h"
 
-#include <QStringDecoder>
+#include "datafile/format/RecordLine.h"
+#include "datafile/format/SavableText.h"
 
 #include <algorithm>
 
@@ -8,81 +9,61 @@ namespace datafile {
 
 namespace {
 
-bool startsWith(QByteArrayView bytes, QByteArrayView head)
+bool isControl(QChar c)
 {
-    return bytes.size() >= head.size() && bytes.first(head.size()) == head;
+    // Line ends inside quotes are the text's own line breaks, shown as spaces.
+    return (c.unicode() < 0x20 && c != u'\r' && c != u'\n') || c.unicode() == 0x7F;
 }
 
-// No marked UTF-16 file is needed to tell: in text that is mostly ASCII, every other byte is 0.
-bool looksLikeUtf16(QByteArrayView bytes)
+// A number field that holds a word: text, but no digit at all.
+bool isWord(const QString &text)
 {
-    if (startsWith(bytes, "\xFF\xFE") || startsWith(bytes, "\xFE\xFF"))
-        return true;
-    qsizetype zeros[2] = {0, 0};
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\0')
-            ++zeros[i % 2];
+    return !text.trimmed().isEmpty() && std::none_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+}
+
+bool isHeaderRow(const RecordsAsReadAccess::Record &record)
+{
+    constexpr int NumberFields = records::FieldCount - 2;
+    int words = 0;
+    for (int field = 1; field <= records::FieldCount; ++field) {
+        if (isTextField(field))
+            continue;
+        const QString &text = record.texts[std::size_t(field - 1)];
+        if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); }))
+            return false;
+        words += isWord(text) ? 1 : 0;
     }
-    const qsizetype half = bytes.size() / 2;
-    return half > 0 && ((zeros[1] == 0 && zeros[0] * 4 >= half) || (zeros[0] == 0 && zeros[1] * 4 >= half));
-}
-
-bool isValidUtf8(QByteArrayView bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
-    return !decoder.hasError();
-}
-
-bool beyondAscii(QByteArrayView bytes)
-{
-    return std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-}
-
-// The lines of bytes that hold bytes beyond ASCII, numbered as the scanner numbers them.
-QList<qint64> linesBeyondAscii(QByteArrayView bytes)
-{
-    QList<qint64> lines;
-    qint64 line = 1;
-    bool marked = false;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-                ++i;
-            ++line;
-            marked = false;
-        } else if (!marked && static_cast<unsigned char>(c) >= 0x80) {
-            lines << line;
-            marked = true;
-        }
-    }
-    return lines;
+    return record.firstLine == 1 && words * 2 > NumberFields;
 }
 
 } // namespace
 
-FileShape fileShape(QByteArrayView bytes, const QList<FieldScanner::LineFields> &lineFields, int fieldsPerLine)
+FileShape fileShape(const EncodingSniffer::Verdict &verdict, const QList<RecordsAsReadAccess::Record> &records,
+                    const QList<FieldScanner::LineFields> &lineFields, int fieldsPerLine)
 {
+    using Sniffed = EncodingSniffer::Encoding;
     FileShape shape;
-    if (looksLikeUtf16(bytes)) {
-        shape.encoding = FileShape::Encoding::Utf16;
-        shape.byteOrderMark = startsWith(bytes, "\xFF\xFE") || startsWith(bytes, "\xFE\xFF");
-        return shape; // its lines and fields are not what they seem
-    }
-    constexpr QByteArrayView Utf8Mark("\xEF\xBB\xBF");
-    shape.byteOrderMark = startsWith(bytes, Utf8Mark);
-    const QByteArrayView text = shape.byteOrderMark ? bytes.sliced(Utf8Mark.size()) : bytes;
-    if (beyondAscii(text) && isValidUtf8(text)) {
-        shape.encoding = FileShape::Encoding::Utf8;
-        shape.linesOfOtherEncoding = linesBeyondAscii(text);
-    } else if (shape.byteOrderMark) {
-        shape.encoding = FileShape::Encoding::Utf8;
-    }
+    shape.encoding = verdict.encoding == Sniffed::ShiftJis ? FileShape::Encoding::ShiftJis
+                     : verdict.encoding == Sniffed::Utf8   ? FileShape::Encoding::Utf8
+                                                           : FileShape::Encoding::Utf16;
+    shape.bigEndian = verdict.encoding == Sniffed::Utf16BigEndian;
+    shape.byteOrderMark = verdict.byteOrderMark;
+    shape.linesOfOtherEncoding = verdict.utf8Lines;
     for (const FieldScanner::LineFields &line : lineFields) {
         if (line.fields != fieldsPerLine)
             shape.linesOfOtherFieldCount << line.line;
     }
+    shape.headerRow = !records.isEmpty() && isHeaderRow(records.first());
+    QStringList rewritten; // the texts a save after a registration encodes anew
+    for (const RecordsAsReadAccess::Record &record : records) {
+        const bool control = std::any_of(record.texts.begin(), record.texts.end(),
+                                         [](const QString &text) { return std::any_of(text.begin(), text.end(), isControl); });
+        if (control)
+            shape.linesWithControlCharacters << record.firstLine;
+        if (!record.inProgramEncoding)
+            rewritten += QStringList(record.texts.begin(), record.texts.end());
+    }
+    shape.unsavableCharacters = unsavableCharacters(rewritten);
     return shape;
 }
 

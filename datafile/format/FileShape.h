@@ -1,32 +1,40 @@
 #pragma once
 
-#include "datafile/format/FieldScanner.h"
-
-#include <QByteArrayView>
 #include <QList>
+#include <QStringList>
 
 namespace datafile {
 
 // How a data file read at start-up differs from the files the program writes, in ways
-// that make it read otherwise than its author meant: the user is told, and nothing of it
-// is rewritten unless the user registers a record.
+// that make it read otherwise than its author meant, or that the first save after a
+// registration changes: the user is told, and nothing of it is rewritten unless the user
+// registers a record.
 struct FileShape {
     enum class Encoding {
         ShiftJis, // as the program writes it, or nothing else it could be
-        Utf8,     // all of it valid UTF-8, with characters beyond ASCII
+        Utf8,
         Utf16,
     };
     Encoding encoding = Encoding::ShiftJis;
+    bool bigEndian = false; // for UTF-16
     bool byteOrderMark = false;
-    // Lines (numbered from 1) that hold other than seven fields; not given for UTF-16.
+    // Lines (numbered from 1) that hold other than seven fields.
     QList<qint64> linesOfOtherFieldCount;
-    // For UTF-8: the lines that hold characters beyond ASCII, and so read otherwise.
+    // In a Shift_JIS file: the lines written in UTF-8, read as UTF-8.
     QList<qint64> linesOfOtherEncoding;
+    // Line 1 holds words where the numbers stand: the column names of a spreadsheet.
+    bool headerRow = false;
+    // Lines whose fields hold control characters (0x1A, tab, ...), which show as nothing.
+    QList<qint64> linesWithControlCharacters;
+    // What a registration's save, which writes the whole file in Shift_JIS, turns into '?'.
+    QStringList unsavableCharacters;
 
-    bool isAsWritten() const { return encoding == Encoding::ShiftJis && !byteOrderMark && linesOfOtherFieldCount.isEmpty(); }
+    bool inProgramEncoding() const { return encoding == Encoding::ShiftJis && linesOfOtherEncoding.isEmpty(); }
+    bool isAsWritten() const
+    {
+        return inProgramEncoding() && !byteOrderMark && linesOfOtherFieldCount.isEmpty() && !headerRow
+               && linesWithControlCharacters.isEmpty();
+    }
 };
-
-// The shape of the file bytes, whose lines the scanner found to hold lineFields.
-FileShape fileShape(QByteArrayView bytes, const QList<FieldScanner::LineFields> &lineFields, int fieldsPerLine);
 
 } // namespace datafile

@@ -24,10 +24,15 @@ private:
     struct Record {
         QByteArray bytes; // with the empty lines before it, and after the file's last record
         std::array<QString, records::FieldCount> texts;
-        bool complete = false;      // all seven fields were there, the last one closed: the bytes hold the record whole
-        bool endsAtFileEnd = false; // nothing ended its last field but the end of the file
+        bool complete = false;              // all seven fields were there, the last one closed: the bytes hold the record whole
+        bool endsAtFileEnd = false;         // nothing ended its last field but the end of the file
+        bool inProgramEncoding = true;      // false for a record read as UTF-8 inside a Shift_JIS file
+        qint64 firstLine = 1, lastLine = 1; // the lines (from 1) it stands on
     };
     QList<Record> m_records;
+    // When not null: the file's bytes whole, for a save of a table left as read. Kept for a
+    // file in another encoding (its records then hold no bytes) and for one of no record.
+    QByteArray m_wholeFile;
 };
 
 } // namespace datafile

@@ -9,6 +9,8 @@ struct RecordsAsReadAccess {
     using Record = RecordsAsRead::Record;
     static QList<Record> &records(RecordsAsRead &asRead) { return asRead.m_records; }
     static const QList<Record> &records(const RecordsAsRead &asRead) { return asRead.m_records; }
+    static QByteArray &wholeFile(RecordsAsRead &asRead) { return asRead.m_wholeFile; }
+    static const QByteArray &wholeFile(const RecordsAsRead &asRead) { return asRead.m_wholeFile; }
 };
 
 } // namespace datafile

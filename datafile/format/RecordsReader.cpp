@@ -1,10 +1,15 @@
 #include "datafile/format/RecordsReader.h"
 
 #include "datafile/format/Cp932Codec.h"
+#include "datafile/format/EncodingSniffer.h"
 #include "datafile/format/FieldScanner.h"
+#include "datafile/format/FileShapeOf.h"
 #include "datafile/format/RecordsAsReadAccess.h"
 #include "datafile/format/RecordsBeyondTableAccess.h"
+#include "datafile/format/Utf16AsUtf8.h"
+#include "datafile/format/Utf8Lines.h"
 
+#include <QBuffer>
 #include <QIODevice>
 
 namespace datafile {
@@ -19,12 +24,126 @@ ReadResult ReadResult::failure(const QString &reason)
 
 namespace {
 
+using Record = RecordsAsReadAccess::Record;
+constexpr char Utf8TypedQuote[] = "\xE2\x80\x9D"; // ”
+
+// Scans records until the end or the table's last record; each keeps its bytes when keepBytes.
+template <typename Decode>
+void scanRecords(FieldScanner &scanner, Decode decode, QList<Record> &records, bool keepBytes)
+{
+    while (records.size() < records::MaxRecords && !scanner.atEndBeforeRecord()) {
+        Record record;
+        record.complete = true;
+        record.inProgramEncoding = keepBytes;
+        record.firstLine = scanner.line();
+        for (int field = 1; field <= records::FieldCount; ++field) {
+            record.texts[std::size_t(field - 1)] = decode(scanner.nextField());
+            if (field < records::FieldCount && scanner.lastFieldEnd() == FieldScanner::FieldEnd::FileEnd)
+                record.complete = false;
+        }
+        record.endsAtFileEnd = scanner.lastFieldEnd() == FieldScanner::FieldEnd::FileEnd;
+        record.lastLine = scanner.line() - (scanner.lastFieldEnd() == FieldScanner::FieldEnd::LineEnd ? 1 : 0);
+        if (scanner.lastFieldUnclosed())
+            record.complete = false; // a line end after it would still be inside the quotes
+        QByteArray bytes = scanner.takeConsumed();
+        if (keepBytes)
+            record.bytes = std::move(bytes);
+        records.append(std::move(record));
+    }
+}
+
+bool isUtf8BeyondAscii(QByteArrayView bytes)
+{
+    Utf8Lines lines;
+    lines.feed(bytes);
+    lines.finish();
+    return lines.allValid() && lines.anyBeyondAscii();
+}
+
+bool standsOnAny(const Record &record, const QList<qint64> &lines)
+{
+    return std::any_of(lines.begin(), lines.end(), [&](qint64 line) { return line >= record.firstLine && line <= record.lastLine; });
+}
+
+// Read as Shift_JIS, every byte made a character; one of the user-defined area (F040 to F9FC,
+// private-use codes that a data file hardly holds) does not count.
+bool readsAsShiftJis(const Record &record)
+{
+    const auto isStray = [](QChar c) {
+        return (c.unicode() >= Cp932Codec::EscapeBase + 0x80 && c.unicode() <= Cp932Codec::EscapeBase + 0xFF)
+               || (c.unicode() >= 0xE000 && c.unicode() <= 0xF8FF);
+    };
+    return std::none_of(record.texts.begin(), record.texts.end(),
+                        [&](const QString &text) { return std::any_of(text.begin(), text.end(), isStray); });
+}
+
+// A record on a line of UTF-8 inside a Shift_JIS file, read again from its bytes: each field
+// of valid UTF-8 as UTF-8. Bytes that are valid Shift_JIS as well stay Shift_JIS, the
+// program's own, so that no file it wrote reads otherwise. The record's bytes stay for a save
+// of the file left as read, but are not mixed with what the program writes.
+bool readAsUtf8(Record &record, const Cp932Codec &codec)
+{
+    if (readsAsShiftJis(record))
+        return false;
+    QBuffer buffer(&record.bytes);
+    buffer.open(QIODevice::ReadOnly);
+    FieldScanner scanner(buffer);
+    scanner.setTypedQuote(Utf8TypedQuote);
+    scanner.atEndBeforeRecord();
+    for (QString &text : record.texts) {
+        const QByteArray field = scanner.nextField();
+        text = isUtf8BeyondAscii(field) ? QString::fromUtf8(field) : codec.decode(field);
+    }
+    record.inProgramEncoding = false;
+    return true;
+}
+
 RecordsBeyondTable keepRecordsBeyondTable(QByteArray rest)
 {
     const qint64 count = FieldScanner::countRecords(rest, records::FieldCount);
     if (count == 0)
         return RecordsBeyondTable();
     return RecordsBeyondTableAccess::make(std::move(rest), count);
+}
+
+QByteArray wholeOf(QList<Record> &records, QByteArray rest)
+{
+    QByteArray whole;
+    for (Record &record : records) {
+        whole += record.bytes;
+        record.bytes = QByteArray(); // freed as the whole grows
+    }
+    return whole + rest;
+}
+
+struct Scanned {
+    QList<Record> records;
+    QByteArray rest; // after the table's last record, as the scanner read it
+    QList<FieldScanner::LineFields> lineFields;
+};
+
+// A file in UTF-8 or UTF-16, held whole, read again in its own encoding through UTF-8.
+Scanned readInOwnEncoding(const QByteArray &whole, const EncodingSniffer::Verdict &verdict)
+{
+    using Encoding = EncodingSniffer::Encoding;
+    std::unique_ptr<QIODevice> device;
+    if (verdict.encoding == Encoding::Utf8) {
+        auto buffer = std::make_unique<QBuffer>();
+        buffer->setData(QByteArray::fromRawData(whole.constData() + verdict.byteOrderMarkSize, whole.size() - verdict.byteOrderMarkSize));
+        buffer->open(QIODevice::ReadOnly);
+        device = std::move(buffer);
+    } else {
+        device = std::make_unique<Utf16AsUtf8>(whole, verdict.encoding == Encoding::Utf16LittleEndian);
+    }
+    FieldScanner scanner(*device);
+    scanner.setTypedQuote(Utf8TypedQuote);
+    Scanned scanned;
+    scanRecords(
+        scanner, [](const QByteArray &field) { return QString::fromUtf8(field); }, scanned.records, false);
+    if (scanned.records.size() == records::MaxRecords)
+        scanned.rest = scanner.takeRest();
+    scanned.lineFields = scanner.lineFields();
+    return scanned;
 }
 
 } // namespace
@@ -35,39 +154,61 @@ ReadResult readRecords(QIODevice &device, records::RecordTable &table)
     if (!codec.isValid())
         return ReadResult::failure(Cp932Codec::unavailableReason());
 
+    EncodingSniffer sniffer;
     FieldScanner scanner(device);
+    scanner.watchChunks([&sniffer](QByteArrayView chunk) { sniffer.feed(chunk); });
+    Scanned scanned;
+    scanRecords(
+        scanner, [&codec](const QByteArray &field) { return codec.decode(field); }, scanned.records, true);
+    QByteArray lineEndsOnly; // all a file of no record holds
+    if (scanned.records.size() == records::MaxRecords)
+        scanned.rest = scanner.takeRest();
+    else if (!scanned.records.isEmpty())
+        scanned.records.last().bytes += scanner.takeConsumed(); // the empty lines after the last record
+    else
+        lineEndsOnly = scanner.takeConsumed();
+    scanned.lineFields = scanner.lineFields();
+    EncodingSniffer::Verdict verdict = sniffer.finish();
+    // Unmarked UTF-8 whose bytes are all valid Shift_JIS as well is read as Shift_JIS, the
+    // program's own, so that no file it wrote reads otherwise.
+    const bool allShiftJis = std::all_of(scanned.records.begin(), scanned.records.end(), readsAsShiftJis);
+    if (verdict.encoding == EncodingSniffer::Encoding::Utf8 && !verdict.byteOrderMark && allShiftJis && scanned.rest.isEmpty())
+        verdict.encoding = EncodingSniffer::Encoding::ShiftJis;
+
     ReadResult result;
-    QList<RecordsAsReadAccess::Record> &asRead = RecordsAsReadAccess::records(result.asRead);
-    while (result.recCount < records::MaxRecords && !scanner.atEndBeforeRecord()) {
-        ++result.recCount;
-        RecordsAsReadAccess::Record record;
-        record.complete = true;
-        for (int field = 1; field <= records::FieldCount; ++field) {
-            const QString text = codec.decode(scanner.nextField());
-            table.setField(result.recCount, field, text);
-            record.texts[std::size_t(field - 1)] = text;
-            if (field < records::FieldCount && scanner.lastFieldEnd() == FieldScanner::FieldEnd::FileEnd)
-                record.complete = false;
+    QByteArray &wholeFile = RecordsAsReadAccess::wholeFile(result.asRead);
+    if (verdict.encoding == EncodingSniffer::Encoding::ShiftJis) {
+        QList<qint64> utf8Lines;
+        for (Record &record : scanned.records) {
+            if (standsOnAny(record, verdict.utf8Lines) && readAsUtf8(record, codec)) {
+                for (qint64 line : verdict.utf8Lines) {
+                    if (line >= record.firstLine && line <= record.lastLine)
+                        utf8Lines << line;
+                }
+            }
         }
-        record.endsAtFileEnd = scanner.lastFieldEnd() == FieldScanner::FieldEnd::FileEnd;
-        if (scanner.lastFieldUnclosed())
-            record.complete = false; // a line end after it would still be inside the quotes
-        record.bytes = scanner.takeConsumed();
-        asRead.append(std::move(record));
+        verdict.utf8Lines = utf8Lines;
+        if (scanned.records.isEmpty())
+            wholeFile = lineEndsOnly.isNull() ? QByteArray("") : lineEndsOnly;
+        if (!scanned.rest.isEmpty())
+            result.beyondTable = keepRecordsBeyondTable(std::move(scanned.rest));
+    } else {
+        wholeFile = wholeOf(scanned.records, std::move(scanned.rest)) + lineEndsOnly;
+        scanned = readInOwnEncoding(wholeFile, verdict);
+        // A save after a registration writes the whole file in Shift_JIS, these records too.
+        if (!scanned.rest.isEmpty()) {
+            const qint64 count = FieldScanner::countRecords(scanned.rest, records::FieldCount);
+            if (count > 0)
+                result.beyondTable = RecordsBeyondTableAccess::make(codec.encode(QString::fromUtf8(scanned.rest)), count);
+        }
     }
-    QByteArray rest;
-    if (result.recCount == records::MaxRecords) {
-        rest = scanner.takeRest();
-    } else if (!asRead.isEmpty()) {
-        asRead.last().bytes += scanner.takeConsumed(); // the empty lines after the last record
+    result.shape = fileShape(verdict, scanned.records, scanned.lineFields, records::FieldCount);
+    for (const Record &record : scanned.records) {
+        ++result.recCount;
+        for (int field = 1; field <= records::FieldCount; ++field)
+            table.setField(result.recCount, field, record.texts[std::size_t(field - 1)]);
     }
-    QByteArray whole;
-    for (const RecordsAsReadAccess::Record &record : asRead)
-        whole += record.bytes;
-    whole += rest;
-    result.shape = fileShape(whole, scanner.lineFields(), records::FieldCount);
-    if (!rest.isEmpty())
-        result.beyondTable = keepRecordsBeyondTable(std::move(rest));
+    RecordsAsReadAccess::records(result.asRead) = std::move(scanned.records);
     if (scanner.failed()) {
         result.ok = false;
         result.readFailed = true;

@@ -53,6 +53,20 @@ qint64 readCount(const QByteArray &bytes)
     return count;
 }
 
+// Texts that hold bytes that were not Shift_JIS, as the codec keeps them.
+bool holdsBytesNotShiftJis(const records::RecordTable &table, qint16 count)
+{
+    for (int rec = 1; rec <= count; ++rec) {
+        for (int field = 1; field <= records::FieldCount; ++field) {
+            for (const QChar c : table.field(rec, field)) {
+                if ((c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF) || (c.unicode() >= 0xE000 && c.unicode() <= 0xF8FF))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -67,6 +81,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray written = write(first, read.recCount);
     records::RecordTable second;
     const datafile::ReadResult reread = readBack(written, second);
+    // Bytes that are not Shift_JIS are written back as they were read; where a line then holds
+    // nothing else, they may read as the UTF-8 they are. No other written file reads otherwise.
+    if (!reread.shape.inProgramEncoding()) {
+        check(holdsBytesNotShiftJis(first, read.recCount), "a file the program wrote reads in another encoding");
+        return 0;
+    }
     check(reread.ok && reread.recCount == read.recCount, "the written file has another record count");
     check(!reread.moreThanTable(), "the written file runs past the table");
 
@@ -87,10 +107,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     check(datafile::FieldScanner::countRecords(input, records::FieldCount) == readCount(input), "the quick count differs from reading");
 
-    // Saved untouched, the file comes back byte for byte, but for end-of-file marks at its end.
+    // Saved untouched, the file comes back byte for byte, in whatever encoding and of whatever
+    // shape, a file of line ends only too; but for end-of-file marks at its end.
     QByteArray kept;
-    check(datafile::encodeRecords(first, read.recCount, kept, read.asRead).ok, "writing as read failed");
-    kept += datafile::RecordsBeyondTableAccess::bytes(read.beyondTable);
+    check(datafile::encodeFile(first, read.recCount, read.asRead, read.beyondTable, kept).ok, "writing as read failed");
     QByteArray unmarked = input;
     while (unmarked.endsWith('\x1A'))
         unmarked.chop(1);
@@ -107,11 +127,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         check(datafile::encodeRecords(changed, count, mixed, read.asRead).ok, "writing a changed table failed");
         records::RecordTable back;
         const datafile::ReadResult mixedRead = readBack(mixed, back);
+        if (!mixedRead.shape.inProgramEncoding()) {
+            check(holdsBytesNotShiftJis(first, read.recCount), "a changed file reads in another encoding");
+            return 0;
+        }
         check(mixedRead.ok && mixedRead.recCount == count, "a changed table reads back with another record count");
         const auto &asRead = datafile::RecordsAsReadAccess::records(read.asRead);
         for (int rec = 2; rec < count; ++rec) {
             for (int field = 1; field <= records::FieldCount; ++field) {
-                if (asRead.at(rec - 1).complete)
+                // A record read in another encoding is written anew in Shift_JIS.
+                if (asRead.at(rec - 1).complete && asRead.at(rec - 1).inProgramEncoding)
                     check(back.field(rec, field) == first.field(rec, field), "a record the user left alone changed");
             }
         }

@@ -1,0 +1,105 @@
+#include "datafile/format/EncodingSniffer.h"
+
+#include <uchardet/uchardet.h>
+
+#include <cstring>
+
+namespace datafile {
+
+struct EncodingSniffer::Detector {
+    uchardet_t handle = uchardet_new();
+    ~Detector() { uchardet_delete(handle); }
+};
+
+EncodingSniffer::EncodingSniffer()
+    : m_detector(std::make_unique<Detector>())
+{
+}
+
+EncodingSniffer::~EncodingSniffer() = default;
+
+namespace {
+
+bool isSeparator(int byte)
+{
+    return byte == ',' || byte == '"' || byte == '\r' || byte == '\n';
+}
+
+// Of a file made of separators and text, the share of 16-bit units that must be separators.
+constexpr qint64 Utf16SeparatorShare = 8;
+// How many times more units one byte order must show than the other.
+constexpr qint64 Utf16Lead = 8;
+
+} // namespace
+
+void EncodingSniffer::countUtf16Separators(QByteArrayView chunk)
+{
+    qsizetype i = 0;
+    int first = m_pendingByte;
+    for (;;) {
+        if (first < 0) {
+            if (i >= chunk.size())
+                break;
+            first = static_cast<unsigned char>(chunk[i++]);
+        }
+        if (i >= chunk.size()) {
+            m_pendingByte = first;
+            return;
+        }
+        const int second = static_cast<unsigned char>(chunk[i++]);
+        if (second == 0 && isSeparator(first))
+            ++m_separatorUnits[0];
+        else if (first == 0 && isSeparator(second))
+            ++m_separatorUnits[1];
+        first = -1;
+    }
+    m_pendingByte = -1;
+}
+
+void EncodingSniffer::feed(QByteArrayView chunk)
+{
+    if (chunk.isEmpty())
+        return;
+    if (m_head.size() < 3)
+        m_head += chunk.first(std::min<qsizetype>(3 - m_head.size(), chunk.size()));
+    countUtf16Separators(chunk);
+    m_fed += chunk.size();
+    m_utf8Lines.feed(chunk);
+    uchardet_handle_data(m_detector->handle, chunk.data(), std::size_t(chunk.size()));
+}
+
+EncodingSniffer::Verdict EncodingSniffer::finish()
+{
+    m_utf8Lines.finish();
+    uchardet_data_end(m_detector->handle);
+    Verdict verdict;
+    const QByteArrayView head(m_head);
+    if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF")) {
+        verdict.encoding = head.startsWith("\xFF\xFE") ? Encoding::Utf16LittleEndian : Encoding::Utf16BigEndian;
+        verdict.byteOrderMark = true;
+        verdict.byteOrderMarkSize = 2;
+        return verdict;
+    }
+    const qint64 units = m_fed / 2;
+    const qint64 little = m_separatorUnits[0], big = m_separatorUnits[1];
+    const auto wins = [units](qint64 one, qint64 other) {
+        return one >= 2 && one * Utf16SeparatorShare >= units && one >= Utf16Lead * other;
+    };
+    if (wins(little, big) || wins(big, little)) {
+        verdict.encoding = wins(little, big) ? Encoding::Utf16LittleEndian : Encoding::Utf16BigEndian;
+        return verdict;
+    }
+    verdict.byteOrderMark = head.startsWith("\xEF\xBB\xBF");
+    verdict.byteOrderMarkSize = verdict.byteOrderMark ? 3 : 0;
+    const char *charset = uchardet_get_charset(m_detector->handle);
+    const bool saysUtf8 = charset && std::strcmp(charset, "UTF-8") == 0;
+    // Without a mark, UTF-8 of two-byte characters alone could as well be half-width katakana.
+    if (m_utf8Lines.allValid() && (verdict.byteOrderMark || (saysUtf8 && m_utf8Lines.anyOfThreeBytesOrMore()))) {
+        verdict.encoding = Encoding::Utf8;
+        return verdict;
+    }
+    verdict.utf8Lines = m_utf8Lines.linesOfUtf8();
+    return verdict;
+}
+
+} // namespace datafile

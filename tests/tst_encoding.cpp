@@ -1,0 +1,225 @@
+// The data file's encoding, found and read as written, and what the start-up notice is told.
+#include "datafile/format/Cp932Codec.h"
+#include "datafile/format/RecordsEncoder.h"
+#include "datafile/format/RecordsReader.h"
+
+#include <QBuffer>
+#include <QTest>
+
+using records::RecordTable;
+using Encoding = datafile::FileShape::Encoding;
+using Lines = QList<qint64>;
+
+namespace {
+
+datafile::ReadResult readBytes(const QByteArray &bytes, RecordTable &table)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return datafile::readRecords(buffer, table);
+}
+
+QByteArray sjis(const QString &text)
+{
+    return datafile::Cp932Codec().encode(text);
+}
+
+QByteArray utf16(const QString &text, bool littleEndian, bool mark)
+{
+    QByteArray bytes;
+    if (mark)
+        bytes = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+    for (const QChar c : text) {
+        const char low = char(c.unicode() & 0xFF), high = char(c.unicode() >> 8);
+        bytes += littleEndian ? QByteArray{&low, 1} + QByteArray{&high, 1} : QByteArray{&high, 1} + QByteArray{&low, 1};
+    }
+    return bytes;
+}
+
+const QString Ichiro = QStringLiteral("\"一郎\",2,\"0401\",12,1,0,0\r\n");
+const QString Yamada = QStringLiteral("\"山田太郎\",3,\"1231\",13,0,1,1\r\n");
+const QString Ito = QStringLiteral("\"伊藤①子\",4,\"0505\",1,0,0,0\r\n");
+
+} // namespace
+
+class EncodingTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void readsTheFileInItsOwnEncoding_data();
+    void readsTheFileInItsOwnEncoding();
+    void namesWhatTheFileHolds_data();
+    void namesWhatTheFileHolds();
+    void untouchedGivesTheBytesBack_data();
+    void untouchedGivesTheBytesBack();
+    void aRegistrationWritesTheWholeFileInShiftJis_data();
+    void aRegistrationWritesTheWholeFileInShiftJis();
+};
+
+void EncodingTest::readsTheFileInItsOwnEncoding_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<bool>("bigEndian");
+    QTest::addColumn<bool>("byteOrderMark");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<Lines>("utf8Lines");
+    const int sj = int(Encoding::ShiftJis), u8 = int(Encoding::Utf8), u16 = int(Encoding::Utf16);
+    const QString two = Yamada + Ichiro;
+    const QStringList names{QStringLiteral("山田太郎"), QStringLiteral("一郎")};
+    const QStringList ichiro{QStringLiteral("一郎")};
+    // clang-format off
+    QTest::newRow("Shift_JIS")                  << sjis(two) << sj << false << false << names << Lines{};
+    QTest::newRow("Shift_JIS, NEC codes")       << sjis(Ito) << sj << false << false << QStringList{QStringLiteral("伊藤①子")} << Lines{};
+    QTest::newRow("Shift_JIS half-width kana that is valid UTF-8")
+        << QByteArray("\"\xCA\xB2\",2,\"\",12,1,0,0\r\n") << sj << false << false << QStringList{QStringLiteral("ﾊｲ")} << Lines{};
+    QTest::newRow("Shift_JIS that is valid UTF-8 too") << QByteArray("\"\xE3\x81\x82\x60\",2,\"\",12,1,0,0\r\n") + sjis(Yamada) << sj << false << false
+        << QStringList{datafile::Cp932Codec().decode("\xE3\x81\x82\x60"), QStringLiteral("山田太郎")} << Lines{};
+    QTest::newRow("UTF-8")                      << two.toUtf8() << u8 << false << false << names << Lines{};
+    QTest::newRow("UTF-8, one short name")      << QStringLiteral("\"あ\",2,\"\",12,1,0,0\r\n").toUtf8() << u8 << false << false << QStringList{QStringLiteral("あ")} << Lines{};
+    QTest::newRow("UTF-8 with a BOM")           << "\xEF\xBB\xBF" + two.toUtf8() << u8 << false << true << names << Lines{};
+    QTest::newRow("UTF-16LE with a BOM")        << utf16(two, true, true) << u16 << false << true << names << Lines{};
+    QTest::newRow("UTF-16BE with a BOM")        << utf16(two, false, true) << u16 << true << true << names << Lines{};
+    QTest::newRow("UTF-16LE without a BOM")     << utf16(two, true, false) << u16 << false << false << names << Lines{};
+    QTest::newRow("UTF-16BE without a BOM")     << utf16(two, false, false) << u16 << true << false << names << Lines{};
+    QTest::newRow("UTF-16LE, 一郎 alone, no BOM") << utf16(Ichiro, true, false) << u16 << false << false << ichiro << Lines{};
+    QTest::newRow("UTF-16BE, 一郎 alone, no BOM") << utf16(Ichiro, false, false) << u16 << true << false << ichiro << Lines{};
+    QTest::newRow("a UTF-8 line after Shift_JIS ones") << sjis(Yamada + Ito) + Ichiro.toUtf8() << sj << false << false
+        << QStringList{QStringLiteral("山田太郎"), QStringLiteral("伊藤①子"), QStringLiteral("一郎")} << Lines{3};
+    QTest::newRow("a UTF-8 line amid Shift_JIS ones") << sjis(Yamada) + Ichiro.toUtf8() + sjis(Ito) << sj << false << false
+        << QStringList{QStringLiteral("山田太郎"), QStringLiteral("一郎"), QStringLiteral("伊藤①子")} << Lines{2};
+    // clang-format on
+}
+
+void EncodingTest::readsTheFileInItsOwnEncoding()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, encoding);
+    QFETCH(bool, bigEndian);
+    QFETCH(bool, byteOrderMark);
+    QFETCH(QStringList, names);
+    QFETCH(Lines, utf8Lines);
+    RecordTable table;
+    const auto read = readBytes(file, table);
+    QVERIFY(read.ok);
+    QCOMPARE(int(read.shape.encoding), encoding);
+    QCOMPARE(read.shape.bigEndian, bigEndian);
+    QCOMPARE(read.shape.byteOrderMark, byteOrderMark);
+    QCOMPARE(read.shape.linesOfOtherEncoding, utf8Lines);
+    QCOMPARE(read.shape.linesOfOtherFieldCount, Lines{});
+    QCOMPARE(read.recCount, names.size());
+    for (int rec = 1; rec <= names.size(); ++rec)
+        QCOMPARE(table.field(rec, records::Name), names.at(rec - 1));
+    QCOMPARE(table.field(1, records::Reki).size(), 1); // a number, read whole
+}
+
+void EncodingTest::namesWhatTheFileHolds_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("headerRow");
+    QTest::addColumn<Lines>("controls");
+    QTest::addColumn<QStringList>("unsavable");
+    QTest::addColumn<bool>("asWritten");
+    const QByteArray line = sjis(Yamada);
+    // clang-format off
+    QTest::newRow("as written")                 << line + line << false << Lines{} << QStringList{} << true;
+    QTest::newRow("a header row")               << sjis(QStringLiteral("氏名,元号,生年月日,都道府県,性別,パソコン,携帯\r\n")) + line << true << Lines{} << QStringList{} << false;
+    QTest::newRow("a quoted header row")        << sjis(QStringLiteral("\"氏名\",\"元号\",\"誕生日\",\"県\",\"性別\",\"PC\",\"携帯\"\r\n")) + line << true << Lines{} << QStringList{} << false;
+    QTest::newRow("words with a number: a record") << sjis(QStringLiteral("\"a\",昭和,\"\",東京,1,0,0\r\n")) << false << Lines{} << QStringList{} << true;
+    QTest::newRow("words on line 2: a record")  << line + sjis(QStringLiteral("氏名,元号,生年月日,都道府県,性別,パソコン,携帯\r\n")) << false << Lines{} << QStringList{} << true;
+    QTest::newRow("0x1A inside a name")         << QByteArray("\"\x8e\x52\x1A\x93\x63\",2,\"\",12,1,0,0\r\n") + line << false << Lines{1} << QStringList{} << false;
+    QTest::newRow("0x1A between two copies")    << line + "\x1A" + line << false << Lines{2} << QStringList{} << false;
+    QTest::newRow("0x1A at the end is no text") << line + "\x1A" << false << Lines{} << QStringList{} << true;
+    QTest::newRow("a tab inside a birth date")  << QByteArray("\"a\",2,\"04\t01\",12,1,0,0\r\n") << false << Lines{1} << QStringList{} << false;
+    QTest::newRow("a line break inside quotes is no control") << QByteArray("\"a\r\nb\",2,\"\",12,1,0,0\r\n") << false << Lines{} << QStringList{} << true;
+    QTest::newRow("UTF-8 holding what Shift_JIS lacks") << QStringLiteral("\"𠮷田\",2,\"\",12,1,0,0\r\n\"é\",2,\"\",12,1,0,0\r\n").toUtf8()
+        << false << Lines{} << QStringList{QStringLiteral("𠮷"), QStringLiteral("é")} << false;
+    // clang-format on
+}
+
+void EncodingTest::namesWhatTheFileHolds()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, headerRow);
+    QFETCH(Lines, controls);
+    QFETCH(QStringList, unsavable);
+    QFETCH(bool, asWritten);
+    RecordTable table;
+    const auto read = readBytes(file, table);
+    QVERIFY(read.ok);
+    QCOMPARE(read.shape.headerRow, headerRow);
+    QCOMPARE(read.shape.linesWithControlCharacters, controls);
+    QCOMPARE(read.shape.unsavableCharacters, unsavable);
+    QCOMPARE(read.shape.isAsWritten(), asWritten);
+}
+
+void EncodingTest::untouchedGivesTheBytesBack_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    const QString two = Yamada + Ichiro;
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("a lone CR") << QByteArray("\r");
+    QTest::newRow("CR LF") << QByteArray("\r\n");
+    QTest::newRow("CR LF CR") << QByteArray("\r\n\r");
+    QTest::newRow("LF LF") << QByteArray("\n\n");
+    QTest::newRow("UTF-8 with a BOM") << "\xEF\xBB\xBF" + two.toUtf8();
+    QTest::newRow("UTF-16LE with a BOM") << utf16(two, true, true);
+    QTest::newRow("UTF-16BE without a BOM") << utf16(two, false, false);
+    QTest::newRow("UTF-16 with a record cut short") << utf16(Yamada + QStringLiteral("\"x\",1"), true, true);
+    QTest::newRow("a UTF-8 line in Shift_JIS") << sjis(Yamada) + Ichiro.toUtf8() + sjis(Ito);
+    QByteArray many;
+    for (int rec = 1; rec <= 102; ++rec)
+        many += QStringLiteral("\"名%1\",2,\"\",12,1,0,0\r\n").arg(rec).toUtf8();
+    QTest::newRow("UTF-8 beyond the table") << many;
+}
+
+void EncodingTest::untouchedGivesTheBytesBack()
+{
+    QFETCH(QByteArray, file);
+    RecordTable table;
+    const auto read = readBytes(file, table);
+    QVERIFY(read.ok);
+    QByteArray bytes;
+    QVERIFY(datafile::encodeFile(table, read.recCount, read.asRead, read.beyondTable, bytes).ok);
+    QCOMPARE(bytes, file);
+}
+
+void EncodingTest::aRegistrationWritesTheWholeFileInShiftJis_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("saved"); // with record 1's sex set to 1
+    const QString two = Yamada + Ichiro;
+    const QString changed = QStringLiteral("\"山田太郎\",3,\"1231\",13,1,1,1\r\n") + Ichiro;
+    QTest::newRow("UTF-8") << two.toUtf8() << sjis(changed);
+    QTest::newRow("UTF-16LE with a BOM") << utf16(two, true, true) << sjis(changed);
+    QTest::newRow("UTF-16BE without a BOM") << utf16(two, false, false) << sjis(changed);
+    QTest::newRow("a UTF-8 line in Shift_JIS") << sjis(Yamada) + Ichiro.toUtf8() << sjis(changed);
+    QTest::newRow("a UTF-8 line, the Shift_JIS one kept as read")
+        << QByteArray("\"\x8e\x52\",2,\"\",01,1,0,0\r\n") + Ichiro.toUtf8() + QStringLiteral("\"x\",2,\"\",12,0,0,0\r\n").toUtf8()
+        << QByteArray("\"\x8e\x52\",2,\"\",01,1,0,0\r\n") + sjis(Ichiro) + "\"x\",2,\"\",12,1,0,0\r\n";
+    QByteArray many, manySaved;
+    for (int rec = 1; rec <= 102; ++rec) {
+        const QString line = QStringLiteral("\"名%1\",2,\"\",12,%2,0,0\r\n").arg(rec);
+        many += utf16(line.arg(0), true, false);
+        manySaved += sjis(line.arg(rec == 1 ? 1 : 0));
+    }
+    QTest::newRow("UTF-16 beyond the table") << many << manySaved;
+}
+
+void EncodingTest::aRegistrationWritesTheWholeFileInShiftJis()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, saved);
+    RecordTable table;
+    const auto read = readBytes(file, table);
+    QVERIFY(read.ok);
+    const int rec = QTest::currentDataTag() == QByteArray("a UTF-8 line, the Shift_JIS one kept as read") ? 3 : 1;
+    table.setField(rec, records::Sex, QStringLiteral("1"));
+    QByteArray bytes;
+    QVERIFY(datafile::encodeFile(table, read.recCount, read.asRead, read.beyondTable, bytes).ok);
+    QCOMPARE(bytes, saved);
+}
+
+QTEST_APPLESS_MAIN(EncodingTest)
+#include "tst_encoding.moc"
