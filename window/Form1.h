@@ -3,6 +3,7 @@
 #include "datafile/DataFileSession.h"
 #include "records/RecordTable.h"
 
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -99,12 +100,16 @@ private:
     void tellOfFileShape();
     datafile::FileShape m_fileShape;
 
-    // Per number field: GetData found a text that its control cannot show as it is (era 9,
-    // prefecture 50, sex "01", " 3 "), and the user has not changed that control since; SetData
-    // then keeps the text.
-    std::array<bool, records::FieldCount + 1> m_keepsShownText{};
-    void watchForChangesToKeptTexts();
+    // Per field: SetData stores its control's value. Set for every field by NewData, for none
+    // by GetData, and for one when its control changes after that: a field whose control
+    // the user left alone keeps its text as it was (01, " 3 ", an empty era, a name with a
+    // line break), and the save writes it back as it was read.
+    std::array<bool, records::FieldCount + 1> m_storesField{};
+    void watchForChanges();
     void storeNumber(int field, int value);
+    // The name and birth date as SetData stored them, of those it stores: the texts the
+    // file will hold as the program writes them.
+    QStringList changedTexts() const;
     // At 終了: true unless another program changed the file and the user keeps it.
     bool mayOverwriteDataFile(datafile::FileChange change);
 

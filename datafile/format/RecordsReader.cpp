@@ -27,6 +27,20 @@ RecordsBeyondTable keepRecordsBeyondTable(QByteArray rest)
     return RecordsBeyondTableAccess::make(std::move(rest), count);
 }
 
+// Cuts the comma or line end that ended a field off the bytes consumed with it. A line end
+// is CR LF, CR or LF; the field before it never ends in CR, since a CR would have ended it.
+QByteArray takeSeparator(QByteArray &consumed, FieldScanner::FieldEnd end)
+{
+    qsizetype length = 0;
+    if (end == FieldScanner::FieldEnd::Comma)
+        length = 1;
+    else if (end == FieldScanner::FieldEnd::LineEnd)
+        length = consumed.endsWith("\r\n") ? 2 : 1;
+    const QByteArray separator = consumed.right(length);
+    consumed.chop(length);
+    return separator;
+}
+
 } // namespace
 
 ReadResult readRecords(QIODevice &device, records::RecordTable &table)
@@ -41,29 +55,26 @@ ReadResult readRecords(QIODevice &device, records::RecordTable &table)
     while (result.recCount < records::MaxRecords && !scanner.atEndBeforeRecord()) {
         ++result.recCount;
         RecordsAsReadAccess::Record record;
-        record.complete = true;
+        record.before = scanner.takeConsumed();
         for (int field = 1; field <= records::FieldCount; ++field) {
-            const QString text = codec.decode(scanner.nextField());
-            table.setField(result.recCount, field, text);
-            record.texts[std::size_t(field - 1)] = text;
-            if (field < records::FieldCount && scanner.lastFieldEnd() == FieldScanner::FieldEnd::FileEnd)
-                record.complete = false;
+            RecordsAsReadAccess::Field &read = record.fields[std::size_t(field - 1)];
+            read.text = codec.decode(scanner.nextField());
+            read.closed = !scanner.lastFieldUnclosed();
+            read.item = scanner.takeConsumed();
+            read.separator = takeSeparator(read.item, scanner.lastFieldEnd());
+            table.setField(result.recCount, field, read.text);
         }
-        record.endsAtFileEnd = scanner.lastFieldEnd() == FieldScanner::FieldEnd::FileEnd;
-        if (scanner.lastFieldUnclosed())
-            record.complete = false; // a line end after it would still be inside the quotes
-        record.bytes = scanner.takeConsumed();
         asRead.append(std::move(record));
     }
     QByteArray rest;
     if (result.recCount == records::MaxRecords) {
         rest = scanner.takeRest();
     } else if (!asRead.isEmpty()) {
-        asRead.last().bytes += scanner.takeConsumed(); // the empty lines after the last record
+        asRead.last().after = scanner.takeConsumed(); // the empty lines after the last record
     }
     QByteArray whole;
     for (const RecordsAsReadAccess::Record &record : asRead)
-        whole += record.bytes;
+        whole += record.bytes();
     whole += rest;
     result.shape = fileShape(whole, scanner.lineFields(), records::FieldCount);
     if (!rest.isEmpty())
