@@ -236,6 +236,7 @@ void TransferTest::setDataAfterGetDataKeepsTheTexts()
     QFETCH(QStringList, stored);
     Form1 &form = *m_form;
     fillRecord(form, 1, record);
+    form.RecCount = 1; // a registered record: a new one is stored whole
     form.GetData();
     form.SetData();
     QCOMPARE(recordFields(form.Records, 1), stored);

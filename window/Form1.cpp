@@ -140,21 +140,27 @@ void Form1::watchForChanges()
     connect(chkPhone, &QCheckBox::stateChanged, this, changed(Phone));
 }
 
+bool Form1::storesField(int field) const
+{
+    // A record not yet registered is stored whole, as the window shows it.
+    return RecCount < CurRec || m_storesField[std::size_t(field)];
+}
+
 void Form1::storeNumber(int field, int value)
 {
-    if (m_storesField[std::size_t(field)])
+    if (storesField(field))
         Records.setField(CurRec, field, trimmedDecimal(value));
 }
 
 void Form1::SetData()
 {
-    if (m_storesField[Name])
+    if (storesField(Name))
         Records.setField(CurRec, Name, txtName->text());
     storeNumber(Reki, cboReki->selectedIndex());
-    if (m_storesField[Birthday])
+    if (storesField(Birthday))
         Records.setField(CurRec, Birthday, txtBirthday->text());
     storeNumber(Ken, lstKen->selectedIndex());
-    if (m_storesField[Sex])
+    if (storesField(Sex))
         Records.setField(CurRec, Sex, optMale->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     storeNumber(PC, chkPC->value());
     storeNumber(Phone, chkPhone->value());
@@ -190,20 +196,20 @@ void Form1::NewData()
 void Form1::amdAdd_Click()
 {
     SetData();
+    const QStringList rewritten = changedTexts(); // while a new record still counts as new
     if (RecCount < CurRec) {
         ++RecCount;
         lblRec->setText(positionText(CurRec, RecCount));
     }
     // Back from the notice, the name box is read again with the position.
-    if (tellOfWhatTheRecordLost() && focusWidget() == txtName)
+    if (tellOfWhatTheRecordLost(rewritten) && focusWidget() == txtName)
         describePosition();
     else
         announcePosition();
 }
 
-bool Form1::tellOfWhatTheRecordLost()
+bool Form1::tellOfWhatTheRecordLost(const QStringList &texts)
 {
-    const QStringList texts = changedTexts();
     QStringList notices;
     const QStringList lost = datafile::unsavableCharacters(texts);
     if (!lost.isEmpty())
@@ -224,7 +230,7 @@ QStringList Form1::changedTexts() const
 {
     QStringList texts;
     for (const int field : {Name, Birthday}) {
-        if (m_storesField[std::size_t(field)])
+        if (storesField(field))
             texts << Records.field(CurRec, field);
     }
     return texts;

@@ -93,9 +93,9 @@ private:
     void prepareForScreenReaders();
     void announcePosition(); // read out at once, wherever the focus is
     void describePosition(); // read out where the focus lands on txtName
-    // After 登録: names the characters of the record that the file will keep as "?" or as
-    // others, and an era typed that is not in the list.
-    [[nodiscard]] bool tellOfWhatTheRecordLost(); // true when the notice was shown
+    // After 登録: names the characters of texts that the file will keep as "?" or as others
+    // that look different, and an era typed that is not in the list.
+    [[nodiscard]] bool tellOfWhatTheRecordLost(const QStringList &texts); // true when the notice was shown
     // Once the window shows, tells the user that the file is not as the program writes it.
     void tellOfFileShape();
     datafile::FileShape m_fileShape;
@@ -106,6 +106,7 @@ private:
     // line break), and the save writes it back as it was read.
     std::array<bool, records::FieldCount + 1> m_storesField{};
     void watchForChanges();
+    bool storesField(int field) const;
     void storeNumber(int field, int value);
     // The name and birth date as SetData stored them, of those it stores: the texts the
     // file will hold as the program writes them.
