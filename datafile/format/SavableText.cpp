@@ -39,7 +39,7 @@ bool looksTheSame(QStringView typed, const QString &readBack)
 // Calls take(character, bytes) for each character of texts beyond ASCII, and for '"', once
 // each, with the bytes the data file would hold for it.
 template <typename Take>
-void forEachCharacterBeyondAscii(const QStringList &texts, const Cp932Codec &codec, Take take)
+void forEachCharacterToCheck(const QStringList &texts, const Cp932Codec &codec, Take take)
 {
     QStringList seen;
     for (const QString &text : texts) {
@@ -63,7 +63,7 @@ QStringList unsavableCharacters(const QStringList &texts)
     const Cp932Codec codec;
     if (!codec.isValid())
         return found; // the save itself will say that it cannot write
-    forEachCharacterBeyondAscii(texts, codec, [&](QStringView character, const QByteArray &bytes) {
+    forEachCharacterToCheck(texts, codec, [&](QStringView character, const QByteArray &bytes) {
         if (bytes == "?")
             found << character.toString();
     });
@@ -76,7 +76,7 @@ QList<LookAlikeCharacter> lookAlikeCharacters(const QStringList &texts)
     const Cp932Codec codec;
     if (!codec.isValid())
         return found;
-    forEachCharacterBeyondAscii(texts, codec, [&](QStringView character, const QByteArray &bytes) {
+    forEachCharacterToCheck(texts, codec, [&](QStringView character, const QByteArray &bytes) {
         if (bytes == "?")
             return; // told of as a character the file cannot hold
         // The format holds no '"' in a text: it is written as another character.
