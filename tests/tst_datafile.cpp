@@ -477,11 +477,15 @@ void DataFileTest::unchangedRecordsKeepTheirBytes_data()
     // clang-format off
     QTest::newRow("hand-edited numbers") << odd << none << false << odd;
     QTest::newRow("an NEC-selected code") << QByteArray("\"\xED\x40\",2,\"\",12,1,0,0\r\n") << none << false << QByteArray("\"\xED\x40\",2,\"\",12,1,0,0\r\n");
-    QTest::newRow("a changed record is written anew, the next one as read") << odd << QStringLiteral("x") << false
-        << QByteArray("\"x\",2,\"b\",12,0,0,0\r\n\"c\", 3 ,\"d\",+5,1,1.0,0\r\n");
+    QTest::newRow("a changed field is written anew, the rest as read") << odd << QStringLiteral("x") << false
+        << QByteArray("\"x\",2,\"b\",12,01,0,0\r\n\"c\", 3 ,\"d\",+5,1,1.0,0\r\n");
     QTest::newRow("set to the texts it had") << odd << QStringLiteral("a") << false << odd;
-    QTest::newRow("a changed record keeps the meaning of sex 01") << QByteArray("\"a\",2,\"b\",12,01,0,0\r\n\"c\",2,\"b\",12, 1.0,0,0\r\n")
-        << QStringLiteral("x") << false << QByteArray("\"x\",2,\"b\",12,0,0,0\r\n\"c\",2,\"b\",12, 1.0,0,0\r\n");
+    QTest::newRow("a changed record keeps sex 01, female, as read") << QByteArray("\"a\",2,\"b\",12,01,0,0\r\n\"c\",2,\"b\",12, 1.0,0,0\r\n")
+        << QStringLiteral("x") << false << QByteArray("\"x\",2,\"b\",12,01,0,0\r\n\"c\",2,\"b\",12, 1.0,0,0\r\n");
+    // Read by fields, record 2 is the eighth field of line 1 and the first six of line 2;
+    // record 3, the last two of line 2, gets its five empty fields before the one added.
+    QTest::newRow("records that straddle lines keep them") << QByteArray("\"x\",1,\"\",2,0,0,0,\"m\"\r\n\"y\",3,\"\",4,1,1,0,\"n\"\r\n")
+        << QStringLiteral("z") << true << QByteArray("\"z\",1,\"\",2,0,0,0,\"m\"\r\n\"y\",3,\"\",4,1,1,0,\"n\"\r\n,,,,\r\n") + added;
     QTest::newRow("a record after them") << odd << none << true << odd + added;
     QTest::newRow("empty lines and other line ends") << QByteArray("\r\n\"a\",01,\"\",2,1,0,0\n\n\"b\",1,\"\",2,1,0,0\r\r\n")
         << none << false << QByteArray("\r\n\"a\",01,\"\",2,1,0,0\n\n\"b\",1,\"\",2,1,0,0\r\r\n");
@@ -490,10 +494,10 @@ void DataFileTest::unchangedRecordsKeepTheirBytes_data()
     QTest::newRow("no line end after the last, alone") << QByteArray("\"a\",01,\"\",2,1,0,0") << none << false << QByteArray("\"a\",01,\"\",2,1,0,0");
     QTest::newRow("an empty last field at the end, then a record") << QByteArray("\"a\",01,\"\",2,1,0,") << none << true
         << QByteArray("\"a\",01,\"\",2,1,0,\r\n") + added;
-    QTest::newRow("a record cut short is written anew before another") << QByteArray("\"a\",01") << none << true
-        << QByteArray("\"a\",1,\"\",0,0,0,0\r\n") + added;
-    QTest::newRow("a last field open at the file's end is written anew before another") << QByteArray("\"a\",1,\"\",2,0,0,\"9") << none << true
-        << QByteArray("\"a\",1,\"\",2,0,0,9\r\n") + added;
+    QTest::newRow("a record cut short gets empty fields before another") << QByteArray("\"a\",01") << none << true
+        << QByteArray("\"a\",01,,,,,\r\n") + added;
+    QTest::newRow("a last field open at the file's end is closed before another") << QByteArray("\"a\",1,\"\",2,0,0,\"9\"\"x") << none << true
+        << QByteArray("\"a\",1,\"\",2,0,0,\"9\"\"x\"\r\n") + added;
     QTest::newRow("a record cut short, last, stays") << QByteArray("\"a\",01") << none << false << QByteArray("\"a\",01");
     QTest::newRow("eight fields on a line") << QByteArray("\"a\",1,\"b\",2,0,0,0,9\r\n\"c\",1,\"d\",2,0,0,0\r\n") << none << false
         << QByteArray("\"a\",1,\"b\",2,0,0,0,9\r\n\"c\",1,\"d\",2,0,0,0\r\n");
@@ -528,21 +532,12 @@ void DataFileTest::unchangedRecordsKeepTheirBytes()
     QVERIFY(datafile::encodeFile(table, count, read.asRead, read.beyondTable, bytes).ok);
     QCOMPARE(bytes, saved);
 
-    // Read again, it gives the records that were saved, the numbers of those written anew as
-    // their integer values.
+    // Read again, it gives the records that were saved, text for text.
     RecordTable again;
     const auto reread = readBytes(bytes, again);
     QCOMPARE(reread.recCount, count);
-    for (int rec = 1; rec <= count; ++rec) {
-        for (int f = 1; f <= records::FieldCount; ++f) {
-            if (datafile::isTextField(f))
-                QCOMPARE(again.field(rec, f), table.field(rec, f));
-            else if (f == records::Sex)
-                QCOMPARE(again.field(rec, f) == QStringLiteral("1"), table.field(rec, f) == QStringLiteral("1")); // male or female
-            else
-                QCOMPARE(records::integerValue(again.field(rec, f)), records::integerValue(table.field(rec, f)));
-        }
-    }
+    for (int rec = 1; rec <= count; ++rec)
+        QCOMPARE(recordFields(again, rec), recordFields(table, rec));
 }
 
 using Lines = QList<qint64>;

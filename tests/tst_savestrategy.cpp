@@ -4,6 +4,7 @@
 // folder; the preloaded fault library (tests/faultshim) fails chosen calls.
 #include "datafile/DataFileSession.h"
 #include "datafile/disk/DataFileLocation.h"
+#include "datafile/disk/DataFileRead.h"
 
 #include <QDir>
 #include <QFile>
@@ -307,7 +308,12 @@ void SaveStrategyTest::aFileCutOffEarlierKeepsNamingItsCopy()
     QVERIFY2(saved.onDisk == OnDisk::FileMayBeIncomplete, qPrintable(saved.errorString));
     QCOMPARE(saved.wholeCopy, opened.unfinishedCopy);
     QVERIFY(drive.save(40).ok);
-    QCOMPARE(readFile(drive.path), encodedRecords(drive.table, 40));
+    // Every record is in the file again; one the cut-off file held in part keeps the fields
+    // it held as they were, so the bytes are not compared.
+    records::RecordTable back;
+    QCOMPARE(datafile::readDataFile(drive.path, back).recCount, qint16(40));
+    for (int rec = 1; rec <= 40; ++rec)
+        QCOMPARE(back.field(rec, records::Name), drive.table.field(rec, records::Name));
     QVERIFY(QFile::exists(opened.unfinishedCopy)); // told of, so the user's now
 }
 

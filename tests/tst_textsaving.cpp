@@ -85,13 +85,12 @@ void TextSavingTest::lookAlikeCharacters_data()
     QTest::addColumn<LookAlikes>("lookAlikes");
     // clang-format off
     QTest::newRow("ordinary Japanese comes back") << QStringList{QStringLiteral("山田 太郎, ｶﾅ ① ～ ￠"), QStringLiteral("昭和40年")} << LookAlikes{};
-    QTest::newRow("cent, pound, not") << QStringList{QStringLiteral("¢£¬")}
-        << LookAlikes{{QStringLiteral("¢"), QStringLiteral("￠")}, {QStringLiteral("£"), QStringLiteral("￡")}, {QStringLiteral("¬"), QStringLiteral("￢")}};
-    QTest::newRow("dashes and bars") << QStringList{QStringLiteral("—‖−")}
-        << LookAlikes{{QStringLiteral("—"), QStringLiteral("―")}, {QStringLiteral("‖"), QStringLiteral("∥")}, {QStringLiteral("−"), QStringLiteral("－")}};
+    // One character of JIS X 0208 each, that reads back looking the same.
+    QTest::newRow("wave dash, minus, bars, cent, pound, not, dash") << QStringList{QStringLiteral("〜−‖¢£¬—")} << LookAlikes{};
     QTest::newRow("overline becomes a tilde") << QStringList{QStringLiteral("a‾b")} << LookAlikes{{QStringLiteral("‾"), QStringLiteral("~")}};
-    QTest::newRow("wave dash, each once across both texts") << QStringList{QStringLiteral("〜〜"), QStringLiteral("x〜")}
-        << LookAlikes{{QStringLiteral("〜"), QStringLiteral("～")}};
+    QTest::newRow("yen becomes a backslash") << QStringList{QStringLiteral("¥")} << LookAlikes{{QStringLiteral("¥"), QStringLiteral("\\")}};
+    QTest::newRow("a typed quote, each once across both texts, among others") << QStringList{QStringLiteral("〜\"¥\""), QStringLiteral("x\"‾")}
+        << LookAlikes{{QStringLiteral("\""), QStringLiteral("”")}, {QStringLiteral("¥"), QStringLiteral("\\")}, {QStringLiteral("‾"), QStringLiteral("~")}};
     // Told of as "?" instead.
     QTest::newRow("what the file cannot hold is not listed") << QStringList{QStringLiteral("€ü")} << LookAlikes{};
     QTest::newRow("an invalid byte read from the file") << QStringList{QString(QChar(0xDC80))} << LookAlikes{};

@@ -2,6 +2,7 @@
 #include "FormFixture.h"
 
 #include "app/ApplicationSetup.h"
+#include "datafile/format/Cp932Codec.h"
 #include "window/ChoiceListBox.h"
 #include "window/EraComboBox.h"
 #include "window/GrayableCheckBox.h"
@@ -17,6 +18,19 @@
 using window::Form1;
 
 namespace {
+
+// Text as the data file holds it, in Shift_JIS.
+QByteArray sjis(const QString &text)
+{
+    const datafile::Cp932Codec codec;
+    return codec.encode(text);
+}
+
+// Presses an access key in the window, as the user does.
+void pressAlt(Form1 &form, Qt::Key key)
+{
+    QTest::keyClick(form.windowHandle(), key, Qt::AltModifier);
+}
 
 void fillRecord(Form1 &form, int rec, const QStringList &texts)
 {
@@ -105,8 +119,13 @@ private slots:
     void pastedLineBreakBecomesASpace();
     void registeringKeepsWhatTheUserLeftAlone_data();
     void registeringKeepsWhatTheUserLeftAlone();
+    void registeringKeepsHandMadeFields_data();
+    void registeringKeepsHandMadeFields();
+    void registeringAFileOfAnotherShapeLosesNoText_data();
+    void registeringAFileOfAnotherShapeLosesNoText();
     void registeringTellsWhatTheRecordLoses_data();
     void registeringTellsWhatTheRecordLoses();
+    void registeringTellsNothingOfTextsLeftAlone();
     void startUpTellsOfAFileOfAnotherShape_data();
     void startUpTellsOfAFileOfAnotherShape();
 
@@ -196,9 +215,7 @@ void TransferTest::setDataAfterGetDataKeepsTheTexts_data()
     const QStringList written = {QStringLiteral("  佐藤, 花子 "), QStringLiteral("-1"), QStringLiteral("元年 "), QStringLiteral("-1"),
                                  QStringLiteral("0"), QStringLiteral("2"), QStringLiteral("1")};
     QTest::newRow("as the program writes it") << written << written;
-    QTest::newRow("never filled stores what it shows")
-        << QStringList{e, e, e, e, e, e, e}
-        << QStringList{e, QStringLiteral("0"), e, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
+    QTest::newRow("never filled stays empty") << QStringList{e, e, e, e, e, e, e} << QStringList{e, e, e, e, e, e, e};
     const QStringList unshowable = {QStringLiteral("x"), QStringLiteral("9"), e, QStringLiteral("50"), QStringLiteral("2"), QStringLiteral("7"), QStringLiteral("2")};
     QTest::newRow("unshowable values keep their texts") << unshowable << unshowable;
     const QStringList handEdited = {QStringLiteral("x"), QStringLiteral(" 3 "), e, QStringLiteral("+5"), QStringLiteral("01"), QStringLiteral("1.0"), QStringLiteral("02")};
@@ -206,9 +223,10 @@ void TransferTest::setDataAfterGetDataKeepsTheTexts_data()
     QString longName(40000, u'長');
     QTest::newRow("a name beyond 32767 characters") << QStringList{longName, QStringLiteral("0"), e, QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0")}
                                                     << QStringList{longName, QStringLiteral("0"), e, QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0")};
-    // A hand-edited file can hold a line break inside the quotes; the boxes show one line.
-    QTest::newRow("line breaks from a file") << QStringList{QStringLiteral("上\r\n下"), QStringLiteral("2"), QStringLiteral("元年\u2028"), QStringLiteral("12"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0")}
-                                              << QStringList{QStringLiteral("上  下"), QStringLiteral("2"), QStringLiteral("元年 "), QStringLiteral("12"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0")};
+    // A hand-edited file can hold a line break inside the quotes; the boxes show one line,
+    // and the texts stay as they are while the boxes are left alone.
+    const QStringList lineBreaks = {QStringLiteral("上\r\n下"), QStringLiteral("2"), QStringLiteral("元年\u2028"), QStringLiteral("12"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0")};
+    QTest::newRow("line breaks from a file") << lineBreaks << lineBreaks;
     // clang-format on
 }
 
@@ -218,6 +236,7 @@ void TransferTest::setDataAfterGetDataKeepsTheTexts()
     QFETCH(QStringList, stored);
     Form1 &form = *m_form;
     fillRecord(form, 1, record);
+    form.RecCount = 1; // a registered record: a new one is stored whole
     form.GetData();
     form.SetData();
     QCOMPARE(recordFields(form.Records, 1), stored);
@@ -338,6 +357,122 @@ void TransferTest::registeringKeepsWhatTheUserLeftAlone()
     QCOMPARE(m_home->dataFileBytes(), saved);
 }
 
+// Only 携帯 toggled (Alt+P), then 登録 and 終了: every other field keeps its bytes, whatever
+// the hand that made them wrote there.
+void TransferTest::registeringKeepsHandMadeFields_data()
+{
+    QTest::addColumn<QByteArray>("file");  // record 1, its phone clear
+    QTest::addColumn<QByteArray>("saved"); // the same, its phone checked
+    // clang-format off
+    QTest::newRow("prefecture 01")       << QByteArray("\"R\",2,\"d\",01,1,0,0\r\n")    << QByteArray("\"R\",2,\"d\",01,1,0,1\r\n");
+    QTest::newRow("prefecture 0615")     << QByteArray("\"R\",2,\"d\",0615,1,0,0\r\n")  << QByteArray("\"R\",2,\"d\",0615,1,0,1\r\n");
+    QTest::newRow("era ' 3 '")           << QByteArray("\"R\", 3 ,\"d\",12,1,0,0\r\n")  << QByteArray("\"R\", 3 ,\"d\",12,1,0,1\r\n");
+    QTest::newRow("era 元号")            << sjis(QStringLiteral("\"R\",元号,\"d\",12,1,0,0\r\n")) << sjis(QStringLiteral("\"R\",元号,\"d\",12,1,0,1\r\n"));
+    QTest::newRow("an empty era")        << QByteArray("\"R\",,\"d\",12,1,0,0\r\n")     << QByteArray("\"R\",,\"d\",12,1,0,1\r\n");
+    QTest::newRow("an empty prefecture") << QByteArray("\"R\",2,\"d\",,1,0,0\r\n")      << QByteArray("\"R\",2,\"d\",,1,0,1\r\n");
+    QTest::newRow("an empty sex")        << QByteArray("\"R\",2,\"d\",12,,0,0\r\n")     << QByteArray("\"R\",2,\"d\",12,,0,1\r\n");
+    QTest::newRow("sex ' 1 '")           << QByteArray("\"R\",2,\"d\",12, 1 ,0,0\r\n")  << QByteArray("\"R\",2,\"d\",12, 1 ,0,1\r\n");
+    QTest::newRow("a PC beyond 64 bits") << QByteArray("\"R\",2,\"d\",12,1,99999999999999999999,0\r\n")
+                                         << QByteArray("\"R\",2,\"d\",12,1,99999999999999999999,1\r\n");
+    QTest::newRow("a quoted number")     << QByteArray("\"R\",\"3\",\"d\",12,1,0,0\r\n") << QByteArray("\"R\",\"3\",\"d\",12,1,0,1\r\n");
+    QTest::newRow("all of them at once") << sjis(QStringLiteral("\"R\",元号,\"d\",0615, 1 ,,0\r\n")) << sjis(QStringLiteral("\"R\",元号,\"d\",0615, 1 ,,1\r\n"));
+    // The boxes show one line; the name left alone keeps its line break.
+    QTest::newRow("a line break in the name") << QByteArray("\"R\r\nS\",2,\"d\",12,1,0,0\r\n") << QByteArray("\"R\r\nS\",2,\"d\",12,1,0,1\r\n");
+    QTest::newRow("an unquoted name")    << QByteArray("R,2,d,12,1,0,0\r\n")            << QByteArray("R,2,d,12,1,0,1\r\n");
+    // clang-format on
+}
+
+void TransferTest::registeringKeepsHandMadeFields()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, saved);
+    m_form.reset();
+    m_home->writeDataFile(file);
+    Form1 form;
+    QVERIFY(loadAndShow(form));
+    QStringList stored = recordFields(form.Records, 1);
+    pressAlt(form, Qt::Key_P);
+    QCOMPARE(form.chkPhone->value(), 1);
+    pressAlt(form, Qt::Key_U);
+    stored[records::Phone - 1] = QStringLiteral("1");
+    QCOMPARE(recordFields(form.Records, 1), stored);
+    MessageWatcher watcher(*m_home);
+    form.cmdExit->click();
+    QCOMPARE(m_home->dataFileBytes(), saved);
+}
+
+// A record that straddles lines, as a file of another shape is read, is registered with one
+// control changed: every text of the file is still there, and the file reads back as the
+// same records but for that one field.
+void TransferTest::registeringAFileOfAnotherShapeLosesNoText_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("rec"); // stepped to with >>
+    QTest::addColumn<UserDoes>("action");
+    QTest::addColumn<QByteArray>("saved");
+    // clang-format off
+    // A column added in Calc: each line's eighth field is read as the next record's name.
+    const QString calc = QStringLiteral("\"山田太郎\",2,\"0401\",12,1,1,0,\"メモ1\"\r\n"
+                                        "\"髙橋①子\",3,\"0615\",13,0,0,1,\"メモ2\"\r\n"
+                                        "\"佐藤花子\",2,\"1130\",26,0,1,0,\"\"\r\n");
+    QTest::newRow("a column added in Calc, 携帯 on record 2") << sjis(calc) << 2 << UserDoes::ClicksPhone
+        << sjis(QString(calc).replace(QStringLiteral("13,0,0,1"), QStringLiteral("13,0,1,1")));
+    // Record 3's name is line 2's seventh field, the unquoted 1.
+    QTest::newRow("a column added in Calc, the name of record 3") << sjis(calc) << 3 << UserDoes::TypesAName
+        << sjis(QString(calc).replace(QStringLiteral("13,0,0,1,"), QStringLiteral("13,0,0,\"1x\",")));
+    // A line of six fields: record 1 takes its phone from line 2's name.
+    const QString six = QStringLiteral("\"山田太郎\",2,\"0401\",12,1,1\r\n"
+                                       "\"佐藤花子\",3,\"0615\",13,0,0,1\r\n"
+                                       "\"鈴木一郎\",2,\"\",12,1,0,0\r\n");
+    QTest::newRow("a line of six fields, the name of record 1") << sjis(six) << 1 << UserDoes::TypesAName
+        << sjis(QString(six).replace(QStringLiteral("山田太郎"), QStringLiteral("山田太郎x")));
+    // The file ends before record 3's phone: that field alone follows the last line end.
+    QTest::newRow("a line of six fields, 携帯 on the last record, cut short") << sjis(six) << 3 << UserDoes::ClicksPhone
+        << sjis(six + QStringLiteral("1"));
+    // clang-format on
+}
+
+void TransferTest::registeringAFileOfAnotherShapeLosesNoText()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, rec);
+    QFETCH(UserDoes, action);
+    QFETCH(QByteArray, saved);
+    m_form.reset();
+    m_home->writeDataFile(file);
+    records::RecordTable before;
+    records::RecordTable registered;
+    qint16 count = 0;
+    {
+        Form1 form;
+        {
+            MessageWatcher shapeNotice(*m_home);
+            QVERIFY(loadAndShow(form));
+            QTRY_COMPARE(shapeNotice.seen.size(), 1);
+        }
+        while (form.CurRec < rec)
+            form.cmdFF->click();
+        before = form.Records;
+        act(form, action);
+        form.amdAdd->click();
+        registered = form.Records;
+        count = form.RecCount;
+        MessageWatcher watcher(*m_home);
+        form.cmdExit->click();
+    }
+    QCOMPARE(m_home->dataFileBytes(), saved);
+
+    // Read again, the file holds the records the window held, that field aside.
+    m_form = std::make_unique<Form1>();
+    QVERIFY(m_form->Form1_Load());
+    QCOMPARE(m_form->RecCount, count);
+    const int changed = action == UserDoes::ClicksPhone ? records::Phone : records::Name;
+    for (int r = 1; r <= count; ++r) {
+        for (int f = 1; f <= records::FieldCount; ++f)
+            QCOMPARE(m_form->Records.field(r, f), (r == rec && f == changed ? registered : before).field(r, f));
+    }
+}
+
 void TransferTest::registeringTellsWhatTheRecordLoses_data()
 {
     QTest::addColumn<QString>("name");
@@ -351,7 +486,10 @@ void TransferTest::registeringTellsWhatTheRecordLoses_data()
     QTest::newRow("the era emptied")       << QStringLiteral("山田") << QStringLiteral("")      << QStringList{} << QStringLiteral("-1");
     QTest::newRow("an era not in the list") << QStringLiteral("山田") << QStringLiteral("令和") << QStringList{QStringLiteral("「令和」は一覧にない")} << QStringLiteral("-1");
     QTest::newRow("an era with a space")   << QStringLiteral("山田") << QStringLiteral("昭和 ") << QStringList{QStringLiteral("「昭和 」は一覧にない")} << QStringLiteral("-1");
-    QTest::newRow("a look-alike")          << QStringLiteral("¢田") << alone                   << QStringList{QStringLiteral("「¢」 → 「￠」")} << QStringLiteral("2");
+    // Pairs that are one character of JIS X 0208, and look the same read back.
+    QTest::newRow("a wave dash and a minus") << QStringLiteral("〜−‖¢£¬—") << alone       << QStringList{} << QStringLiteral("2");
+    QTest::newRow("a yen sign")            << QStringLiteral("¥田") << alone                   << QStringList{QStringLiteral("「¥」 → 「\\」")} << QStringLiteral("2");
+    QTest::newRow("a typed quote")         << QStringLiteral("\"愛称\"") << alone            << QStringList{QStringLiteral("「\"」 → 「”」")} << QStringLiteral("2");
     QTest::newRow("all three in one notice") << QStringLiteral("‾€") << QStringLiteral("令和")
         << QStringList{QStringLiteral("「‾」 → 「~」"), QStringLiteral("「€」"), QStringLiteral("「?」"), QStringLiteral("「令和」は一覧にない")} << QStringLiteral("-1");
     // clang-format on
@@ -381,6 +519,25 @@ void TransferTest::registeringTellsWhatTheRecordLoses()
     QCOMPARE(watcher.seen.size(), told.isEmpty() ? 0 : 1);
     for (const QString &part : told)
         QVERIFY2(watcher.seen.first().text.contains(part), qPrintable(watcher.seen.first().text));
+}
+
+// A quote read from the file in an unquoted name is written back as it was read while the
+// name is left alone: nothing changes that the user could see.
+void TransferTest::registeringTellsNothingOfTextsLeftAlone()
+{
+    m_form.reset();
+    const QByteArray file("a\"b,2,c\"d,12,1,0,0\r\n");
+    m_home->writeDataFile(file);
+    Form1 form;
+    QVERIFY(loadAndShow(form));
+    QCOMPARE(form.txtName->text(), QStringLiteral("a\"b"));
+    MessageWatcher watcher(*m_home);
+    pressAlt(form, Qt::Key_P);
+    pressAlt(form, Qt::Key_U);
+    QTest::qWait(50);
+    QCOMPARE(watcher.seen.size(), 0);
+    form.cmdExit->click();
+    QCOMPARE(m_home->dataFileBytes(), QByteArray("a\"b,2,c\"d,12,1,0,1\r\n"));
 }
 
 void TransferTest::startUpTellsOfAFileOfAnotherShape_data()

@@ -40,7 +40,7 @@ Form1::Form1(QWidget *parent)
     createControls();
     prepareForScreenReaders();
     connectHandlers();
-    watchForChangesToKeptTexts();
+    watchForChanges();
 }
 
 Form1::~Form1() = default;
@@ -126,30 +126,41 @@ void Form1::tellOfRecordsBeyondTable()
     showMessage(this, recordsBeyondTableNotice(m_recordsBeyondTable), QMessageBox::Information);
 }
 
-void Form1::watchForChangesToKeptTexts()
+void Form1::watchForChanges()
 {
-    const auto changed = [this](int field) { return [this, field] { m_keepsShownText[std::size_t(field)] = false; }; };
+    // After GetData, by whatever road: keys, the mouse, an input method, a screen reader.
+    const auto changed = [this](int field) { return [this, field] { m_storesField[std::size_t(field)] = true; }; };
+    connect(txtName, &QLineEdit::textChanged, this, changed(Name));
     connect(cboReki, &QComboBox::currentIndexChanged, this, changed(Reki));
-    connect(cboReki->lineEdit(), &QLineEdit::textEdited, this, changed(Reki));
+    connect(cboReki->lineEdit(), &QLineEdit::textChanged, this, changed(Reki));
+    connect(txtBirthday, &QLineEdit::textChanged, this, changed(Birthday));
     connect(lstKen, &QListWidget::itemSelectionChanged, this, changed(Ken));
     connect(optMale, &QRadioButton::toggled, this, changed(Sex));
     connect(chkPC, &QCheckBox::stateChanged, this, changed(PC));
     connect(chkPhone, &QCheckBox::stateChanged, this, changed(Phone));
 }
 
+bool Form1::storesField(int field) const
+{
+    // A record not yet registered is stored whole, as the window shows it.
+    return RecCount < CurRec || m_storesField[std::size_t(field)];
+}
+
 void Form1::storeNumber(int field, int value)
 {
-    if (!m_keepsShownText[std::size_t(field)])
+    if (storesField(field))
         Records.setField(CurRec, field, trimmedDecimal(value));
 }
 
 void Form1::SetData()
 {
-    Records.setField(CurRec, Name, txtName->text());
+    if (storesField(Name))
+        Records.setField(CurRec, Name, txtName->text());
     storeNumber(Reki, cboReki->selectedIndex());
-    Records.setField(CurRec, Birthday, txtBirthday->text());
+    if (storesField(Birthday))
+        Records.setField(CurRec, Birthday, txtBirthday->text());
     storeNumber(Ken, lstKen->selectedIndex());
-    if (!m_keepsShownText[Sex])
+    if (storesField(Sex))
         Records.setField(CurRec, Sex, optMale->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     storeNumber(PC, chkPC->value());
     storeNumber(Phone, chkPhone->value());
@@ -161,25 +172,13 @@ void Form1::GetData()
     cboReki->setSelectedIndex(shownValue(Records.field(CurRec, Reki)));
     txtBirthday->setText(Records.field(CurRec, Birthday));
     lstKen->setSelectedIndex(shownValue(Records.field(CurRec, Ken)));
-    const QString &sex = Records.field(CurRec, Sex);
-    if (sex == QStringLiteral("1"))
+    if (Records.field(CurRec, Sex) == QStringLiteral("1"))
         optMale->setChecked(true);
     else
         optFemale->setChecked(true);
     chkPC->setValue(shownValue(Records.field(CurRec, PC)));
     chkPhone->setValue(shownValue(Records.field(CurRec, Phone)));
-
-    // After the controls are set: setting them counts as no change of the user's.
-    // The empty text of a record never filled counts as the 0 it shows.
-    const auto notShownAsItIs = [this](int field, int shown) {
-        const QString &text = Records.field(CurRec, field);
-        return !text.isEmpty() && text != trimmedDecimal(shown);
-    };
-    m_keepsShownText[Reki] = notShownAsItIs(Reki, cboReki->selectedIndex());
-    m_keepsShownText[Ken] = notShownAsItIs(Ken, lstKen->selectedIndex());
-    m_keepsShownText[Sex] = !sex.isEmpty() && sex != QStringLiteral("1") && sex != QStringLiteral("0");
-    m_keepsShownText[PC] = notShownAsItIs(PC, chkPC->value());
-    m_keepsShownText[Phone] = notShownAsItIs(Phone, chkPhone->value());
+    m_storesField.fill(false); // after the controls are set: setting them is no change of the user's
 }
 
 void Form1::NewData()
@@ -191,26 +190,26 @@ void Form1::NewData()
     optMale->setChecked(true);
     chkPC->setValue(0);
     chkPhone->setValue(0);
-    m_keepsShownText.fill(false);
+    m_storesField.fill(true); // a new record stores what the window shows
 }
 
 void Form1::amdAdd_Click()
 {
     SetData();
+    const QStringList rewritten = changedTexts(); // while a new record still counts as new
     if (RecCount < CurRec) {
         ++RecCount;
         lblRec->setText(positionText(CurRec, RecCount));
     }
     // Back from the notice, the name box is read again with the position.
-    if (tellOfWhatTheRecordLost() && focusWidget() == txtName)
+    if (tellOfWhatTheRecordLost(rewritten) && focusWidget() == txtName)
         describePosition();
     else
         announcePosition();
 }
 
-bool Form1::tellOfWhatTheRecordLost()
+bool Form1::tellOfWhatTheRecordLost(const QStringList &texts)
 {
-    const QStringList texts = {Records.field(CurRec, Name), Records.field(CurRec, Birthday)};
     QStringList notices;
     const QStringList lost = datafile::unsavableCharacters(texts);
     if (!lost.isEmpty())
@@ -225,6 +224,16 @@ bool Form1::tellOfWhatTheRecordLost()
         return false;
     showMessage(this, notices.join(QStringLiteral("\n\n")), QMessageBox::Information);
     return true;
+}
+
+QStringList Form1::changedTexts() const
+{
+    QStringList texts;
+    for (const int field : {Name, Birthday}) {
+        if (storesField(field))
+            texts << Records.field(CurRec, field);
+    }
+    return texts;
 }
 
 void Form1::cmdRew_Click()

@@ -3,6 +3,7 @@
 #include "datafile/DataFileSession.h"
 #include "records/RecordTable.h"
 
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -92,19 +93,24 @@ private:
     void prepareForScreenReaders();
     void announcePosition(); // read out at once, wherever the focus is
     void describePosition(); // read out where the focus lands on txtName
-    // After 登録: names the characters of the record that the file will keep as "?" or as
-    // others, and an era typed that is not in the list.
-    [[nodiscard]] bool tellOfWhatTheRecordLost(); // true when the notice was shown
+    // After 登録: names the characters of texts that the file will keep as "?" or as others
+    // that look different, and an era typed that is not in the list.
+    [[nodiscard]] bool tellOfWhatTheRecordLost(const QStringList &texts); // true when the notice was shown
     // Once the window shows, tells the user that the file is not as the program writes it.
     void tellOfFileShape();
     datafile::FileShape m_fileShape;
 
-    // Per number field: GetData found a text that its control cannot show as it is (era 9,
-    // prefecture 50, sex "01", " 3 "), and the user has not changed that control since; SetData
-    // then keeps the text.
-    std::array<bool, records::FieldCount + 1> m_keepsShownText{};
-    void watchForChangesToKeptTexts();
+    // Per field: SetData stores its control's value. Set for every field by NewData, for none
+    // by GetData, and for one when its control changes after that: a field whose control
+    // the user left alone keeps its text as it was (01, " 3 ", an empty era, a name with a
+    // line break), and the save writes it back as it was read.
+    std::array<bool, records::FieldCount + 1> m_storesField{};
+    void watchForChanges();
+    bool storesField(int field) const;
     void storeNumber(int field, int value);
+    // The name and birth date as SetData stored them, of those it stores: the texts the
+    // file will hold as the program writes them.
+    QStringList changedTexts() const;
     // At 終了: true unless another program changed the file and the user keeps it.
     bool mayOverwriteDataFile(datafile::FileChange change);
 

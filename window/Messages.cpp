@@ -120,7 +120,7 @@ QString lookAlikeCharactersNotice(const QList<datafile::LookAlikeCharacter> &cha
     QString list = listed.join(QStringLiteral("\n"));
     if (characters.size() > MaxListed)
         list += QStringLiteral("\nほか %1 文字").arg(characters.size() - MaxListed);
-    return QStringLiteral("次の文字はデータファイル（シフトJIS）では別の文字と同じ符号になるため、"
+    return QStringLiteral("次の文字はデータファイル（シフトJIS）にそのままでは書けないため、"
                           "保存して読み直すと右の文字に変わります。\n\n%1\n\n"
                           "記録は入力したとおりに登録しました。変わっては困るときは、"
                           "別の文字に直してから、もう一度［登録］を押してください。")

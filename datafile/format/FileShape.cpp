@@ -28,7 +28,7 @@ bool isHeaderRow(const RecordsAsReadAccess::Record &record)
     for (int field = 1; field <= records::FieldCount; ++field) {
         if (isTextField(field))
             continue;
-        const QString &text = record.texts[std::size_t(field - 1)];
+        const QString &text = record.fields[std::size_t(field - 1)].text;
         if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); }))
             return false;
         words += isWord(text) ? 1 : 0;
@@ -56,12 +56,15 @@ FileShape fileShape(const EncodingSniffer::Verdict &verdict, const QList<Records
     shape.headerRow = !records.isEmpty() && isHeaderRow(records.first());
     QStringList rewritten; // the texts a save after a registration encodes anew
     for (const RecordsAsReadAccess::Record &record : records) {
-        const bool control = std::any_of(record.texts.begin(), record.texts.end(),
-                                         [](const QString &text) { return std::any_of(text.begin(), text.end(), isControl); });
+        const bool control = std::any_of(record.fields.begin(), record.fields.end(), [](const RecordsAsReadAccess::Field &field) {
+            return std::any_of(field.text.begin(), field.text.end(), isControl);
+        });
         if (control)
             shape.linesWithControlCharacters << record.firstLine;
-        if (!record.inProgramEncoding)
-            rewritten += QStringList(record.texts.begin(), record.texts.end());
+        if (!record.inProgramEncoding) {
+            for (const RecordsAsReadAccess::Field &field : record.fields)
+                rewritten << field.text;
+        }
     }
     shape.unsavableCharacters = unsavableCharacters(rewritten);
     return shape;

@@ -12,7 +12,7 @@ QByteArray textItem(const QString &text, const Cp932Codec &codec)
 {
     QString safe = text;
     records::replaceLineBreaks(safe); // a line break inside the quotes would split the record
-    safe.replace(u'"', u'\u201D');
+    safe.replace(u'"', QuoteWrittenAs);
     return '"' + codec.encode(safe) + '"';
 }
 
@@ -30,14 +30,20 @@ QByteArray sexItem(const QString &text)
 
 } // namespace
 
+QByteArray fieldItem(int field, const QString &text, const Cp932Codec &codec)
+{
+    if (isTextField(field))
+        return textItem(text, codec);
+    return field == records::Sex ? sexItem(text) : numberItem(text);
+}
+
 QByteArray recordLine(const records::RecordTable &table, int rec, const Cp932Codec &codec)
 {
     QByteArray line;
     for (int field = 1; field <= records::FieldCount; ++field) {
         if (field > 1)
             line += ',';
-        const QString &text = table.field(rec, field);
-        line += isTextField(field) ? textItem(text, codec) : field == records::Sex ? sexItem(text) : numberItem(text);
+        line += fieldItem(field, table.field(rec, field), codec);
     }
     line += "\r\n";
     return line;

@@ -15,6 +15,12 @@ class Cp932Codec;
 // that would be written as 1 is written as 0, since only "1" reads as male.
 QByteArray recordLine(const records::RecordTable &table, int rec, const Cp932Codec &codec);
 
+// One field's item as a line of the program holds it: text quoted, numbers as above.
+QByteArray fieldItem(int field, const QString &text, const Cp932Codec &codec);
+
+// The character a '"' in a text is written as, which reads back as itself.
+constexpr char16_t QuoteWrittenAs = u'\u201D'; // ”
+
 // True for the fields that are written quoted.
 constexpr bool isTextField(int field)
 {

@@ -7,6 +7,7 @@ namespace datafile {
 // For the reader and the writer only: what is inside RecordsAsRead.
 struct RecordsAsReadAccess {
     using Record = RecordsAsRead::Record;
+    using Field = RecordsAsRead::Field;
     static QList<Record> &records(RecordsAsRead &asRead) { return asRead.m_records; }
     static const QList<Record> &records(const RecordsAsRead &asRead) { return asRead.m_records; }
     static QByteArray &wholeFile(RecordsAsRead &asRead) { return asRead.m_wholeFile; }

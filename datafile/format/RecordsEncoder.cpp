@@ -5,33 +5,24 @@
 #include "datafile/format/RecordsAsReadAccess.h"
 #include "datafile/format/RecordsBeyondTableAccess.h"
 
+#include <array>
+
 namespace datafile {
 
 namespace {
 
+using records::FieldCount;
+
 bool textsAsRead(const records::RecordTable &table, int rec, const RecordsAsReadAccess::Record &record)
 {
-    for (int field = 1; field <= records::FieldCount; ++field) {
-        if (table.field(rec, field) != record.texts[std::size_t(field - 1)])
+    for (int field = 1; field <= FieldCount; ++field) {
+        if (table.field(rec, field) != record.fields[std::size_t(field - 1)].text)
             return false;
     }
     return true;
 }
 
-// The bytes record rec was read with, when its texts are still the ones read from them.
-const QByteArray *bytesAsRead(const records::RecordTable &table, int rec, bool last, const RecordsAsRead &asRead, bool untouched)
-{
-    const auto &records = RecordsAsReadAccess::records(asRead);
-    if (rec > records.size())
-        return nullptr;
-    const RecordsAsReadAccess::Record &record = records.at(rec - 1);
-    if (!record.complete && !last)
-        return nullptr; // written back as it stood, it would take fields from the next record
-    if ((!record.inProgramEncoding && !untouched) || !textsAsRead(table, rec, record))
-        return nullptr;
-    return &record.bytes;
-}
-
+// Every record as it was read: a save of such a table gives back the file's bytes.
 bool untouched(const records::RecordTable &table, qint16 recCount, const RecordsAsRead &asRead)
 {
     const auto &records = RecordsAsReadAccess::records(asRead);
@@ -44,19 +35,53 @@ bool untouched(const records::RecordTable &table, qint16 recCount, const Records
     return true;
 }
 
-FileResult encode(const records::RecordTable &table, qint16 recCount, QByteArray &bytes, const RecordsAsRead &asRead, bool untouched)
+// Record rec as it was read, each field whose text is still the one read with the bytes it
+// was read with, each other as the program writes it. The commas and line ends stay as read,
+// so that a record that straddled lines keeps its place and the records after it keep
+// theirs; where the file ended and more is written after it, the program's own go in.
+QByteArray recordAsRead(const records::RecordTable &table, int rec, const RecordsAsReadAccess::Record &read, bool moreFollows,
+                        const Cp932Codec &codec)
+{
+    std::array<QByteArray, FieldCount> pieces;
+    bool follows = moreFollows; // anything is written after the field at hand
+    for (int field = FieldCount; field >= 1; --field) {
+        const RecordsAsReadAccess::Field &asRead = read.fields[std::size_t(field - 1)];
+        const QString &text = table.field(rec, field);
+        QByteArray &piece = pieces[std::size_t(field - 1)];
+        if (text != asRead.text)
+            piece = fieldItem(field, text, codec);
+        else if (!asRead.closed && follows)
+            piece = asRead.item + '"'; // the file ended inside its quotes: they are closed
+        else
+            piece = asRead.item;
+        if (!asRead.separator.isEmpty())
+            piece += asRead.separator;
+        else if (follows)
+            piece += field < FieldCount ? QByteArray(",") : QByteArray("\r\n");
+        follows = follows || !piece.isEmpty();
+    }
+    QByteArray bytes = read.before;
+    for (const QByteArray &piece : pieces)
+        bytes += piece;
+    return bytes + read.after;
+}
+
+// asItWas: the whole table is as read. A record read in another encoding than Shift_JIS keeps
+// its bytes only then; after any registration it is written anew, so that the file is
+// Shift_JIS throughout.
+FileResult encode(const records::RecordTable &table, qint16 recCount, QByteArray &bytes, const RecordsAsRead &asRead, bool asItWas)
 {
     const Cp932Codec codec;
     if (!codec.isValid())
         return FileResult::failure(Cp932Codec::unavailableReason());
+    const auto &read = RecordsAsReadAccess::records(asRead);
     bytes.clear();
-    bool openLastField = false; // the bytes end inside a field that only the file's end closed
     for (int rec = 1; rec <= recCount; ++rec) {
-        if (openLastField)
-            bytes += "\r\n";
-        const QByteArray *kept = bytesAsRead(table, rec, rec == recCount, asRead, untouched);
-        bytes += kept ? *kept : recordLine(table, rec, codec);
-        openLastField = kept && RecordsAsReadAccess::records(asRead).at(rec - 1).endsAtFileEnd;
+        const bool kept = rec <= read.size() && (read.at(rec - 1).inProgramEncoding || asItWas);
+        if (kept)
+            bytes += recordAsRead(table, rec, read.at(rec - 1), rec < recCount, codec);
+        else
+            bytes += recordLine(table, rec, codec);
     }
     return FileResult::success();
 }

@@ -27,27 +27,43 @@ namespace {
 using Record = RecordsAsReadAccess::Record;
 constexpr char Utf8TypedQuote[] = "\xE2\x80\x9D"; // ”
 
-// Scans records until the end or the table's last record; each keeps its bytes when keepBytes.
+// Cuts the comma or line end that ended a field off the bytes consumed with it. A line end
+// is CR LF, CR or LF; the field before it never ends in CR, since a CR would have ended it.
+QByteArray takeSeparator(QByteArray &consumed, FieldScanner::FieldEnd end)
+{
+    qsizetype length = 0;
+    if (end == FieldScanner::FieldEnd::Comma)
+        length = 1;
+    else if (end == FieldScanner::FieldEnd::LineEnd)
+        length = consumed.endsWith("\r\n") ? 2 : 1;
+    const QByteArray separator = consumed.right(length);
+    consumed.chop(length);
+    return separator;
+}
+
+// Scans records until the end or the table's last record; each keeps its fields' bytes when
+// keepBytes.
 template <typename Decode>
 void scanRecords(FieldScanner &scanner, Decode decode, QList<Record> &records, bool keepBytes)
 {
     while (records.size() < records::MaxRecords && !scanner.atEndBeforeRecord()) {
         Record record;
-        record.complete = true;
         record.inProgramEncoding = keepBytes;
         record.firstLine = scanner.line();
-        for (int field = 1; field <= records::FieldCount; ++field) {
-            record.texts[std::size_t(field - 1)] = decode(scanner.nextField());
-            if (field < records::FieldCount && scanner.lastFieldEnd() == FieldScanner::FieldEnd::FileEnd)
-                record.complete = false;
-        }
-        record.endsAtFileEnd = scanner.lastFieldEnd() == FieldScanner::FieldEnd::FileEnd;
-        record.lastLine = scanner.line() - (scanner.lastFieldEnd() == FieldScanner::FieldEnd::LineEnd ? 1 : 0);
-        if (scanner.lastFieldUnclosed())
-            record.complete = false; // a line end after it would still be inside the quotes
-        QByteArray bytes = scanner.takeConsumed();
+        QByteArray before = scanner.takeConsumed();
         if (keepBytes)
-            record.bytes = std::move(bytes);
+            record.before = std::move(before);
+        for (RecordsAsReadAccess::Field &field : record.fields) {
+            field.text = decode(scanner.nextField());
+            field.closed = !scanner.lastFieldUnclosed();
+            QByteArray item = scanner.takeConsumed();
+            QByteArray separator = takeSeparator(item, scanner.lastFieldEnd());
+            if (keepBytes) {
+                field.item = std::move(item);
+                field.separator = std::move(separator);
+            }
+        }
+        record.lastLine = scanner.line() - (scanner.lastFieldEnd() == FieldScanner::FieldEnd::LineEnd ? 1 : 0);
         records.append(std::move(record));
     }
 }
@@ -73,8 +89,9 @@ bool readsAsShiftJis(const Record &record)
         return (c.unicode() >= Cp932Codec::EscapeBase + 0x80 && c.unicode() <= Cp932Codec::EscapeBase + 0xFF)
                || (c.unicode() >= 0xE000 && c.unicode() <= 0xF8FF);
     };
-    return std::none_of(record.texts.begin(), record.texts.end(),
-                        [&](const QString &text) { return std::any_of(text.begin(), text.end(), isStray); });
+    return std::none_of(record.fields.begin(), record.fields.end(), [&](const RecordsAsReadAccess::Field &field) {
+        return std::any_of(field.text.begin(), field.text.end(), isStray);
+    });
 }
 
 // A record on a line of UTF-8 inside a Shift_JIS file, read again from its bytes: each field
@@ -85,14 +102,15 @@ bool readAsUtf8(Record &record, const Cp932Codec &codec)
 {
     if (readsAsShiftJis(record))
         return false;
-    QBuffer buffer(&record.bytes);
+    QByteArray bytes = record.bytes();
+    QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     FieldScanner scanner(buffer);
     scanner.setTypedQuote(Utf8TypedQuote);
     scanner.atEndBeforeRecord();
-    for (QString &text : record.texts) {
-        const QByteArray field = scanner.nextField();
-        text = isUtf8BeyondAscii(field) ? QString::fromUtf8(field) : codec.decode(field);
+    for (RecordsAsReadAccess::Field &field : record.fields) {
+        const QByteArray item = scanner.nextField();
+        field.text = isUtf8BeyondAscii(item) ? QString::fromUtf8(item) : codec.decode(item);
     }
     record.inProgramEncoding = false;
     return true;
@@ -110,8 +128,8 @@ QByteArray wholeOf(QList<Record> &records, QByteArray rest)
 {
     QByteArray whole;
     for (Record &record : records) {
-        whole += record.bytes;
-        record.bytes = QByteArray(); // freed as the whole grows
+        whole += record.bytes();
+        record = Record(); // freed as the whole grows
     }
     return whole + rest;
 }
@@ -164,7 +182,7 @@ ReadResult readRecords(QIODevice &device, records::RecordTable &table)
     if (scanned.records.size() == records::MaxRecords)
         scanned.rest = scanner.takeRest();
     else if (!scanned.records.isEmpty())
-        scanned.records.last().bytes += scanner.takeConsumed(); // the empty lines after the last record
+        scanned.records.last().after = scanner.takeConsumed(); // the empty lines after the last record
     else
         lineEndsOnly = scanner.takeConsumed();
     scanned.lineFields = scanner.lineFields();
@@ -206,7 +224,7 @@ ReadResult readRecords(QIODevice &device, records::RecordTable &table)
     for (const Record &record : scanned.records) {
         ++result.recCount;
         for (int field = 1; field <= records::FieldCount; ++field)
-            table.setField(result.recCount, field, record.texts[std::size_t(field - 1)]);
+            table.setField(result.recCount, field, record.fields[std::size_t(field - 1)].text);
     }
     RecordsAsReadAccess::records(result.asRead) = std::move(scanned.records);
     if (scanner.failed()) {

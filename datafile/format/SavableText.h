@@ -9,8 +9,10 @@ namespace datafile {
 // as one character. Empty when everything can be saved as it is.
 QStringList unsavableCharacters(const QStringList &texts);
 
-// A character that the data file holds as the code of another one (¢ as ￠, — as ―,
-// ‾ as ~): saved and read again, the text comes back with that other character.
+// A character that the data file holds as the code of another one that looks different
+// (‾ as ~, ¥ as \, '"' as ”): saved and read again, the text comes back with that other
+// character. The pairs that are one character of JIS X 0208 (〜 and ～, − and －, ¢ and ￠
+// ...) come back looking the same, and are none of these.
 struct LookAlikeCharacter {
     QString typed;
     QString readBack;

@@ -444,12 +444,8 @@ case_e() { # 〜 and − through mozc, committed, registered
   type_text '~'; keys Return
   type_text '-'; keys F9 Return
   alt_chord u
-  # Both read back as other characters (～ and －): the notice that says so is dismissed.
-  wait_until -t 20 message_box_shown || im_fail "no notice after registering 〜−"
-  in_box=0
-  keys Return
-  wait_until -t 20 no_message_box || im_fail "the notice stayed"
-  in_box=1
+  # Each is one character of JIS X 0208 with ～ and －, which it reads back as and looks
+  # like: no notice. One would take the Return of the exit, and the program would not end.
   exit_program
   expect_file "$(rec '\x81\x60\x81\x7c' "")"
 }

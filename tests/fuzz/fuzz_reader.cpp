@@ -2,7 +2,6 @@
 // the table, and what it read must survive being written and read again.
 #include "datafile/format/RecordsReader.h"
 #include "datafile/format/FieldScanner.h"
-#include "datafile/format/RecordsAsReadAccess.h"
 #include "datafile/format/RecordsBeyondTableAccess.h"
 #include "datafile/format/RecordsEncoder.h"
 
@@ -116,8 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         unmarked.chop(1);
     check(kept == unmarked, "an untouched save changed the bytes");
 
-    // With record 1 changed and a record added, every other record reads back as it was; one
-    // cut short is written anew, as the program writes any record.
+    // With record 1 changed and a record added, every other record reads back as it was, one
+    // cut short or straddling lines included.
     if (read.recCount > 0 && read.recCount < records::MaxRecords) {
         records::RecordTable changed = first;
         changed.setField(1, records::Name, QStringLiteral("changed"));
@@ -133,12 +132,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         check(mixedRead.ok && mixedRead.recCount == count, "a changed table reads back with another record count");
         const auto &asRead = datafile::RecordsAsReadAccess::records(read.asRead);
-        for (int rec = 2; rec < count; ++rec) {
-            for (int field = 1; field <= records::FieldCount; ++field) {
-                // A record read in another encoding is written anew in Shift_JIS.
-                if (asRead.at(rec - 1).complete && asRead.at(rec - 1).inProgramEncoding)
-                    check(back.field(rec, field) == first.field(rec, field), "a record the user left alone changed");
-            }
+        for (int rec = 1; rec < count; ++rec) {
+            // A record read in another encoding is written anew in Shift_JIS.
+            if (!asRead.at(rec - 1).inProgramEncoding)
+                continue;
+            for (int field = rec == 1 ? records::Reki : records::Name; field <= records::FieldCount; ++field)
+                check(back.field(rec, field) == first.field(rec, field), "a field the user left alone changed");
         }
         check(back.field(count, records::Name) == QStringLiteral("added"), "the added record was lost");
     }
