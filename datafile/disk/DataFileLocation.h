@@ -22,6 +22,11 @@ LocationResult locateDataFile();
 // locateDataFile's path; empty when there is no place.
 QString dataFilePath();
 
+// The file's own name, the same on every host.
+QString dataFileName();
+// Where the file lives on this host (locateDataFile's answer when no test folder is given).
+LocationResult hostDataFileLocation();
+
 // For the tests only: the data file is the file in folder instead, until an empty folder
 // is given. On Windows no environment moves the file, so this is the tests' only way.
 void setDataFolderForTests(const QString &folder);

@@ -8,6 +8,13 @@
 
 namespace datafile {
 
+LocationResult hostDataFileLocation()
+{
+    LocationResult result;
+    result.path = displayPath();
+    return result;
+}
+
 ExistsResult dataFileExists(const QString &path)
 {
     const QString native = QDir::toNativeSeparators(path);

@@ -11,12 +11,12 @@ namespace datafile {
 // that the old file did not have is taken off.
 //
 // Returns 0 when the new file has them all (or the system has no such attributes), else the
-// errno of the attribute that could not be given: the save must then not replace the old
-// file by this one.
+// system's error, as systemReason() takes it, for the attribute that could not be given: the
+// save must then not replace the old file by this one.
 int copyExtendedAttributes(const QString &oldFile, int fd);
 
 // False when the open file fd has another group than the file at oldFile: the user may not
-// give it that group.
+// give it that group. Always true where files have no group (Windows).
 bool hasGroupOf(const QString &oldFile, int fd);
 
 } // namespace datafile

@@ -25,10 +25,7 @@ QString realPath(const QString &path)
         const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
         real = folder.isEmpty() ? QDir::cleanPath(file.absoluteFilePath()) : folder + u'/' + file.fileName();
     }
-#ifdef Q_OS_WIN
-    real = real.toCaseFolded(); // one file, whatever the case it is spelt in
-#endif
-    return real;
+    return asSystemCompares(real);
 }
 
 } // namespace

@@ -52,4 +52,8 @@ QString lockFilePathFor(const QString &dataFilePath);
 // What names the data file among this user's notes and copies: a digest of its real path.
 QString dataFileKey(const QString &dataFilePath);
 
+// path as the file system tells names apart: case-folded on Windows, whose names are one
+// file whatever the case they are spelt in; as it is elsewhere.
+QString asSystemCompares(const QString &path);
+
 } // namespace datafile

@@ -25,12 +25,11 @@ PrivateFolder stateFolder();
 // On Windows the user's temporary folder, which lies in the user's own profile.
 PrivateFolder runtimeFolder();
 
-#ifndef Q_OS_WIN
 // Opens folder (not following a link) and checks on that descriptor that it is a folder
 // of this user's, mode 0700 or closer. As root, one of the owner of the folder above is
 // taken too: root run with a user's HOME keeps that user's folder the user's. The
-// descriptor, or -1 with errno set (EPERM for a folder that fails the check).
+// descriptor, or -1 with the error left for lastSystemError() (EPERM for a folder that fails
+// the check). Windows gives no descriptor of a folder: there it is always -1.
 int openOwnFolder(const QString &folder);
-#endif
 
 } // namespace datafile

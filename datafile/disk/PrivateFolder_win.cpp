@@ -34,4 +34,10 @@ PrivateFolder runtimeFolder()
     return made(QDir::tempPath());
 }
 
+int openOwnFolder(const QString &)
+{
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return -1;
+}
+
 } // namespace datafile

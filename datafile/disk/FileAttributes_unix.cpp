@@ -3,9 +3,7 @@
 #include <QFile>
 #include <QList>
 
-#ifdef Q_OS_UNIX
 #include <sys/stat.h>
-#endif
 #ifdef Q_OS_LINUX
 #include <sys/xattr.h>
 
@@ -109,14 +107,13 @@ int copyExtendedAttributes(const QString &oldFile, int fd)
 
 #else
 
+// No extended attributes that the save knows of.
 int copyExtendedAttributes(const QString &, int)
 {
     return 0;
 }
 
 #endif
-
-#ifdef Q_OS_UNIX
 
 bool hasGroupOf(const QString &oldFile, int fd)
 {
@@ -126,14 +123,5 @@ bool hasGroupOf(const QString &oldFile, int fd)
         return true; // nothing to tell
     return old.st_gid == now.st_gid;
 }
-
-#else
-
-bool hasGroupOf(const QString &, int)
-{
-    return true;
-}
-
-#endif
 
 } // namespace datafile
