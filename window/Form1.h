@@ -95,6 +95,7 @@ private:
 
     void createControls();
     void nameForScreenReaders();
+    void giveNameBoxItsKey();
     void arrangeTabOrder();
     void keepOnlySelectedOptionInTabOrder();
     void connectHandlers();
