@@ -15,7 +15,7 @@ DELAYS=(${DELAYS:-5 10})
 KEYS=(${KEYS:-alt+u alt+x alt+a alt+b alt+c alt+p alt+m alt+f Tab})
 WORD="Yamada Taro"
 WORD_KEYS=(Y a m a d a space T a r o)
-SETTLE_SECONDS=${SETTLE_SECONDS:-0.5}
+SETTLE_SECONDS=${SETTLE_SECONDS:-0.25}
 
 # The boxes as a screen reader reads them, one control a line.
 boxes() { "$orca_python" "$here/atspi-boxes.py"; }
@@ -66,7 +66,6 @@ for key in "${KEYS[@]}"; do
   for delay in "${DELAYS[@]}"; do
     for run in $(seq "$RUNS"); do
       case_name="$key at $delay ms, run $run"
-      echo "$(date +%T.%N | cut -c1-12) $case_name" >&2
       cases+=("$key@$delay")
       xdotool key --delay "$delay" "${WORD_KEYS[@]}" "$key"
       settle
@@ -84,7 +83,6 @@ $(diff <(boxes_after "$key") <(printf '%s\n' "$shown") | sed -n 's/^[<>] /  /p')
       label=$(label_image)
       click_on cmdFF
       wait_until label_differs "$label" || fail "$case_name: >> showed no new record"
-      settle
     done
   done
 done
@@ -134,8 +132,8 @@ fi
 
 total=0
 for c in "${!lost[@]}"; do
-  echo "lost: $c ${lost[$c]} of $RUNS" >&2
+  echo "lost or moved: ${c%@*} at ${c#*@} ms, ${lost[$c]} of $RUNS" >&2
   total=$((total + lost[$c]))
 done
 [ "$total" = 0 ] || fail "$total cases lost or moved letters"
-echo "orca fast keys: ok (${#cases[@]} cases)"
+echo "orca fast keys: ok (${#cases[@]} cases in one session, and Alt+X in sessions of its own)"
