@@ -11,8 +11,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/orca-start.sh"
 
 RUNS=${RUNS:-5}
-DELAYS=(${DELAYS:-5 10})
-KEYS=(${KEYS:-alt+u alt+x alt+a alt+b alt+c alt+p alt+m alt+f Tab})
+read -ra DELAYS <<<"${DELAYS:-5 10}"
+read -ra KEYS <<<"${KEYS:-alt+u alt+x alt+a alt+b alt+c alt+p alt+m alt+f Tab}"
 WORD="Yamada Taro"
 WORD_KEYS=(Y a m a d a space T a r o)
 SETTLE_SECONDS=${SETTLE_SECONDS:-0.25}
@@ -72,7 +72,7 @@ for key in "${KEYS[@]}"; do
       shown=$(boxes)
       if [ "$shown" != "$(boxes_after "$key")" ]; then
         echo "MISS: $case_name: the boxes show
-$(diff <(boxes_after "$key") <(printf '%s\n' "$shown") | sed -n 's/^[<>] /  /p')" >&2
+$(diff <(boxes_after "$key") <(printf '%s\n' "$shown") | sed -n 's/^< /  wanted: /p; s/^> /  shown:  /p')" >&2
         missed[${#cases[@]}]=1
       fi
       [ "$key" = alt+u ] || keys_changing_label alt+u
@@ -92,6 +92,7 @@ dismiss_message_box "$box"
 wait_app_exit || fail "the program ended with an error"
 
 # The records, case by case.
+[ -e "$DATA_FILE" ] || fail "no data file after 終了"
 mapfile -t saved < <(tr -d '\r' <"$DATA_FILE")
 mapfile -t wanted < <(printf '%s' "$expected_file" | tr -d '\r')
 for i in "${!wanted[@]}"; do
@@ -120,7 +121,7 @@ if [[ " ${KEYS[*]} " == *" alt+x "* ]]; then
       shown=$(boxes)
       if ! window_focused "$box" || [ "$shown" != "$(boxes_after alt+x)" ]; then
         echo "MISS: $case_name: the notice is $(window_focused "$box" && echo shown || echo gone), the boxes show
-$(diff <(boxes_after alt+x) <(printf '%s\n' "$shown") | sed -n 's/^[<>] /  /p')" >&2
+$(diff <(boxes_after alt+x) <(printf '%s\n' "$shown") | sed -n 's/^< /  wanted: /p; s/^> /  shown:  /p')" >&2
         lost[alt+x@$delay]=$((${lost[alt+x@$delay]:-0} + 1))
       fi
       if window_focused "$box"; then dismiss_message_box "$box"; fi
