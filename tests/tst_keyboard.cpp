@@ -19,6 +19,11 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QPointer>
+#include <QWindow>
+
+#include <memory>
+#include <vector>
 
 using window::Form1;
 
@@ -37,6 +42,39 @@ void typeWithInputMethod(QWidget *widget, const QString &text)
         QApplication::sendEvent(widget, &event);
     }
 }
+
+// Holds every key the window system delivers to a window and hands the keys on later, in
+// order, as Qt's AT-SPI bridge does while it waits for the screen reader's answer.
+class KeyHolder : public QObject {
+public:
+    KeyHolder() { qApp->installEventFilter(this); }
+
+    void handOn()
+    {
+        for (std::unique_ptr<QKeyEvent> &held : m_held)
+            if (m_window)
+                QCoreApplication::postEvent(m_window, held.release());
+        m_held.clear();
+        QCoreApplication::processEvents();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+        if (!key || !event->spontaneous() || !watched->isWindowType())
+            return false;
+        const auto *k = static_cast<QKeyEvent *>(event);
+        m_window = static_cast<QWindow *>(watched);
+        m_held.push_back(std::make_unique<QKeyEvent>(k->type(), k->key(), k->modifiers(), k->nativeScanCode(), k->nativeVirtualKey(),
+                                                     k->nativeModifiers(), k->text(), k->isAutoRepeat(), k->count()));
+        return true;
+    }
+
+private:
+    QPointer<QWindow> m_window;
+    std::vector<std::unique_ptr<QKeyEvent>> m_held;
+};
 
 } // namespace
 
@@ -57,6 +95,10 @@ private slots:
     void controlKeyThenRegisterKeepsTheOrder();
     void exitKeyActsAtOnce();
     void ambiguousAccessKeyOnlyMovesTheFocus();
+    void nameKeyGoesToTheName_data();
+    void nameKeyGoesToTheName();
+    void accessKeyWaitsForHeldKeys_data();
+    void accessKeyWaitsForHeldKeys();
     void altWithoutAccessKeyDoesNothing_data();
     void altWithoutAccessKeyDoesNothing();
     void enterAndEscapePressNoButton();
@@ -302,6 +344,79 @@ void KeyboardTest::ambiguousAccessKeyOnlyMovesTheFocus()
     QCOMPARE(QApplication::focusWidget(), box);
 }
 
+// The caption 「氏名(N)：」 stays as it is, and Alt+N goes to the name box from anywhere,
+// changing nothing.
+void KeyboardTest::nameKeyGoesToTheName_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("start");
+    QTest::newRow("from the era box") << QStringLiteral("cboReki");
+    QTest::newRow("from the birth date") << QStringLiteral("txtBirthday");
+    QTest::newRow("from the prefectures") << QStringLiteral("lstKen");
+    QTest::newRow("from the PC box") << QStringLiteral("chkPC");
+    QTest::newRow("from 登録") << QStringLiteral("amdAdd");
+    // clang-format on
+}
+
+void KeyboardTest::nameKeyGoesToTheName()
+{
+    QFETCH(QString, start);
+    Form1 &f = *m_form;
+    f.txtName->setText(QStringLiteral("abc"));
+    f.findChild<QWidget *>(start)->setFocus();
+    const QStringList before = shownControls(f);
+    press(Qt::Key_N, Qt::AltModifier);
+    QCOMPARE(focused(), f.txtName);
+    QCOMPARE(f.txtName->selectedText(), QStringLiteral("abc")); // as Tab leaves it, so typing replaces it
+    QCOMPARE(shownControls(f), before);
+    QCOMPARE(f.RecCount, qint16(0));
+    QCOMPARE(f.Label1->text(), QStringLiteral("氏名(N)："));
+}
+
+// Letters typed, then an access key, while something holds the keys on their way: the key
+// acts after the letters have reached the box, as it would with nothing holding them.
+void KeyboardTest::accessKeyWaitsForHeldKeys_data()
+{
+    // clang-format off
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("target"); // where the focus is afterwards
+    QTest::addColumn<QString>("record"); // record 1 after a later 登録
+    QTest::newRow("Alt+U registers the whole name") << int(Qt::Key_U) << QStringLiteral("txtName") << QStringLiteral("a b,2,,12,1,0,0");
+    QTest::newRow("Alt+B leaves the era as it was") << int(Qt::Key_B) << QStringLiteral("cboReki") << QStringLiteral("a b,2,,12,1,0,0");
+    QTest::newRow("Alt+A leaves the prefecture") << int(Qt::Key_A) << QStringLiteral("lstKen") << QStringLiteral("a b,2,,12,1,0,0");
+    QTest::newRow("Alt+C ticks the box, once") << int(Qt::Key_C) << QStringLiteral("chkPC") << QStringLiteral("a b,2,,12,1,1,0");
+    QTest::newRow("Alt+F selects female") << int(Qt::Key_F) << QStringLiteral("optFemale") << QStringLiteral("a b,2,,12,0,0,0");
+    // clang-format on
+}
+
+void KeyboardTest::accessKeyWaitsForHeldKeys()
+{
+    QFETCH(int, key);
+    QFETCH(QString, target);
+    QFETCH(QString, record);
+    Form1 &f = *m_form;
+    {
+        KeyHolder holder;
+        press(Qt::Key_A);
+        press(Qt::Key_Space);
+        press(Qt::Key_B);
+        press(key, Qt::AltModifier);
+        QCOMPARE(f.RecCount, qint16(0)); // nothing has acted yet
+        holder.handOn();
+    }
+    QWidget *expected = f.findChild<QWidget *>(target);
+    QCOMPARE(focused(), expected->focusProxy() ? expected->focusProxy() : expected);
+    QCOMPARE(f.txtName->text(), QStringLiteral("a b"));
+    QCOMPARE(f.cboReki->currentText(), QStringLiteral("昭和"));
+    if (key != Qt::Key_U)
+        press(Qt::Key_U, Qt::AltModifier);
+    QCOMPARE(f.RecCount, qint16(1));
+    QStringList fields;
+    for (int field = records::Name; field <= records::Phone; ++field)
+        fields << f.Records.field(1, records::Field(field));
+    QCOMPARE(fields.join(QLatin1Char(',')), record);
+}
+
 void KeyboardTest::altWithoutAccessKeyDoesNothing_data()
 {
     // clang-format off
@@ -321,7 +436,7 @@ void KeyboardTest::altWithoutAccessKeyDoesNothing()
     widget->setFocus();
     QWidget *before = focused();
     const int era = f.cboReki->currentIndex();
-    for (int key : {Qt::Key_N, Qt::Key_H, Qt::Key_Z})
+    for (int key : {Qt::Key_Q, Qt::Key_H, Qt::Key_Z})
         press(key, Qt::AltModifier);
     QCOMPARE(focused(), before);
     QCOMPARE(f.txtName->text(), QString());

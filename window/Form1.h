@@ -87,6 +87,7 @@ private:
 
     void createControls();
     void nameForScreenReaders();
+    void giveNameBoxItsKey();
     void arrangeTabOrder();
     void keepOnlySelectedOptionInTabOrder();
     void connectHandlers();

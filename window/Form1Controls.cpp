@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 
 #include <limits>
 #include <type_traits>
@@ -88,6 +89,7 @@ void Form1::createControls()
 
     Label2->setBuddy(cboReki);
     Label3->setBuddy(lstKen);
+    giveNameBoxItsKey();
     nameForScreenReaders();
 
     installKeyboardGuards(this, {txtName, cboReki, txtBirthday, lstKen}, {amdAdd, cmdExit, cmdRew, cmdFF},
@@ -96,6 +98,14 @@ void Form1::createControls()
     arrangeTabOrder();
     keepOnlySelectedOptionInTabOrder();
     connect(optMale, &QRadioButton::toggled, this, &Form1::keepOnlySelectedOptionInTabOrder);
+}
+
+void Form1::giveNameBoxItsKey()
+{
+    // The caption 「氏名(N)：」 marks no access key, yet users hear and read (N) and press
+    // Alt+N: it goes to the name box as Alt+B and Alt+A go to theirs.
+    auto *nameKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_N), this);
+    connect(nameKey, &QShortcut::activated, txtName, [this] { txtName->setFocus(Qt::ShortcutFocusReason); });
 }
 
 void Form1::nameForScreenReaders()

@@ -1,5 +1,6 @@
 #include "desktop/input/KeyboardGuards.h"
 
+#include "desktop/input/AccessKeysInTurn.h"
 #include "desktop/input/AltKeyGuard.h"
 #include "desktop/input/ImmediateAccessKeys.h"
 #include "desktop/input/InputMethodGuard.h"
@@ -23,6 +24,9 @@ InputMethodGuard *installKeyboardGuards(QWidget *window, std::initializer_list<Q
     QList<QAbstractButton *> buttons(choices);
     buttons.append(QList<QAbstractButton *>(commands));
     new ImmediateAccessKeys(window, buttons);
+    // On the application, so before any widget's own filters: an access key waits for the
+    // keys typed before it.
+    new AccessKeysInTurn(window);
     return new InputMethodGuard(window, QList<QWidget *>(boxes), QList<QWidget *>(commands.begin(), commands.end()));
 }
 
