@@ -51,6 +51,8 @@ void EncodingSniffer::countUtf16Separators(QByteArrayView chunk)
             ++m_separatorUnits[0];
         else if (first == 0 && isSeparator(second))
             ++m_separatorUnits[1];
+        else if ((isSeparator(first) && second != 0) || (isSeparator(second) && first != 0))
+            ++m_mixedUnits;
         first = -1;
     }
     m_pendingByte = -1;
@@ -82,8 +84,11 @@ EncodingSniffer::Verdict EncodingSniffer::finish()
     }
     const qint64 units = m_fed / 2;
     const qint64 little = m_separatorUnits[0], big = m_separatorUnits[1];
-    const auto wins = [units](qint64 one, qint64 other) {
-        return one >= 2 && one * Utf16SeparatorShare >= units && one >= Utf16Lead * other;
+    // Separators beside other bytes are the program's own Shift_JIS, whatever zero bytes its
+    // texts hold; in UTF-16 only a rare character (a kanji of code xx2C, say) makes one.
+    const qint64 mixed = m_mixedUnits;
+    const auto wins = [units, mixed](qint64 one, qint64 other) {
+        return one >= 2 && one * Utf16SeparatorShare >= units && one >= Utf16Lead * other && one >= Utf16Lead * mixed;
     };
     if (wins(little, big) || wins(big, little)) {
         verdict.encoding = wins(little, big) ? Encoding::Utf16LittleEndian : Encoding::Utf16BigEndian;

@@ -45,6 +45,7 @@ private:
     qint64 m_fed = 0;
     int m_pendingByte = -1;              // the first byte of a 16-bit unit that the last chunk cut
     qint64 m_separatorUnits[2] = {0, 0}; // little-endian, big-endian
+    qint64 m_mixedUnits = 0;             // a separator byte beside a byte that is not 0
     Utf8Lines m_utf8Lines;
     struct Detector;
     std::unique_ptr<Detector> m_detector;

@@ -2,6 +2,7 @@
 // the table, and what it read must survive being written and read again.
 #include "datafile/format/RecordsReader.h"
 #include "datafile/format/FieldScanner.h"
+#include "datafile/format/RecordsAsReadAccess.h"
 #include "datafile/format/RecordsBeyondTableAccess.h"
 #include "datafile/format/RecordsEncoder.h"
 
