@@ -1,7 +1,9 @@
 // The data file's encoding, found and read as written, and what the start-up notice is told.
+#include "datafile/format/ByteCounts.h"
 #include "datafile/format/Cp932Codec.h"
 #include "datafile/format/RecordsEncoder.h"
 #include "datafile/format/RecordsReader.h"
+#include "datafile/format/Utf8Lines.h"
 
 #include <QBuffer>
 #include <QTest>
@@ -55,6 +57,9 @@ private slots:
     void untouchedGivesTheBytesBack();
     void aRegistrationWritesTheWholeFileInShiftJis_data();
     void aRegistrationWritesTheWholeFileInShiftJis();
+    void utf8LinesIgnoreHowBytesCame_data();
+    void utf8LinesIgnoreHowBytesCame();
+    void quickCountsAgreeWithOneByOne();
 };
 
 void EncodingTest::readsTheFileInItsOwnEncoding_data()
@@ -219,6 +224,66 @@ void EncodingTest::aRegistrationWritesTheWholeFileInShiftJis()
     QByteArray bytes;
     QVERIFY(datafile::encodeFile(table, read.recCount, read.asRead, read.beyondTable, bytes).ok);
     QCOMPARE(bytes, saved);
+}
+
+// The lines of UTF-8 found in a large file, which the reader feeds in chunks, many of them
+// ASCII alone: the same lines however the bytes are cut, with every kind of line end.
+void EncodingTest::utf8LinesIgnoreHowBytesCame_data()
+{
+    QTest::addColumn<QByteArray>("lineEnd");
+    QTest::addColumn<qsizetype>("chunk");
+    for (const char *end : {"\r\n", "\r", "\n"}) {
+        for (const qsizetype chunk : {qsizetype(1), qsizetype(7), qsizetype(64 * 1024), qsizetype(1) << 30})
+            QTest::addRow("%s, chunks of %lld", QByteArray(end).toPercentEncoding().constData(), qlonglong(chunk))
+                << QByteArray(end) << chunk;
+    }
+}
+
+void EncodingTest::utf8LinesIgnoreHowBytesCame()
+{
+    QFETCH(QByteArray, lineEnd);
+    QFETCH(qsizetype, chunk);
+    const QByteArray ascii = "\"more\",2,\"\",12,1,0,0" + lineEnd;
+    const QByteArray utf8 = QStringLiteral("\"一郎\",2,\"\",12,1,0,0").toUtf8() + lineEnd;
+    QByteArray bytes;
+    QList<qint64> expected;
+    for (qint64 line = 1; line <= 20000; ++line) {
+        const bool isUtf8 = line == 3 || line == 9000 || line == 19999;
+        bytes += isUtf8 ? utf8 : ascii;
+        if (isUtf8)
+            expected << line;
+    }
+    datafile::Utf8Lines lines;
+    for (qsizetype at = 0; at < bytes.size(); at += chunk)
+        lines.feed(QByteArrayView(bytes).sliced(at, std::min(chunk, bytes.size() - at)));
+    lines.finish();
+    QCOMPARE(lines.linesOfUtf8(), expected);
+    QVERIFY(lines.allValid());
+    QVERIFY(lines.anyOfThreeBytesOrMore());
+}
+
+// The counts eight bytes at a time against one byte at a time, on every string of CR, LF,
+// comma and x up to 11 bytes: line ends and pairs across the words' edges included.
+void EncodingTest::quickCountsAgreeWithOneByOne()
+{
+    const char alphabet[] = {'\r', '\n', ',', 'x'};
+    for (int length = 0; length <= 11; ++length) {
+        int strings = 1;
+        for (int i = 0; i < length; ++i)
+            strings *= 4;
+        for (int n = 0; n < strings; ++n) {
+            QByteArray bytes;
+            for (int i = 0, rest = n; i < length; ++i, rest /= 4)
+                bytes += alphabet[rest % 4];
+            qint64 ends = 0, separators = 0;
+            for (qsizetype i = 0; i < bytes.size(); ++i) {
+                ends += bytes[i] == '\r' || (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) ? 1 : 0;
+                separators += bytes[i] != 'x' ? 1 : 0;
+            }
+            QCOMPARE(datafile::countLineEnds(bytes), ends);
+            QCOMPARE(datafile::countBytes(bytes, "\r\n,", 3), separators);
+        }
+    }
 }
 
 QTEST_APPLESS_MAIN(EncodingTest)

@@ -69,7 +69,8 @@ int child()
     const double openMs = double(timer.nsecsElapsed()) / 1e6;
     if (opened.outcome != datafile::OpenResult::Outcome::Read)
         return 1;
-    table.setField(1, 1, QStringLiteral("changed"));
+    // A name of its own each run: the same name again would leave the file as it is.
+    table.setField(1, 1, QStringLiteral("changed %1").arg(QCoreApplication::applicationPid()));
     timer.restart();
     const datafile::SaveResult saved = session.save(table, opened.recCount, [](datafile::FileChange) { return true; });
     const double saveMs = double(timer.nsecsElapsed()) / 1e6;

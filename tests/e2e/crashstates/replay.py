@@ -105,6 +105,8 @@ def bind_nodes(snap, ops):
         elif c in ('unlink', 'rmdir', 'mkdir'):
             op.folders = [parent(a[0])]
             entries.pop(a[0], None)
+        elif c == 'chownpath':
+            op.folders = [parent(a[0])]  # a folder's owner, given as it is made: as durable as its entry
 
 
 def durable(ops, i):
@@ -169,6 +171,12 @@ def apply(state, op):
             entries[a[1]] = source
     elif c == 'unlink':
         entries.pop(a[0], None)
+    elif c == 'chownpath' and a[0] in dirs:
+        uid, gid = int(a[1]), int(a[2])
+        if uid != -1 and uid != 4294967295:
+            dirs[a[0]][1] = uid
+        if gid != -1 and gid != 4294967295:
+            dirs[a[0]][2] = gid
     elif c == 'mkdir' and a[1] != '-':
         _, mode, uid, gid = a[1].split(':')
         dirs[a[0]] = [int(mode), int(uid), int(gid)]
@@ -250,6 +258,8 @@ def materialize(state, root):
     made = {}
     for path in sorted(state['entries']):
         key = state['entries'][path]
+        if not os.path.isdir(os.path.dirname(path)):
+            continue  # its folder's own entry was lost, and it with it
         if key in made:
             os.link(made[key], path)
             continue
