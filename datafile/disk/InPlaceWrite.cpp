@@ -84,21 +84,21 @@ InPlaceOutcome writeInPlace(const QString &target, const QByteArray &bytes)
 
 QString unfinishedInPlaceCopy(const QString &dataFile)
 {
-    const PrivateFolder folder = stateFolder();
+    const PrivateFolder folder = stateFolder(false); // no folder, no copy
     const QString journal = folder.ok() ? QDir(folder.path).filePath(journalName(dataFile)) : QString();
     return !journal.isEmpty() && QFileInfo::exists(journal) ? journal : QString();
 }
 
 void forgetUnfinishedInPlaceWrite(const QString &dataFile)
 {
-    const PrivateFolder folder = stateFolder();
+    const PrivateFolder folder = stateFolder(false); // no folder, no copy
     if (folder.ok())
         static_cast<void>(removeDurably(folder.path, journalName(dataFile)));
 }
 
 QString takeUnfinishedInPlaceCopy(const QString &dataFile)
 {
-    const PrivateFolder folder = stateFolder();
+    const PrivateFolder folder = stateFolder(false); // no folder, no copy
     if (!folder.ok())
         return QString();
     // Never renamed into place, so never complete: the file was not touched after it.

@@ -17,8 +17,9 @@ struct PrivateFolder {
 };
 
 // Kept across a reboot: $XDG_STATE_HOME/nadarimu, by default ~/.local/state/nadarimu
-// (on Windows the user's local application data), made mode 0700 when missing.
-PrivateFolder stateFolder();
+// (on Windows the user's local application data), made mode 0700 when missing and make is
+// set; only a save that needs it makes it, so that a start leaves nothing behind.
+PrivateFolder stateFolder(bool make = true);
 
 // Emptied at every boot, where the lock and the note of a temporary file belong: the
 // runtime folder ($XDG_RUNTIME_DIR) when it is this user's own; else the state folder.

@@ -1,5 +1,7 @@
 #include "datafile/disk/PrivateFolder.h"
 
+#include "datafile/disk/DiskSync.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -37,8 +39,12 @@ void makeFolders(const QString &folder, mode_t mode)
         return;
     makeFolders(above, 0777);
     const QByteArray name = QFile::encodeName(folder);
-    if (::mkdir(name.constData(), mode) == 0)
-        giveToOwnerAbove(name, above);
+    if (::mkdir(name.constData(), mode) != 0)
+        return;
+    giveToOwnerAbove(name, above);
+    // The new folder's entry must be on the disk too, or a power cut takes it and every copy
+    // in it away.
+    static_cast<void>(syncFolder(above));
 }
 
 // folder, checked and made if missing.
@@ -86,7 +92,7 @@ int openOwnFolder(const QString &folder)
     return fd;
 }
 
-PrivateFolder stateFolder()
+PrivateFolder stateFolder(bool make)
 {
     QString state = absoluteFolderIn("XDG_STATE_HOME");
     if (state.isEmpty()) {
@@ -94,7 +100,7 @@ PrivateFolder stateFolder()
         if (!home.isEmpty())
             state = home + QStringLiteral("/.local/state");
     }
-    return checked(state.isEmpty() ? QString() : state + QStringLiteral("/nadarimu"), true);
+    return checked(state.isEmpty() ? QString() : state + QStringLiteral("/nadarimu"), make);
 }
 
 PrivateFolder runtimeFolder()

@@ -1,6 +1,7 @@
 #include "datafile/disk/PrivateFolder.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <windows.h>
@@ -9,11 +10,11 @@ namespace datafile {
 
 namespace {
 
-PrivateFolder made(const QString &folder)
+PrivateFolder made(const QString &folder, bool make)
 {
     PrivateFolder result;
-    if (folder.isEmpty() || !QDir().mkpath(folder)) {
-        result.error = folder.isEmpty() ? ERROR_PATH_NOT_FOUND : int(GetLastError());
+    if (folder.isEmpty() || (make ? !QDir().mkpath(folder) : !QFileInfo(folder).isDir())) {
+        result.error = folder.isEmpty() || !make ? ERROR_PATH_NOT_FOUND : int(GetLastError());
         return result;
     }
     result.path = folder;
@@ -23,15 +24,15 @@ PrivateFolder made(const QString &folder)
 } // namespace
 
 // The user's profile is closed to other users by its ACL.
-PrivateFolder stateFolder()
+PrivateFolder stateFolder(bool make)
 {
     const QString local = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    return made(local.isEmpty() ? QString() : local + QStringLiteral("/nadarimu"));
+    return made(local.isEmpty() ? QString() : local + QStringLiteral("/nadarimu"), make);
 }
 
 PrivateFolder runtimeFolder()
 {
-    return made(QDir::tempPath());
+    return made(QDir::tempPath(), true);
 }
 
 int openOwnFolder(const QString &)

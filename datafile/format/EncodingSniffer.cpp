@@ -1,7 +1,10 @@
 #include "datafile/format/EncodingSniffer.h"
 
+#include "datafile/format/ByteCounts.h"
+
 #include <uchardet/uchardet.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace datafile {
@@ -34,6 +37,12 @@ constexpr qint64 Utf16Lead = 8;
 
 void EncodingSniffer::countUtf16Separators(QByteArrayView chunk)
 {
+    // No zero byte: no separator stands as a 16-bit unit, and every one stands beside another
+    // byte. Most files are so, and this is the quick way through them.
+    if (m_pendingByte < 0 && chunk.size() % 2 == 0 && !std::memchr(chunk.data(), 0, std::size_t(chunk.size()))) {
+        m_mixedUnits += countBytes(chunk, ",\"\r\n", 4);
+        return;
+    }
     qsizetype i = 0;
     int first = m_pendingByte;
     for (;;) {
@@ -67,7 +76,9 @@ void EncodingSniffer::feed(QByteArrayView chunk)
     countUtf16Separators(chunk);
     m_fed += chunk.size();
     m_utf8Lines.feed(chunk);
-    uchardet_handle_data(m_detector->handle, chunk.data(), std::size_t(chunk.size()));
+    // ASCII tells uchardet nothing of UTF-8 against Shift_JIS, and is most of a large file.
+    if (!isAsciiOnly(chunk))
+        uchardet_handle_data(m_detector->handle, chunk.data(), std::size_t(chunk.size()));
 }
 
 EncodingSniffer::Verdict EncodingSniffer::finish()

@@ -1,5 +1,10 @@
 #include "datafile/format/Utf8Lines.h"
 
+#include "datafile/format/ByteCounts.h"
+
+#include <algorithm>
+#include <cstring>
+
 namespace datafile {
 
 void Utf8Lines::endLine()
@@ -58,8 +63,54 @@ void Utf8Lines::take(unsigned char byte)
     }
 }
 
+namespace {
+
+bool isLineEnd(char c)
+{
+    return c == '\r' || c == '\n';
+}
+
+} // namespace
+
+bool isAsciiOnly(QByteArrayView bytes)
+{
+    // Eight bytes at a time: most of a data file is ASCII, and it is looked at more than once.
+    const char *data = bytes.data();
+    const qsizetype size = bytes.size();
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word;
+        std::memcpy(&word, data + i, sizeof word);
+        if (word & 0x8080808080808080ULL)
+            return false;
+    }
+    for (; i < size; ++i) {
+        if (static_cast<unsigned char>(data[i]) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// A chunk of ASCII alone, with no character begun before it: the line it goes on ends at its
+// first line end, and every line after that is ASCII, valid and of no long character.
+void Utf8Lines::feedAscii(QByteArrayView chunk)
+{
+    if (m_afterCr && !chunk.isEmpty() && chunk.front() == '\n')
+        chunk = chunk.sliced(1); // the LF of a CR LF, whose CR ended the line
+    m_afterCr = false;
+    const auto first = std::find_if(chunk.begin(), chunk.end(), isLineEnd);
+    if (first == chunk.end())
+        return;
+    endLine();
+    const QByteArrayView rest = chunk.sliced(first - chunk.begin());
+    m_line += countLineEnds(rest) - 1;
+    m_afterCr = rest.back() == '\r';
+}
+
 void Utf8Lines::feed(QByteArrayView chunk)
 {
+    if (m_continuations == 0 && isAsciiOnly(chunk))
+        return feedAscii(chunk);
     for (const char c : chunk) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte == '\n' && m_afterCr) {

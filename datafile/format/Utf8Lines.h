@@ -10,6 +10,9 @@ namespace datafile {
 // three bytes or more (as every kana and kanji is), and whether the whole of the bytes is
 // valid. Two-byte characters alone do not mark a line: Shift_JIS half-width katakana such as
 // ﾊｲ (CA B2) are valid two-byte UTF-8 too.
+// True when bytes hold nothing beyond ASCII.
+bool isAsciiOnly(QByteArrayView bytes);
+
 class Utf8Lines {
 public:
     void feed(QByteArrayView chunk);
@@ -21,6 +24,7 @@ public:
     bool anyOfThreeBytesOrMore() const { return m_anyLong; }
 
 private:
+    void feedAscii(QByteArrayView chunk);
     void endLine();
     void take(unsigned char byte);
 
