@@ -198,7 +198,9 @@ if [ "$(id -u)" -eq 0 ] && mount -t tmpfs -o size=64k tmpfs "$ro_drive" 2>/dev/n
   cp "$DATA_FILE" "$ro_drive/"
   mount -o remount,ro "$ro_drive"
   NADARIMU_DRIVE_A=$ro_drive start_app
-  keys alt+x
+  # A record added: an exit that changed nothing leaves the file alone and writes nothing.
+  paste_text "書き込み禁止"
+  keys alt+u alt+x
   box=$(wait_message_box) || fail "write-protected disk: no notice at exit"
   dismiss_message_box "$box"
   box=$(wait_message_box) || fail "write-protected disk: nothing told"
