@@ -49,8 +49,11 @@ OpenResult DataFileSession::open(records::RecordTable &table)
     const ExistsResult found = dataFileExists(m_path);
     if (!found.ok)
         return refused(OpenResult::Outcome::Unreadable, found.errorString);
-    if (!found.exists)
-        return OpenResult();
+    if (!found.exists) {
+        OpenResult result;
+        result.saveObstacle = saveObstacleAt(m_path);
+        return result;
+    }
 
     ContentDigest digest;
     ReadResult read = readDataFile(m_path, table, &digest);

@@ -5,6 +5,7 @@
 // on the disk, the characters the file cannot keep) comes in with it.
 #include "datafile/disk/DataFileWriter.h"
 #include "datafile/disk/FileStamp.h"
+#include "datafile/disk/SaveTarget.h"
 #include "datafile/format/FileShape.h"
 #include "datafile/format/RecordsAsRead.h"
 #include "datafile/format/RecordsBeyondTable.h"
@@ -39,6 +40,10 @@ struct OpenResult {
     FileShape shape;               // how the file differs from what the program writes
     QString unfinishedCopy;        // a save that stopped part-way left the whole file here
 
+    // With NoFile: what would stop the save at 終了 (no drive, a hidden file, a folder in the
+    // file's place), told at start-up so that the user can mend it before typing in records.
+    SaveObstacle saveObstacle;
+
     bool mayGoOn() const { return outcome == Outcome::NoFile || outcome == Outcome::Read; }
 };
 
@@ -54,11 +59,12 @@ public:
     QString path() const { return m_path; }
 
     // Finds the file's place, takes the lock, notes the file's stamp, reads the records into
-    // table and takes the note a save that stopped part-way left.
+    // table and takes the note a save that stopped part-way left; with no file, looks for what
+    // would stop the save.
     OpenResult open(records::RecordTable &table);
 
     // At 終了: when the file changed on the disk since it was read (or since a failed save),
-    // asks mayOverwrite; then writes records 1..recCount, those the user did not change with
+    // or a file hidden at start-up is now a plain one, asks mayOverwrite; then writes records 1..recCount, those the user did not change with
     // the bytes they were read with, and the records kept beyond the table.
     // declined is set when mayOverwrite said no: nothing was written.
     SaveResult save(const records::RecordTable &table, qint16 recCount, const std::function<bool(FileChange)> &mayOverwrite);

@@ -143,9 +143,10 @@ void DataPlaceTest::exitAfterTheFileOrItsDiskChanged_data()
     };
     // clang-format off
     QTest::newRow("mode changed, still writable") << Deed([](const QString &p) { setMode(p, 0644); }) << QStringList() << false;
+    // No question whose はい the save would refuse: it is told why, and what to do.
     QTest::newRow("made read-only")
         << Deed([](const QString &p) { setMode(p, 0444); })
-        << QStringList{QStringLiteral("中身は起動時に読み込んだときのまま"), QStringLiteral("書き込みが禁止されています")} << false;
+        << QStringList{QStringLiteral("保存できませんでした"), QStringLiteral("書き込み禁止になっています"), QStringLiteral("読み取り専用の属性やアクセス権）を外してから")} << false;
     QTest::newRow("another disk mounted over the folder, empty")
         << Deed(mountOver)
         << QStringList{QStringLiteral("起動したときとは別のディスク"), QStringLiteral("データファイルがありません"), QStringLiteral("次のフォルダにファイルを新しく作ります")} << true;

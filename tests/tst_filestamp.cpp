@@ -18,6 +18,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 using datafile::FileChange;
 using datafile::FileStamp;
@@ -65,6 +68,12 @@ private slots:
     void digestIgnoresHowBytesCame();
     void changeSinceStartUp_data();
     void changeSinceStartUp();
+    void questionOnlyWhereTheSaveCanGoOn_data();
+    void questionOnlyWhereTheSaveCanGoOn();
+#ifdef Q_OS_WIN
+    void fileHiddenAtStartUp_data();
+    void fileHiddenAtStartUp();
+#endif
 #ifdef Q_OS_UNIX // mounts, modes and owners
     void folderOnAnotherDisk_data();
     void folderOnAnotherDisk();
@@ -241,6 +250,73 @@ void FileStampTest::digestIgnoresHowBytesCame()
         QVERIFY2(other.result() != whole.result(), qPrintable(QString::number(at)));
     }
 }
+
+void FileStampTest::questionOnlyWhereTheSaveCanGoOn_data()
+{
+    QTest::addColumn<FileChange>("change");
+    QTest::addColumn<bool>("asked");
+    // clang-format off
+    QTest::newRow("made read-only: the save refuses it")   << FileChange::BecameWriteProtected << false;
+    QTest::newRow("no longer hidden")                      << FileChange::Unhidden             << true;
+    QTest::newRow("edited")                                << FileChange::Changed              << true;
+    QTest::newRow("only attributes")                       << FileChange::AttributesChanged    << false;
+    // clang-format on
+}
+
+// A question whose はい the save cannot carry out is no question: the save says why instead.
+void FileStampTest::questionOnlyWhereTheSaveCanGoOn()
+{
+    QFETCH(FileChange, change);
+    QFETCH(bool, asked);
+    QCOMPARE(datafile::changeNeedsQuestion(change), asked);
+}
+
+#ifdef Q_OS_WIN
+namespace {
+
+void setAttributes(const QString &path, DWORD attributes)
+{
+    if (!SetFileAttributesW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(path).utf16()), attributes))
+        qFatal("cannot set the attributes of %s", qPrintable(path));
+}
+
+} // namespace
+
+void FileStampTest::fileHiddenAtStartUp_data()
+{
+    QTest::addColumn<uint>("atStart");
+    QTest::addColumn<Deed>("deed");
+    QTest::addColumn<FileChange>("change");
+    const auto nothing = [](const QString &) {};
+    const auto set = [](DWORD attributes) { return Deed([attributes](const QString &p) { setAttributes(p, attributes); }); };
+    // clang-format off
+    QTest::newRow("hidden, then attrib -h")      << uint(FILE_ATTRIBUTE_HIDDEN) << set(FILE_ATTRIBUTE_NORMAL) << FileChange::Unhidden;
+    QTest::newRow("system, then attrib -s")      << uint(FILE_ATTRIBUTE_SYSTEM) << set(FILE_ATTRIBUTE_ARCHIVE) << FileChange::Unhidden;
+    QTest::newRow("hidden, still hidden")        << uint(FILE_ATTRIBUTE_HIDDEN) << Deed(nothing) << FileChange::None;
+    QTest::newRow("hidden, then removed")        << uint(FILE_ATTRIBUTE_HIDDEN) << Deed([](const QString &p) { setAttributes(p, FILE_ATTRIBUTE_NORMAL); QFile::remove(p); }) << FileChange::None;
+    QTest::newRow("plain, then attrib +r")       << uint(FILE_ATTRIBUTE_NORMAL) << set(FILE_ATTRIBUTE_READONLY) << FileChange::BecameWriteProtected;
+    QTest::newRow("plain, then attrib +h")       << uint(FILE_ATTRIBUTE_NORMAL) << set(FILE_ATTRIBUTE_HIDDEN) << FileChange::AttributesChanged;
+    // clang-format on
+}
+
+// Start-up takes a hidden or system file for none and reads nothing of it.
+void FileStampTest::fileHiddenAtStartUp()
+{
+    QFETCH(uint, atStart);
+    QFETCH(Deed, deed);
+    QFETCH(FileChange, change);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("カロメス.txt"));
+    writeFile(path, Old);
+    setAttributes(path, atStart);
+    const FileStamp before = FileStamp::withContents(path);
+    deed(path);
+    const FileChange seen = datafile::changeSince(before, FileStamp::withContents(path));
+    if (QFileInfo::exists(path))
+        setAttributes(path, FILE_ATTRIBUTE_NORMAL); // or the folder cannot go
+    QCOMPARE(seen, change);
+}
+#endif
 
 QTEST_GUILESS_MAIN(FileStampTest)
 #include "tst_filestamp.moc"

@@ -235,7 +235,7 @@ void LookAndIconTest::listRedrawnOnActivationOnlyWhenItsColoursChange_data()
     QTest::addColumn<bool>("inactiveColoursDiffer");
     QTest::addColumn<bool>("redrawn");
     QTest::newRow("same colours active and inactive") << false << false;
-    QTest::newRow("a grey selection while inactive") << true << true;
+    QTest::newRow("a grey face while inactive") << true << true;
 }
 
 void LookAndIconTest::listRedrawnOnActivationOnlyWhenItsColoursChange()
@@ -250,7 +250,7 @@ void LookAndIconTest::listRedrawnOnActivationOnlyWhenItsColoursChange()
     for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
         palette.setBrush(QPalette::Inactive, role, palette.brush(QPalette::Active, role));
     if (inactiveColoursDiffer)
-        palette.setBrush(QPalette::Inactive, QPalette::Highlight, QColor(145, 141, 126));
+        palette.setBrush(QPalette::Inactive, QPalette::Base, QColor(145, 141, 126)); // the selection keeps its colour
     list->setPalette(palette);
     QCOMPARE(list->palette().isEqual(QPalette::Active, QPalette::Inactive), !inactiveColoursDiffer);
     window.show();

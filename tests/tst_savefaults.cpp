@@ -400,7 +400,7 @@ void SaveFaultsTest::failedSaveThroughTheWindowThenRetry_data()
     const QString kept = QStringLiteral("前のファイルはそのまま残っています。");
     QTest::newRow("a folder in the file's place")
         << NoFile << Blocker::FolderInThePlace << QByteArray()
-        << QStringList{} << QString()
+        << QStringList{QStringLiteral("同じ名前のフォルダがあります"), QStringLiteral("フォルダの名前を変えるか")} << QStringLiteral("ディスクを確かめて")
         << AFolder << Clearing::RemoveTheFolder;
     QTest::newRow("drive not mounted, no file before")
         << NoFile << Blocker::DriveNotMounted << QByteArray()
@@ -409,6 +409,19 @@ void SaveFaultsTest::failedSaveThroughTheWindowThenRetry_data()
     QTest::newRow("fsync:1:EIO, the old file kept")
         << Old << Blocker::SystemCall << QByteArray("fsync:1:EIO")
         << QStringList{QStringLiteral("理由: 書き込み中にエラーが起きました（ディスクの読み書き中にエラーが起きました）。"), kept} << QString()
+        << Old << Clearing::NothingFailsTwice;
+    // The advice before the next 終了 fits the cause.
+    QTest::newRow("write:1:ENOSPC, advice: make room")
+        << Old << Blocker::SystemCall << QByteArray("write:1:ENOSPC")
+        << QStringList{QStringLiteral("ディスクに空きを作ってから")} << QStringLiteral("ディスクを確かめて")
+        << Old << Clearing::NothingFailsTwice;
+    QTest::newRow("create:1:EROFS, advice: the disk's write protection")
+        << Old << Blocker::SystemCall << QByteArray("create:1:EROFS")
+        << QStringList{QStringLiteral("ディスクの書き込み禁止を外してから")} << QStringLiteral("ディスクを確かめて")
+        << Old << Clearing::NothingFailsTwice;
+    QTest::newRow("create:1:ENXIO, advice: a disk in the drive")
+        << Old << Blocker::SystemCall << QByteArray("create:1:ENXIO")
+        << QStringList{QStringLiteral("ドライブにディスクを入れてから")} << QStringLiteral("ディスクを確かめて")
         << Old << Clearing::NothingFailsTwice;
     QTest::newRow("fsyncdir:1:EIO, the new file unconfirmed")
         << Old << Blocker::SystemCall << QByteArray("fsyncdir:1:EIO")
@@ -444,6 +457,10 @@ void SaveFaultsTest::failedSaveThroughTheWindowThenRetry()
     window::Form1 form;
     QVERIFY(form.Form1_Load());
     form.show();
+    {
+        MessageWatcher atStart(home); // a folder in the place is told once the window shows
+        QTRY_COMPARE(atStart.seen.size(), blocker == Blocker::FolderInThePlace ? 1 : 0);
+    }
     const qint16 count = form.RecCount;
     for (int rec = 1; rec <= count; ++rec)
         form.cmdFF->click();

@@ -3,6 +3,10 @@
 #include "datafile/disk/DataFileLocation.h"
 #include "datafile/disk/DiskSync.h"
 #include "datafile/disk/DataFileWriter.h"
+#include "datafile/disk/InPlaceWrite.h"
+#include "datafile/disk/InstanceLock.h"
+#include "datafile/disk/PrivateFolder.h"
+#include "datafile/disk/SystemReason.h"
 
 #include "Fixture.h"
 
@@ -48,6 +52,9 @@ private slots:
     void noSuchDriveIsNamed();
     void readOnlyFileGivesOurWords();
     void syncAsksTheSystem();
+    void inPlaceWriteBesideAnEarlierCopy();
+    void fileHeldOpenByAnotherIsToldSo_data();
+    void fileHeldOpenByAnotherIsToldSo();
 };
 
 void SaveTargetTest::fileNeverReadIsNotReplaced_data()
@@ -138,6 +145,54 @@ void SaveTargetTest::syncAsksTheSystem()
     QVERIFY(writing.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered));
     QCOMPARE(writing.write("x"), qint64(1));
     QCOMPARE(datafile::syncFile(writing), 0);
+}
+
+// An earlier write's journal and a stale part of one, left in the state folder, do not stop the
+// next in-place write: Qt's file calls set no errno on Windows, so every file call there must
+// be read from the system's own error.
+void SaveTargetTest::inPlaceWriteBesideAnEarlierCopy()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("カロメス.txt"));
+    writeFile(path, recordLines(2));
+    const datafile::PrivateFolder state = datafile::stateFolder();
+    QVERIFY2(state.ok(), qPrintable(datafile::systemReason(state.error)));
+    const QString journal = QDir(state.path).filePath(QStringLiteral("カロメス（控え）-%1.txt").arg(datafile::dataFileKey(path).left(8)));
+    writeFile(journal, "earlier");
+    writeFile(QDir(state.path).filePath(u'.' + QFileInfo(journal).fileName() + QStringLiteral(".part")), "part");
+    QCOMPARE(datafile::unfinishedInPlaceCopy(path), journal); // the name the write uses
+    const QByteArray bytes = recordLines(3);
+    const datafile::InPlaceOutcome outcome = datafile::writeInPlace(path, bytes);
+    QVERIFY2(outcome.stage == datafile::InPlaceOutcome::Written, qPrintable(datafile::systemReason(outcome.error)));
+    QCOMPARE(readFile(path), bytes);
+    QVERIFY(!QFileInfo::exists(journal)); // removed once the file is whole
+}
+
+void SaveTargetTest::fileHeldOpenByAnotherIsToldSo_data()
+{
+    QTest::addColumn<uint>("share"); // what the other program lets others do meanwhile
+    QTest::newRow("read only, as a spreadsheet program holds it") << uint(FILE_SHARE_READ);
+    QTest::newRow("nothing") << uint(0);
+}
+
+// Replacing a file that another program holds open is refused; the user is told who has it.
+void SaveTargetTest::fileHeldOpenByAnotherIsToldSo()
+{
+    QFETCH(uint, share);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("カロメス.txt"));
+    const QByteArray old = recordLines(2);
+    writeFile(path, old);
+    const HANDLE held = CreateFileW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(path).utf16()), GENERIC_READ, share, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+    QVERIFY(held != INVALID_HANDLE_VALUE);
+    const SaveResult saved = datafile::saveDataFile(path, oneNewRecord(), 1);
+    CloseHandle(held);
+    QVERIFY(!saved.ok);
+    QVERIFY2(saved.errorString.contains(QStringLiteral("ほかのプログラムがファイルを使っています")), qPrintable(saved.errorString));
+    QCOMPARE(saved.cause, datafile::SaveCause::InUse);
+    QCOMPARE(saved.onDisk, SaveResult::OnDisk::OldFileWhole);
+    QCOMPARE(readFile(path), old);
 }
 
 QTEST_GUILESS_MAIN(SaveTargetTest)

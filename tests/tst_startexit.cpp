@@ -140,10 +140,12 @@ void StartExitTest::startUp()
     else if (file != NoFile)
         home.writeDataFile(file);
     Form1 form;
-    MessageWatcher watcher(home); // more than 100 records bring a notice
+    MessageWatcher watcher(home); // more than 100 records bring a notice, a folder in the place too
     QVERIFY(form.Form1_Load());
     form.show();
-    QTRY_COMPARE(watcher.seen.size(), file.count('\n') > records::MaxRecords ? 1 : 0);
+    QTRY_COMPARE(watcher.seen.size(), file.count('\n') > records::MaxRecords || file == ADirectory ? 1 : 0);
+    if (file == ADirectory) // told now, not first at 終了
+        QVERIFY2(watcher.seen.first().text.contains(QStringLiteral("同じ名前のフォルダがあります")), qPrintable(watcher.seen.first().text));
     QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QCOMPARE(form.lblRec->text(), label);

@@ -11,6 +11,28 @@ ChoiceListBox::ChoiceListBox(QWidget *parent)
     setSortingEnabled(false);
     // Every entry is one line in the one font: measuring all 47 before the first paint is waste.
     setUniformItemSizes(true);
+    drawSelectionAlwaysActive();
+}
+
+void ChoiceListBox::drawSelectionAlwaysActive()
+{
+    QPalette colours = palette();
+    bool changed = false;
+    for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText}) {
+        if (colours.brush(QPalette::Inactive, role) != colours.brush(QPalette::Active, role)) {
+            colours.setBrush(QPalette::Inactive, role, colours.brush(QPalette::Active, role));
+            changed = true;
+        }
+    }
+    if (changed)
+        setPalette(colours);
+}
+
+void ChoiceListBox::changeEvent(QEvent *event)
+{
+    QListWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        drawSelectionAlwaysActive(); // the program's or the desktop's colours changed
 }
 
 int ChoiceListBox::selectedIndex() const

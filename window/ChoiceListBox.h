@@ -17,6 +17,12 @@ public:
 protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index, const QEvent *event) const override;
     bool viewportEvent(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    // The selection is drawn as with the focus also when the focus is elsewhere: the classic
+    // style's own inactive selection is a near-white grey on Windows, which hides it.
+    void drawSelectionAlwaysActive();
 };
 
 } // namespace window

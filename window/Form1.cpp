@@ -71,6 +71,7 @@ bool Form1::Form1_Load()
         CurRec = 1;
         RecCount = 0;
         lblRec->setText(records::newRecordText(1));
+        tellOfSaveObstacle(opened.saveObstacle);
         return true;
     }
     showRecordsRead(opened);
@@ -114,6 +115,16 @@ void Form1::refuseToStart(const datafile::OpenResult &opened)
     case Outcome::Read:
         return;
     }
+}
+
+void Form1::tellOfSaveObstacle(const datafile::SaveObstacle &obstacle)
+{
+    if (obstacle.kind == datafile::SaveObstacle::None)
+        return;
+    // Once the window shows, as the other notices of start-up.
+    QTimer::singleShot(0, this, [this, obstacle, path = m_dataFile.path()] {
+        showMessage(this, saveObstacleNotice(datafile::DataFileSession::displayPath(), path, obstacle), QMessageBox::Warning);
+    });
 }
 
 void Form1::tellOfFileShape()
@@ -274,7 +285,7 @@ void Form1::cmdExit_Click()
         return; // as after a failed save: every record stays, 終了 can be pressed again
     if (!saved.ok) {
         // Nothing is lost yet: the records stay in the window and 終了 can be pressed again.
-        showMessage(this, saveFailedMessage(displayPath, m_dataFile.path(), saved.errorString, saved.onDisk, saved.wholeCopy),
+        showMessage(this, saveFailedMessage(displayPath, m_dataFile.path(), saved.errorString, saved.onDisk, saved.wholeCopy, saved.cause),
                     QMessageBox::Warning);
         return;
     }

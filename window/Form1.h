@@ -78,6 +78,9 @@ private:
     // Tells the user why the data file cannot be used; the program must then end untouched.
     void refuseToStart(const datafile::OpenResult &opened);
     void showRecordsRead(const datafile::OpenResult &opened);
+    // Once the window shows, tells the user of what would stop the save at 終了 (no drive, a
+    // hidden file or a folder in the data file's place).
+    void tellOfSaveObstacle(const datafile::SaveObstacle &obstacle);
     // Once the window shows, tells the user of the records the window cannot hold.
     void tellOfRecordsBeyondTable();
 

@@ -58,15 +58,78 @@ QString whatIsOnTheDisk(datafile::SaveResult::OnDisk onDisk, const QString &whol
     return QString();
 }
 
+// What the user does before pressing 終了 again.
+QString adviceFor(datafile::SaveCause cause)
+{
+    using Cause = datafile::SaveCause;
+    switch (cause) {
+    case Cause::NoDrive:
+        return QStringLiteral("ドライブ A: を用意してから");
+    case Cause::HiddenOrSystemFile:
+        return QStringLiteral("隠しファイルかシステム ファイルの名前を変えるか、別の場所へ移してから");
+    case Cause::FolderInPlace:
+        return QStringLiteral("同じ名前のフォルダの名前を変えるか、別の場所へ移してから");
+    case Cause::DeviceInPlace:
+        return QStringLiteral("ファイルの場所にあるものを取り除いてから");
+    case Cause::ReadOnlyFile:
+        return QStringLiteral("ファイルの書き込み禁止（読み取り専用の属性やアクセス権）を外してから");
+    case Cause::NoPermission:
+        return QStringLiteral("ファイルとフォルダに書き込む権限があるかを確かめてから");
+    case Cause::InUse:
+        return QStringLiteral("ファイルを開いているほかのプログラム（表計算ソフトなど）でファイルを閉じてから");
+    case Cause::DiskFull:
+        return QStringLiteral("いらないファイルを消してディスクに空きを作ってから");
+    case Cause::NoMedium:
+        return QStringLiteral("ドライブにディスクを入れてから");
+    case Cause::WriteProtectedDisk:
+        return QStringLiteral("ディスクの書き込み禁止を外してから（フロッピー ディスクは書き込み禁止のつまみを戻します）");
+    case Cause::DiskError:
+    case Cause::Other:
+        break;
+    }
+    return QStringLiteral("ディスクを確かめてから");
+}
+
 } // namespace
 
 QString saveFailedMessage(const QString &displayPath, const QString &hostPath, const QString &reason, datafile::SaveResult::OnDisk onDisk,
-                          const QString &wholeCopy)
+                          const QString &wholeCopy, datafile::SaveCause cause)
 {
     return QStringLiteral("データファイルを保存できませんでした。\n\n%1\n理由: %2\n\n%3"
-                          "記録はすべて画面に残っているので、"
-                          "ディスクを確かめてから、もう一度［終了］を押してください。")
-        .arg(fileLines(displayPath, hostPath), reason, whatIsOnTheDisk(onDisk, wholeCopy));
+                          "記録はすべて画面に残っているので、%4、もう一度［終了］を押してください。")
+        .arg(fileLines(displayPath, hostPath), reason, whatIsOnTheDisk(onDisk, wholeCopy), adviceFor(cause));
+}
+
+QString saveObstacleNotice(const QString &displayPath, const QString &hostPath, const datafile::SaveObstacle &obstacle)
+{
+    using Obstacle = datafile::SaveObstacle;
+    QString what;
+    switch (obstacle.kind) {
+    case Obstacle::NoDrive:
+        what = QStringLiteral("この PC にはドライブ %1 がないため、このままでは［終了］で記録を保存できません。\n\n%2\n\n"
+                              "記録を入力する前か、［終了］を押す前に、次のどちらかでドライブ %1 を用意してください。\n"
+                              "・フロッピー ディスク ドライブ（USB のものでもかまいません）をつなぎ、ドライブ文字を %1 にする。\n"
+                              "・コマンド プロンプトで「subst %1 フォルダ名」を実行して、好きなフォルダを %1 にする。")
+                   .arg(obstacle.drive, fileLines(displayPath, hostPath));
+        break;
+    case Obstacle::HiddenOrSystemFile:
+        what = QStringLiteral("データファイルと同じ名前の隠しファイルかシステム ファイルがあります。\n\n%1\n\n"
+                              "このファイルは読み込んでいないので、記録は新規から始まります。"
+                              "中の記録が失われないよう、［終了］でもこのファイルは上書きしません（保存できません）。\n"
+                              "このファイルの記録を使うときは、属性を外して（attrib -h -s）から起動し直してください。"
+                              "使わないときは、名前を変えるか別の場所へ移してから［終了］を押してください。")
+                   .arg(fileLines(displayPath, hostPath));
+        break;
+    case Obstacle::Folder:
+        what = QStringLiteral("データファイルの場所に、同じ名前のフォルダがあります。\n\n%1\n\n"
+                              "記録は新規から始まりますが、フォルダは置き換えないので、このままでは［終了］で保存できません。"
+                              "［終了］を押す前に、フォルダの名前を変えるか、別の場所へ移してください。")
+                   .arg(fileLines(displayPath, hostPath));
+        break;
+    case Obstacle::None:
+        break;
+    }
+    return what;
 }
 
 namespace {
@@ -264,15 +327,10 @@ QString fileChangedQuestion(const QString &displayPath, const QString &hostPath,
                               "削除されたか、別の場所へ移されたか、ディスクが取り出されたようです。");
         consequence = QStringLiteral("保存すると、この画面の記録でファイルを新しく作ります。\n保存しますか？");
         break;
+    case datafile::FileChange::BecameWriteProtected: // never asked: the save refuses the file and says why
     case datafile::FileChange::AttributesChanged:
         what = QStringLiteral("データファイルの中身は起動時に読み込んだときのままですが、"
                               "アクセス権や所有者、属性が変えられています。");
-        break;
-    case datafile::FileChange::BecameWriteProtected:
-        what = QStringLiteral("データファイルの中身は起動時に読み込んだときのままですが、"
-                              "アクセス権や属性が変えられ、書き込みが禁止されています。");
-        consequence = QStringLiteral("上書きすると、書き込み禁止にしたファイルが、この画面の記録に置き換わります。\n"
-                                     "上書きして保存しますか？");
         break;
     case datafile::FileChange::SameBytes:
         what = QStringLiteral("データファイルは起動時に読み込んだあとで書き直されていますが、中身は読み込んだときと同じです。");
@@ -298,6 +356,14 @@ QString fileChangedQuestion(const QString &displayPath, const QString &hostPath,
         consequence = QStringLiteral("上書きすると、次のフォルダにあるファイルの中身は失われ、この画面の記録に置き換わります。\n%1\n"
                                      "上書きして保存しますか？")
                           .arg(folder);
+        break;
+    case datafile::FileChange::Unhidden:
+        what = QStringLiteral("起動したときには隠しファイルかシステム ファイルだったため読み込まなかったデータファイルが、"
+                              "今は普通のファイルになっています。その中の記録は、この画面にはありません。");
+        consequence = QStringLiteral("上書きすると、そのファイルの中の記録はすべて失われ、この画面の記録に置き換わります。\n"
+                                     "そのファイルの記録を使うときは、［いいえ］を選び、ナダリムを起動し直してください"
+                                     "（この画面の記録は保存されません）。\n"
+                                     "上書きして保存しますか？");
         break;
     case datafile::FileChange::Changed:
     case datafile::FileChange::None:

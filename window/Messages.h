@@ -17,10 +17,14 @@ QString applicationTitle();
 QString savingNotice(const QString &displayPath);
 
 QString readFailedMessage(const QString &displayPath, const QString &hostPath, const QString &reason);
-// Also says what the failed save left on the disk, and where the whole copy of an
-// in-place write that failed is (wholeCopy, a host path).
+// Also says what the failed save left on the disk, where the whole copy of an in-place write
+// that failed is (wholeCopy, a host path), and what to do before 終了 again, as fits cause.
 QString saveFailedMessage(const QString &displayPath, const QString &hostPath, const QString &reason, datafile::SaveResult::OnDisk onDisk,
-                          const QString &wholeCopy = QString());
+                          const QString &wholeCopy = QString(), datafile::SaveCause cause = datafile::SaveCause::Other);
+
+// Start-up found what would stop the save at 終了: told once the window shows, so that the
+// user can mend it before typing in records.
+QString saveObstacleNotice(const QString &displayPath, const QString &hostPath, const datafile::SaveObstacle &obstacle);
 
 // Registering a text with characters the data file cannot hold: which ones will be
 // saved as "?". The record itself keeps them as typed.

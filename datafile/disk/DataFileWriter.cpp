@@ -9,6 +9,7 @@
 #include "datafile/disk/SaveLeftovers.h"
 #include "datafile/disk/SaveStrategy.h"
 #include "datafile/disk/SaveTarget.h"
+#include "datafile/disk/SystemErrors.h"
 #include "datafile/disk/SystemReason.h"
 
 #include <QDir>
@@ -49,16 +50,21 @@ SaveResult savedInPlace(const QString &target, const QByteArray &bytes, const QS
                 ? QStringLiteral("%1控えを置く、このユーザーだけのフォルダがないため、その場でも書き直せません（%2）。")
                       .arg(whyNotRenamed, systemReason(outcome.error))
                 : QStringLiteral("%1控えのファイルを %2 に作れないため、その場でも書き直せません（%3）。")
-                      .arg(whyNotRenamed, QDir::toNativeSeparators(outcome.copyFolder), systemReason(outcome.error)));
+                      .arg(whyNotRenamed, QDir::toNativeSeparators(outcome.copyFolder), systemReason(outcome.error)),
+            causeOfError(outcome.error));
         break;
-    case InPlaceOutcome::NotOpened:
-        result = SaveResult::failure(
-            OnDisk::OldFileWhole,
-            QStringLiteral("%1ファイルを書き込み用に開けません（%2）。").arg(whyNotRenamed, systemReason(outcome.error)));
+    case InPlaceOutcome::NotOpened: {
+        // Another program holding the file open is told as such, not as a missing right.
+        const int error = errorOfFileInUse(target) != 0 ? errorOfFileInUse(target) : outcome.error;
+        result = SaveResult::failure(OnDisk::OldFileWhole,
+                                     QStringLiteral("%1ファイルを書き込み用に開けません（%2）。").arg(whyNotRenamed, systemReason(error)),
+                                     causeOfError(error));
         break;
+    }
     case InPlaceOutcome::WriteFailed:
         result = SaveResult::failure(OnDisk::FileMayBeIncomplete,
-                                     QStringLiteral("書き込み中にエラーが起きました（%1）。").arg(systemReason(outcome.error)));
+                                     QStringLiteral("書き込み中にエラーが起きました（%1）。").arg(systemReason(outcome.error)),
+                                     causeOfError(outcome.error));
         break;
     }
     // Not touched this time, but cut off by an earlier write whose copy is still whole.
@@ -83,13 +89,13 @@ struct Replaced {
     }
 };
 
-// The new file written and synced; the reason for the user when that failed.
-QString writeNewFile(QSaveFile &file, const QByteArray &bytes)
+// The new file written and synced; the reason for the user when that failed, and its error.
+QString writeNewFile(QSaveFile &file, const QByteArray &bytes, int &error)
 {
     clearSystemError();
     if (file.write(bytes) != bytes.size())
-        return reasonAfter(lastSystemError(), file);
-    if (const int error = syncFile(file))
+        return reasonAfter(error = lastSystemError(), file);
+    if ((error = syncFile(file)) != 0)
         return systemReason(error);
     return QString();
 }
@@ -107,12 +113,13 @@ Replaced replacedByRename(QSaveFile &file, const QString &target, const QByteArr
     file.setDirectWriteFallback(false);
     clearSystemError();
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        const int error = lastSystemError();
+        const int error = errorOfNewFileBeside(target, lastSystemError());
         const QString reason = reasonAfter(error, file);
         // An unknown cause (no error at all) is tried in place too; the copy comes first.
         if (oldExists && (isFolderRefusal(error) || error == 0))
             return Replaced::inPlace(QStringLiteral("フォルダに新しいファイルを作れません（%1）。").arg(reason));
-        replaced.result = SaveResult::failure(untouched, QStringLiteral("ファイルを書き込み用に開けません（%1）。").arg(reason));
+        replaced.result = SaveResult::failure(untouched, QStringLiteral("ファイルを書き込み用に開けません（%1）。").arg(reason),
+                                              causeOfError(error));
         return replaced;
     }
     int error = oldExists ? keepOwnerAndMode(file, target) : 0;
@@ -124,40 +131,47 @@ Replaced replacedByRename(QSaveFile &file, const QString &target, const QByteArr
         file.cancelWriting();
         return Replaced::inPlace(QStringLiteral("ファイルの ACL や拡張属性を新しいファイルに移せません（%1）。").arg(systemReason(error)));
     }
-    const QString reason = error != 0 ? systemReason(error) : writeNewFile(file, bytes);
+    const QString reason = error != 0 ? systemReason(error) : writeNewFile(file, bytes, error);
     if (!reason.isEmpty()) {
         file.cancelWriting(); // the temporary file is dropped, the old file stays
-        replaced.result = SaveResult::failure(untouched, QStringLiteral("書き込み中にエラーが起きました（%1）。").arg(reason));
+        replaced.result = SaveResult::failure(untouched, QStringLiteral("書き込み中にエラーが起きました（%1）。").arg(reason),
+                                              causeOfError(error));
         return replaced;
     }
     static_cast<void>(noteTemporaryFile(target, file.handle()));
     clearSystemError();
     const bool committed = file.commit();
-    const int commitError = lastSystemError();
+    int commitError = lastSystemError();
     forgetTemporaryFile(target);
     if (!committed) {
+        // Another program holding the file open is told as such, not as a missing right.
+        if (oldExists && errorOfFileInUse(target) != 0)
+            commitError = errorOfFileInUse(target);
         const QString why = reasonAfter(commitError, file);
         if (oldExists && isRenameRefusal(commitError))
             return Replaced::inPlace(QStringLiteral("前のファイルと置き換えられません（%1）。").arg(why));
-        replaced.result = SaveResult::failure(untouched, QStringLiteral("ファイルを保存できません（%1）。").arg(why));
+        replaced.result = SaveResult::failure(untouched, QStringLiteral("ファイルを保存できません（%1）。").arg(why),
+                                              causeOfError(commitError));
         return replaced;
     }
     forgetUnfinishedInPlaceWrite(target); // the new file is whole, whatever an earlier write left
     if ((error = syncFolder(QFileInfo(target).absolutePath())) != 0) {
         replaced.result = SaveResult::failure(OnDisk::NewFileNotConfirmed,
-                                              QStringLiteral("ディスクへの書き込みを確かめられません（%1）。").arg(systemReason(error)));
+                                              QStringLiteral("ディスクへの書き込みを確かめられません（%1）。").arg(systemReason(error)),
+                                              causeOfError(error));
     }
     return replaced;
 }
 
 } // namespace
 
-SaveResult SaveResult::failure(OnDisk onDisk, const QString &reason)
+SaveResult SaveResult::failure(OnDisk onDisk, const QString &reason, SaveCause cause)
 {
     SaveResult result;
     result.ok = false;
     result.errorString = reason;
     result.onDisk = onDisk;
+    result.cause = cause;
     return result;
 }
 
@@ -169,7 +183,7 @@ SaveResult commitBytes(QSaveFile &file, const QByteArray &bytes, const FileStamp
     case SaveStrategy::LeaveAlone:
         return SaveResult();
     case SaveStrategy::Refuse:
-        return SaveResult::failure(OnDisk::OldFileWhole, choice.why);
+        return SaveResult::failure(OnDisk::OldFileWhole, choice.why, choice.cause);
     case SaveStrategy::InPlace:
         return savedInPlace(target, bytes, QString());
     case SaveStrategy::Create:
@@ -193,19 +207,23 @@ SaveResult saveDataFile(const QString &path, const records::RecordTable &table, 
     // What start-up would not read, the save does not replace: a pipe or a device, or what
     // cannot be looked at (links in a loop), stays as it is.
     if (there.kind == PathKind::Device || there.kind == PathKind::Unknown) {
-        const QString why = there.kind == PathKind::Device ? deviceInPlaceReason() : systemReason(there.error);
-        return SaveResult::failure(OnDisk::OldFileWhole, QStringLiteral("保存を止めました（%1）。").arg(why));
+        const bool device = there.kind == PathKind::Device;
+        const QString why = device ? deviceInPlaceReason() : systemReason(there.error);
+        return SaveResult::failure(OnDisk::OldFileWhole, QStringLiteral("保存を止めました（%1）。").arg(why),
+                                   device ? SaveCause::DeviceInPlace : causeOfError(there.error));
     }
-    const QString refusal = whySaveMustNotWrite(path);
-    if (!refusal.isEmpty())
-        return SaveResult::failure(untouched, QStringLiteral("保存を止めました（%1）。").arg(refusal));
+    const SaveObstacle obstacle = saveObstacleAt(path);
+    if (obstacle.kind != SaveObstacle::None)
+        return SaveResult::failure(untouched, QStringLiteral("保存を止めました（%1）。").arg(obstacleReason(obstacle)), causeOf(obstacle));
 
     const QString folder = QFileInfo(path).absolutePath();
     clearSystemError();
     if (!QDir().mkpath(folder)) {
-        const QString reason = systemReason(lastSystemError(), QStringLiteral("フォルダを作れません"));
+        const int error = lastSystemError();
+        const QString reason = systemReason(error, QStringLiteral("フォルダを作れません"));
         return SaveResult::failure(untouched,
-                                   QStringLiteral("フォルダ %1 を作れません（%2）。").arg(QDir::toNativeSeparators(folder), reason));
+                                   QStringLiteral("フォルダ %1 を作れません（%2）。").arg(QDir::toNativeSeparators(folder), reason),
+                                   causeOfError(error));
     }
 
     QSaveFile file(path);

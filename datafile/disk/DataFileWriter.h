@@ -1,6 +1,7 @@
 #pragma once
 
 #include "datafile/disk/FileStamp.h"
+#include "datafile/disk/SaveCause.h"
 #include "datafile/format/FileResult.h"
 #include "datafile/format/RecordsAsRead.h"
 #include "datafile/format/RecordsBeyondTable.h"
@@ -21,10 +22,11 @@ struct [[nodiscard]] SaveResult : FileResult {
         NewFileNotConfirmed, // the new file took the old one's place, but the disk did not confirm it
     };
     OnDisk onDisk = OnDisk::OldFileWhole;
-    QString wholeCopy;     // after a failed in-place write: the complete new file, kept for the user
-    bool declined = false; // the user chose to keep a file changed on the disk: nothing written
+    QString wholeCopy;                  // after a failed in-place write: the complete new file, kept for the user
+    bool declined = false;              // the user chose to keep a file changed on the disk: nothing written
+    SaveCause cause = SaveCause::Other; // what the user can do about it depends on it
 
-    static SaveResult failure(OnDisk onDisk, const QString &reason);
+    static SaveResult failure(OnDisk onDisk, const QString &reason, SaveCause cause = SaveCause::Other);
 };
 
 // Writes bytes through file (already named, not yet open) by the strategy chooseStrategy()
@@ -39,7 +41,7 @@ SaveResult commitBytes(QSaveFile &file, const QByteArray &bytes, const FileStamp
 
 // Writes records 1..recCount to the data file at path (those unchanged since asRead with
 // the bytes they were read with), then the records the file held beyond the table, byte for
-// byte; creates the folder if needed. Writes nothing where whySaveMustNotWrite() objects, nor
+// byte; creates the folder if needed. Writes nothing where saveObstacleAt() finds an obstacle, nor
 // where the bytes are those of asReadStamp, the file as read and unchanged since.
 SaveResult saveDataFile(const QString &path, const records::RecordTable &table, qint16 recCount,
                         const RecordsBeyondTable &beyondTable = RecordsBeyondTable(), const RecordsAsRead &asRead = RecordsAsRead(),

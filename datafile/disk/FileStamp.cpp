@@ -30,8 +30,8 @@ QByteArray FileStamp::digestOf(const QByteArray &bytes)
 bool operator==(const FileStamp &a, const FileStamp &b)
 {
     return a.known == b.known && a.exists == b.exists && a.size == b.size && a.modified == b.modified && a.changed == b.changed
-           && a.device == b.device && a.inode == b.inode && a.writeProtected == b.writeProtected && a.digest == b.digest
-           && a.folderDevice == b.folderDevice && a.folderFileSystem == b.folderFileSystem;
+           && a.device == b.device && a.inode == b.inode && a.writeProtected == b.writeProtected && a.hidden == b.hidden
+           && a.digest == b.digest && a.folderDevice == b.folderDevice && a.folderFileSystem == b.folderFileSystem;
 }
 
 FileChange changeSince(const FileStamp &before, const FileStamp &now)
@@ -43,6 +43,10 @@ FileChange changeSince(const FileStamp &before, const FileStamp &now)
     const bool folderThen = before.folderDevice != 0, folderNow = now.folderDevice != 0;
     if (folderThen && folderNow && (before.folderDevice != now.folderDevice || before.folderFileSystem != now.folderFileSystem))
         return now.exists ? FileChange::OtherDiskWithFile : FileChange::OtherDiskEmpty;
+    // A hidden file's records never reached the window: as long as it stays hidden the save
+    // refuses it; once it is not, writing over it would lose them all.
+    if (before.hidden)
+        return now.exists && !now.hidden ? FileChange::Unhidden : FileChange::None;
     if (before.exists != now.exists)
         return now.exists ? FileChange::Appeared : FileChange::Removed;
     if (!now.exists || before == now)
@@ -63,7 +67,10 @@ FileChange changeSince(const FileStamp &before, const FileStamp &now)
 
 bool changeNeedsQuestion(FileChange change)
 {
-    return change != FileChange::None && change != FileChange::AttributesChanged && change != FileChange::SameBytes;
+    // A write-protected file is refused by the save itself (SaveStrategy::Refuse), which says
+    // why: a question whose はい could never be carried out is not asked.
+    return change != FileChange::None && change != FileChange::AttributesChanged && change != FileChange::SameBytes
+           && change != FileChange::BecameWriteProtected;
 }
 
 } // namespace datafile

@@ -20,6 +20,7 @@ struct FileStamp {
     quint64 device = 0;  // with inode: which file it is; a save by rename makes a new one
     quint64 inode = 0;
     bool writeProtected = false;  // this user may not write it, or nobody may (no w bit)
+    bool hidden = false;          // Windows: hidden or system, which start-up takes for no file
     QByteArray digest;            // of the contents; empty when they could not be read
     quint64 folderDevice = 0;     // the disk the folder is on; 0 when the folder is not there
     quint64 folderFileSystem = 0; // its file system's ID: a disk swapped in may get the same device
@@ -47,6 +48,7 @@ enum class FileChange {
     Removed,              // there was one, now there is none
     OtherDiskEmpty,       // the folder is on another disk than at start-up, with no data file
     OtherDiskWithFile,    // the folder is on another disk, which holds a data file
+    Unhidden,             // hidden or system at start-up, so never read, and now a plain file
 };
 
 // The digest of what file reads from where it stands to its end; empty when reading fails.
@@ -55,7 +57,8 @@ QByteArray digestOfFile(QFile &file);
 FileChange changeSince(const FileStamp &before, const FileStamp &now);
 
 // Whether a save after this change should ask the user first. A change of mode or owner
-// alone leaves the records on the disk as they were read, so saving over them loses nothing.
+// alone leaves the records on the disk as they were read, so saving over them loses nothing;
+// a file made write-protected is not asked about, as the save refuses it and says why.
 bool changeNeedsQuestion(FileChange change);
 
 } // namespace datafile

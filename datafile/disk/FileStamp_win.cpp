@@ -89,6 +89,7 @@ FileStamp FileStamp::of(const QString &path)
     // Set by the system on every change of content, name or attributes; no program sets it back.
     stamp.changed = nanoseconds(basic.ChangeTime);
     stamp.writeProtected = (basic.FileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+    stamp.hidden = (basic.FileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
     return stamp;
 }
 

@@ -15,7 +15,9 @@ StrategyChoice chooseStrategy(const QString &target, const QByteArray &bytes, co
         choice.strategy = SaveStrategy::LeaveAlone;
         return choice;
     }
-    choice.why = whyNobodyMayWrite(target);
+    const WriteRefusal refusal = whyNobodyMayWrite(target);
+    choice.why = refusal.why;
+    choice.cause = refusal.cause;
     if (!choice.why.isEmpty())
         choice.strategy = SaveStrategy::Refuse;
     else if (keepsItselfOnlyInPlace(target))

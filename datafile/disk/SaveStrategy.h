@@ -1,6 +1,7 @@
 #pragma once
 
 #include "datafile/disk/FileStamp.h"
+#include "datafile/disk/SaveCause.h"
 
 #include <QByteArray>
 #include <QString>
@@ -19,7 +20,14 @@ enum class SaveStrategy {
 
 struct StrategyChoice {
     SaveStrategy strategy = SaveStrategy::Replace;
-    QString why; // with Refuse, the reason for the user
+    QString why;                        // with Refuse, the reason for the user
+    SaveCause cause = SaveCause::Other; // with Refuse, what the user can do about it
+};
+
+// Why nobody may write a file, for the user; empty why when it may be written.
+struct WriteRefusal {
+    QString why;
+    SaveCause cause = SaveCause::ReadOnlyFile;
 };
 
 // Chooses for bytes and the file at target (links resolved). asRead is the file's stamp as
@@ -33,7 +41,7 @@ StrategyChoice chooseStrategy(const QString &target, const QByteArray &bytes, co
 
 // Why nobody may write the file at target, in the user's words; empty when it may be written.
 // A file with no write bit at all counts, also for root.
-QString whyNobodyMayWrite(const QString &target);
+WriteRefusal whyNobodyMayWrite(const QString &target);
 
 // The file at target keeps what makes it that file only when written in place.
 bool keepsItselfOnlyInPlace(const QString &target);

@@ -1,5 +1,6 @@
 #include "datafile/disk/SaveStrategy.h"
 
+#include "datafile/disk/SystemErrors.h"
 #include "datafile/disk/SystemReason.h"
 
 #include <QFile>
@@ -31,21 +32,26 @@ bool isMemberOf(gid_t group)
 
 } // namespace
 
-QString whyNobodyMayWrite(const QString &target)
+WriteRefusal whyNobodyMayWrite(const QString &target)
 {
+    WriteRefusal refusal;
     const QByteArray name = QFile::encodeName(target);
     struct stat status;
     if (::stat(name.constData(), &status) != 0)
-        return QString(); // the save itself says what is wrong
+        return refusal; // the save itself says what is wrong
     // Root may write anything but an immutable file; a file without any w bit is still one
     // that someone meant to protect, and is not made writable behind their back.
     if (::access(name.constData(), W_OK) != 0) {
-        const QString why = errno == EACCES || errno == EPERM ? noPermissionReason() : systemReason(errno);
-        return QStringLiteral("ファイルが書き込み禁止になっています（%1）。").arg(why);
+        const int error = errno;
+        const bool refused = error == EACCES || error == EPERM;
+        refusal.why
+            = QStringLiteral("ファイルが書き込み禁止になっています（%1）。").arg(refused ? noPermissionReason() : systemReason(error));
+        if (!refused)
+            refusal.cause = causeOfError(error); // a read-only disk, not the file's mode
+    } else if ((status.st_mode & 0222) == 0) {
+        refusal.why = QStringLiteral("ファイルが書き込み禁止になっています（%1）。").arg(noPermissionReason());
     }
-    if ((status.st_mode & 0222) == 0)
-        return QStringLiteral("ファイルが書き込み禁止になっています（%1）。").arg(noPermissionReason());
-    return QString();
+    return refusal;
 }
 
 bool keepsItselfOnlyInPlace(const QString &target)

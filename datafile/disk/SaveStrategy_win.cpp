@@ -8,12 +8,13 @@
 
 namespace datafile {
 
-QString whyNobodyMayWrite(const QString &target)
+WriteRefusal whyNobodyMayWrite(const QString &target)
 {
+    WriteRefusal refusal;
     // The read-only attribute: QSaveFile would refuse such a file itself, in English.
     if (!QFileInfo(target).isWritable())
-        return QStringLiteral("ファイルが書き込み禁止になっています（%1）。").arg(noPermissionReason());
-    return QString();
+        refusal.why = QStringLiteral("ファイルが書き込み禁止になっています（%1）。").arg(noPermissionReason());
+    return refusal;
 }
 
 bool keepsItselfOnlyInPlace(const QString &)

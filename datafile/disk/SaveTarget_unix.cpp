@@ -2,9 +2,9 @@
 
 namespace datafile {
 
-QString whySaveMustNotWrite(const QString &)
+SaveObstacle systemObstacleAt(const QString &)
 {
-    return QString(); // every failure shows in the save itself
+    return SaveObstacle(); // no drives, and a file's attributes never hide it from the program
 }
 
 } // namespace datafile

@@ -19,22 +19,21 @@ QString driveOf(const QString &native)
 
 } // namespace
 
-QString whySaveMustNotWrite(const QString &path)
+SaveObstacle systemObstacleAt(const QString &path)
 {
+    SaveObstacle obstacle;
     const QString native = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     const QString drive = driveOf(native);
     if (!drive.isEmpty() && GetDriveTypeW(reinterpret_cast<LPCWSTR>(QString(drive + u'\\').utf16())) == DRIVE_NO_ROOT_DIR) {
-        return QStringLiteral("この PC にはドライブ %1 がありません。フロッピー ディスク ドライブをつなぐか、"
-                              "「subst %1 フォルダ名」でフォルダを %1 にしてください")
-            .arg(drive);
+        obstacle.kind = SaveObstacle::NoDrive;
+        obstacle.drive = drive;
+        return obstacle;
     }
     const DWORD attributes = GetFileAttributesW(reinterpret_cast<LPCWSTR>(native.utf16()));
     if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)
-        && (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))) {
-        return QStringLiteral("同じ名前の隠しファイルかシステム ファイルがあります。その中の記録は読み込んでいないので、"
-                              "上書きしません。ファイルの属性を確かめてください");
-    }
-    return QString();
+        && (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)))
+        obstacle.kind = SaveObstacle::HiddenOrSystemFile;
+    return obstacle;
 }
 
 } // namespace datafile

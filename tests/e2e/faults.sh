@@ -89,7 +89,9 @@ echo "ok: no drive folder yet"
 # 4. A directory in the data file's place.
 fresh_drive
 mkdir "$DATA_FILE"
-start_app
+start_app_with_notice # the folder is told at start-up, before any record is typed
+dismiss_message_box "$NOTICE_BOX"
+wait_until window_focused "$WID" || xdotool windowfocus --sync "$WID"
 type_text "First"
 keys_changing_label alt+u
 if press_exit; then fail "directory in the way: reported as saved"; fi

@@ -5,15 +5,17 @@
 #  - Japanese names (pasted: xdotool cannot type them into Wine) are saved as CP932 with CR LF,
 #    and a file read at start-up is written back byte for byte with a record added;
 #  - a second copy is refused and touches nothing; a killed copy does not stop the next start;
-#  - a hidden data file loses nothing; without drive A: the records stay in the window and the
-#    user is told; the program ends promptly after the exit notice.
+#  - a hidden data file, a folder in its place and no drive A: are told at start-up; a hidden file
+#    loses nothing, also once its attribute is taken off while the program runs; a file made
+#    read-only and a write-protected disk are told with their own advice; without drive A: the
+#    records stay in the window; the program ends promptly after the exit notice.
 # Usage: wine-session.sh FOLDER (the laid-out folder of make windows)
 set -euo pipefail
 FOLDER=${1:?usage: wine-session.sh path/to/nadarimu-windows-folder}
 here=$(cd "$(dirname "$0")" && pwd)
 wine_run=$here/../../scripts/wine-run.sh
 
-for tool in wine xclip xdotool; do
+for tool in wine xclip xdotool xprop; do
   command -v "$tool" >/dev/null || { echo "SKIPPED: $tool is not installed (scripts/install-deps.sh test)"; exit 77; }
 done
 [ -f "$FOLDER/nadarimu.exe" ] || { echo "FAIL: no $FOLDER/nadarimu.exe (make windows lays it out)" >&2; exit 1; }
@@ -37,6 +39,37 @@ exec bash "$wine_run" "$work/prefix" "$work/program/nadarimu.exe"
 EOF
 chmod +x "$APP"
 skipped=() # cases this machine cannot run, said at the end
+
+# A message box's text: it hands it to the clipboard on Ctrl+C.
+box_text() {
+  xdotool windowfocus --sync "$1" 2>/dev/null || true
+  printf '' | xclip -selection clipboard -i
+  keys ctrl+c
+  clipboard_filled() { [ -n "$(xclip -selection clipboard -o 2>/dev/null)" ]; }
+  wait_until -t 10 clipboard_filled || fail "the message box $1 gave no text on Ctrl+C"
+  xclip -selection clipboard -o
+}
+# The program where it tells of something as soon as its window shows: sets WID, and NOTICE to
+# the text of the box over the window (Wine marks a box as transient for its window), which is
+# then dismissed.
+transient() { xprop -id "$1" WM_TRANSIENT_FOR 2>/dev/null | grep -q 'window id'; }
+notice_box() { local id; for id in $(program_windows); do transient "$id" && { echo "$id"; return 0; }; done; return 1; }
+start_app_with_notice() {
+  "$APP" >"$work/app.log" 2>&1 &
+  app_pid=$!
+  local box
+  box=$(wait_until notice_box) || fail "the program showed no notice over its window at start-up"
+  WID=$(program_windows | grep -vx "$box" | head -n 1)
+  [ -n "$WID" ] || fail "the notice at start-up came without the window"
+  NOTICE=$(box_text "$box")
+  dismiss_message_box "$box"
+}
+attrib() { bash "$wine_run" "$work/prefix" attrib "$@" >/dev/null 2>&1; }
+expect_text() { # expect_text WHAT TEXT PATTERN...: every pattern is in the text
+  local what=$1 text=$2 pattern
+  shift 2
+  for pattern in "$@"; do grep -qF -- "$pattern" <<<"$text" || fail "$what: no 「$pattern」 in: $text"; done
+}
 
 # The Wine prefix is made once, before any timing starts.
 start=$SECONDS
@@ -103,33 +136,91 @@ start_app
 press_exit || fail "the copy after a killed one could not save"
 [ "$(bytes_of "$DATA_FILE")" = "$saved" ] || fail "the copy after a killed one changed the records"
 
-# 6. A hidden data file is never replaced silently: its records stay in the file.
+# 6. A hidden data file is told at start-up and never replaced silently: not while it is hidden,
+# nor after the attribute is taken off while the program runs (it is asked about then).
 cp "$DATA_FILE" "$work/saved.txt"
-bash "$wine_run" "$work/prefix" attrib +h 'A:\カロメス.txt' >/dev/null 2>&1 || true
+attrib +h 'A:\カロメス.txt' || true
 if bash "$wine_run" "$work/prefix" attrib 'A:\カロメス.txt' 2>/dev/null | grep -q '^ *[A-Z ]*H'; then
-  start_app
+  start_app_with_notice
+  expect_text "hidden file at start-up" "$NOTICE" "隠しファイルかシステム ファイル" "上書きしません"
   paste_text "上書き"
   keys alt+u alt+x
   box=$(wait_message_box) || fail "hidden file: no notice at exit"
   dismiss_message_box "$box"
-  # Whatever is asked or told next, no answer may lose the file's records.
-  for _ in 1 2 3; do
-    box=$(wait_until -t 5 focused_message_box) || break
-    dismiss_message_box "$box"
-  done
-  if app_running; then kill "$app_pid"; wait_app_exit || true; fi
-  case "$(bytes_of "$DATA_FILE")" in
-    "$saved"*) ;;
-    *) fail "a hidden data file lost its records: $(od -c "$DATA_FILE")" ;;
-  esac
-  bash "$wine_run" "$work/prefix" attrib -h 'A:\カロメス.txt' >/dev/null 2>&1 || true
+  box=$(wait_message_box) || fail "hidden file: the refusal was not told"
+  expect_text "hidden file at 終了" "$(box_text "$box")" "隠しファイルかシステム ファイル" "名前を変えるか"
+  dismiss_message_box "$box"
+  [ "$(bytes_of "$DATA_FILE")" = "$saved" ] || fail "a hidden data file was written: $(od -c "$DATA_FILE")"
+  attrib -h 'A:\カロメス.txt' || fail "attrib -h failed"
+  keys alt+x
+  box=$(wait_message_box) || fail "unhidden file: no notice at exit"
+  dismiss_message_box "$box"
+  box=$(wait_message_box) || fail "unhidden file: 終了 asked nothing"
+  expect_text "unhidden file at 終了" "$(box_text "$box")" "隠しファイルかシステム ファイルだった" "上書きして保存しますか"
+  dismiss_message_box "$box" # Return: いいえ, the default
+  app_running || fail "unhidden file: the program ended"
+  [ "$(bytes_of "$DATA_FILE")" = "$saved" ] || fail "a file hidden at start-up was replaced: $(od -c "$DATA_FILE")"
+  kill "$app_pid"; wait_app_exit || true
   cp "$work/saved.txt" "$DATA_FILE"
 else
   skipped+=("hidden: this Wine cannot mark a file hidden in $drive_a (no extended attributes)")
 fi
 
+# 6b. A folder in the data file's place is told at start-up.
+mv "$DATA_FILE" "$work/aside.txt"
+mkdir "$DATA_FILE"
+start_app_with_notice
+expect_text "folder at start-up" "$NOTICE" "同じ名前のフォルダがあります" "フォルダの名前を変えるか"
+kill "$app_pid"; wait_app_exit || true
+rmdir "$DATA_FILE"
+mv "$work/aside.txt" "$DATA_FILE"
+
+# 6c. A file made read-only while the program runs: no question whose はい cannot be carried out;
+# the save says why and what to do.
+start_app
+attrib +r 'A:\カロメス.txt' || fail "attrib +r failed"
+keys alt+x
+box=$(wait_message_box) || fail "read-only file: no notice at exit"
+dismiss_message_box "$box"
+box=$(wait_message_box) || fail "read-only file: nothing told"
+told=$(box_text "$box")
+expect_text "read-only file" "$told" "保存できませんでした" "書き込み禁止" "読み取り専用の属性"
+if grep -qF "保存しますか" <<<"$told"; then fail "read-only file: asked to overwrite what cannot be written: $told"; fi
+dismiss_message_box "$box"
+[ "$(bytes_of "$DATA_FILE")" = "$saved" ] || fail "read-only file: the file changed"
+attrib -r 'A:\カロメス.txt' || true
+kill "$app_pid"; wait_app_exit || true
+
+# 6d. A write-protected disk is told as such (not as a missing file), with its own advice.
+ro_drive=$work/ro-drive
+mkdir -p "$ro_drive"
+if [ "$(id -u)" -eq 0 ] && mount -t tmpfs -o size=64k tmpfs "$ro_drive" 2>/dev/null; then
+  cp "$DATA_FILE" "$ro_drive/"
+  mount -o remount,ro "$ro_drive"
+  NADARIMU_DRIVE_A=$ro_drive start_app
+  # A record added: an exit that changed nothing leaves the file alone and writes nothing.
+  paste_text "書き込み禁止"
+  keys alt+u alt+x
+  box=$(wait_message_box) || fail "write-protected disk: no notice at exit"
+  dismiss_message_box "$box"
+  box=$(wait_message_box) || fail "write-protected disk: nothing told"
+  told=$(box_text "$box")
+  # Windows says ERROR_WRITE_PROTECT of a write-protected floppy; Wine says of a read-only mount
+  # what it says of a missing right. Either is the disk's own answer, not that of Qt's look at a
+  # temporary file that was never made.
+  expect_text "write-protected disk" "$told" "保存できませんでした" "理由: "
+  if grep -qF "見つかりません" <<<"$told"; then fail "write-protected disk: told as a missing file: $told"; fi
+  grep -qE "書き込み禁止|アクセスする権限がありません" <<<"$told" || fail "write-protected disk: the disk's answer is not told: $told"
+  dismiss_message_box "$box"
+  kill "$app_pid"; wait_app_exit || true
+  umount "$ro_drive"
+else
+  skipped+=("write-protected disk: mounting a read-only disk needs root")
+fi
+
 # 7. No drive A: the exit keeps the window and its records and says why.
-NADARIMU_DRIVE_A=none start_app
+NADARIMU_DRIVE_A=none start_app_with_notice
+expect_text "no drive A: at start-up" "$NOTICE" "ドライブ A: がない" "subst A:"
 paste_text "ドライブなし"
 keys alt+u alt+x
 box=$(wait_message_box) || fail "without drive A: no notice at exit"
@@ -140,6 +231,7 @@ printf '' | xclip -selection clipboard -i
 keys ctrl+c
 told() { xclip -selection clipboard -o 2>/dev/null | grep -q 'ドライブ A:'; }
 wait_until -t 10 told || fail "without drive A: the message does not name drive A: $(xclip -selection clipboard -o 2>/dev/null)"
+expect_text "no drive A: at 終了" "$(xclip -selection clipboard -o)" "ドライブ A: を用意してから"
 dismiss_message_box "$box"
 app_running || fail "without drive A: the program ended"
 [ "$(bytes_of "$DATA_FILE")" = "$saved" ] || fail "without drive A: the folder behind A: was written"

@@ -88,6 +88,25 @@ start_app() {
   done
 }
 
+# Starts the program where it tells of something as soon as its window shows: waits for the
+# window and the notice box over it, with the focus; sets app_pid, WID and NOTICE_BOX.
+start_app_with_notice() {
+  "$APP" >"$work/app.log" 2>&1 &
+  app_pid=$!
+  WID= NOTICE_BOX=
+  local end=$((SECONDS + WAIT_SECONDS)) id
+  while :; do
+    if id=$(focused_window) && [ "$(program_windows | wc -l)" -ge 2 ] && program_windows | grep -qx "$id"; then
+      NOTICE_BOX=$id
+      WID=$(program_windows | grep -vx "$id" | head -n 1)
+      return 0
+    fi
+    app_running || fail "the program ended before its window and notice appeared"
+    [ "$SECONDS" -lt "$end" ] || fail "no window with a notice over it appeared"
+    sleep 0.05
+  done
+}
+
 # Waits for a message box (a second window titled like the program) to be shown with the
 # focus, and prints its id; 1 when none comes.
 wait_message_box() {
