@@ -284,6 +284,15 @@ void EncodingTest::quickCountsAgreeWithOneByOne()
             QCOMPARE(datafile::countBytes(bytes, "\r\n,", 3), separators);
         }
     }
+    // Long enough for the counts' lanes to fill up many times over.
+    QByteArray many;
+    for (int i = 0; i < 100000; ++i)
+        many += alphabet[(i * 7 + i / 3) % 4];
+    QCOMPARE(datafile::countLineEnds(many), qint64(many.count('\r') + many.count('\n') - many.count("\r\n")));
+    QCOMPARE(datafile::countBytes(many, ",", 1), qint64(many.count(',')));
+    // One byte all through: every lane counts at every word.
+    QCOMPARE(datafile::countBytes(QByteArray(5000, ','), ",", 1), qint64(5000));
+    QCOMPARE(datafile::countLineEnds(QByteArray(5000, '\n')), qint64(5000));
 }
 
 QTEST_APPLESS_MAIN(EncodingTest)

@@ -11,6 +11,7 @@
 #include "datafile/disk/SaveTarget.h"
 #include "datafile/disk/SystemErrors.h"
 #include "datafile/disk/SystemReason.h"
+#include "datafile/disk/WriteInPieces.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,7 +94,7 @@ struct Replaced {
 QString writeNewFile(QSaveFile &file, const QByteArray &bytes, int &error)
 {
     clearSystemError();
-    if (file.write(bytes) != bytes.size())
+    if (!writeInPieces(file, bytes))
         return reasonAfter(error = lastSystemError(), file);
     if ((error = syncFile(file)) != 0)
         return systemReason(error);

@@ -1,9 +1,11 @@
 #include "datafile/disk/JournalFiles.h"
 
 #include "datafile/disk/PrivateFolder.h"
+#include "datafile/disk/WriteInPieces.h"
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -30,7 +32,8 @@ int writeAll(int fd, const QByteArray &bytes)
 {
     qsizetype done = 0;
     while (done < bytes.size()) {
-        const ssize_t wrote = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        const qsizetype piece = std::min(WritePiece, bytes.size() - done);
+        const ssize_t wrote = ::write(fd, bytes.constData() + done, size_t(piece));
         if (wrote < 0 && errno == EINTR)
             continue;
         if (wrote <= 0)

@@ -1,5 +1,7 @@
 #include "datafile/disk/JournalFiles.h"
 
+#include "datafile/disk/WriteInPieces.h"
+
 #include "datafile/disk/DiskSync.h"
 #include "datafile/disk/SystemReason.h"
 
@@ -27,7 +29,7 @@ int writeDurably(const QString &folder, const QString &name, const QString &part
     clearSystemError();
     if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
         return errorOr(lastSystemError());
-    int error = copy.write(bytes) == bytes.size() ? syncFile(copy) : errorOr(lastSystemError());
+    int error = writeInPieces(copy, bytes) ? syncFile(copy) : errorOr(lastSystemError());
     copy.close();
     const std::wstring from = QDir::toNativeSeparators(part).toStdWString();
     const std::wstring to = QDir::toNativeSeparators(QDir(folder).filePath(name)).toStdWString();
@@ -59,7 +61,7 @@ int overwrite(const QString &target, const QByteArray &bytes, bool &opened)
     opened = file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered);
     if (!opened)
         return errorOr(lastSystemError());
-    if (file.write(bytes) != bytes.size() || !file.resize(bytes.size()))
+    if (!writeInPieces(file, bytes) || !file.resize(bytes.size()))
         return errorOr(lastSystemError());
     return syncFile(file);
 }

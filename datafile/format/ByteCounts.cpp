@@ -1,6 +1,5 @@
 #include "datafile/format/ByteCounts.h"
 
-#include <QtAlgorithms>
 #include <QtEndian>
 
 #include <cstring>
@@ -29,31 +28,65 @@ quint64 wordAt(const char *data)
     return word;
 }
 
+// Counts of marks (a high bit a byte, as equalBytes gives) summed per byte: each lane counts
+// up to 255, so the sum is taken before that.
+class LaneCount {
+public:
+    void add(quint64 marks)
+    {
+        m_lanes += marks >> 7;
+        if (++m_added == 255)
+            flush();
+    }
+    qint64 total()
+    {
+        flush();
+        return m_total;
+    }
+
+private:
+    void flush()
+    {
+        quint64 lanes = (m_lanes & 0x00FF00FF00FF00FFULL) + ((m_lanes >> 8) & 0x00FF00FF00FF00FFULL);
+        lanes = (lanes & 0x0000FFFF0000FFFFULL) + ((lanes >> 16) & 0x0000FFFF0000FFFFULL);
+        m_total += qint64((lanes & 0xFFFFFFFFULL) + (lanes >> 32));
+        m_lanes = 0;
+        m_added = 0;
+    }
+
+    quint64 m_lanes = 0;
+    int m_added = 0;
+    qint64 m_total = 0;
+};
+
 } // namespace
 
 qint64 countBytes(QByteArrayView bytes, const char *of, int count)
 {
+    // Four to look for, the first taken again where fewer are given: one more is no other.
+    const unsigned char a = static_cast<unsigned char>(of[0]);
+    const unsigned char b = static_cast<unsigned char>(count > 1 ? of[1] : of[0]);
+    const unsigned char c = static_cast<unsigned char>(count > 2 ? of[2] : of[0]);
+    const unsigned char d = static_cast<unsigned char>(count > 3 ? of[3] : of[0]);
     const char *data = bytes.data();
     const qsizetype size = bytes.size();
-    qint64 found = 0;
+    LaneCount found;
     qsizetype i = 0;
     for (; i + 8 <= size; i += 8) {
         const quint64 word = wordAt(data + i);
-        quint64 mask = 0;
-        for (int k = 0; k < count; ++k)
-            mask |= equalBytes(word, static_cast<unsigned char>(of[k]));
-        found += qPopulationCount(mask);
+        found.add(equalBytes(word, a) | equalBytes(word, b) | equalBytes(word, c) | equalBytes(word, d));
     }
+    qint64 rest = 0;
     for (; i < size; ++i)
-        found += std::memchr(of, data[i], std::size_t(count)) ? 1 : 0;
-    return found;
+        rest += std::memchr(of, data[i], std::size_t(count)) ? 1 : 0;
+    return found.total() + rest;
 }
 
 qint64 countLineEnds(QByteArrayView bytes)
 {
     const char *data = bytes.data();
     const qsizetype size = bytes.size();
-    qint64 ends = 0;
+    LaneCount ends, pairs;
     bool crBefore = false; // the byte before the word at hand is a CR
     qsizetype i = 0;
     for (; i + 8 <= size; i += 8) {
@@ -61,17 +94,18 @@ qint64 countLineEnds(QByteArrayView bytes)
         const quint64 cr = equalBytes(word, '\r');
         const quint64 lf = equalBytes(word, '\n');
         // An LF right after a CR, in the word or at its start, ends no line of its own.
-        const quint64 pairs = ((cr << 8) & lf) | (crBefore ? lf & 0x80 : 0);
-        ends += qPopulationCount(cr) + qPopulationCount(lf) - qPopulationCount(pairs);
+        ends.add(cr | lf);
+        pairs.add(((cr << 8) & lf) | (crBefore ? lf & 0x80 : 0));
         crBefore = (cr >> 63) != 0;
     }
+    qint64 rest = 0;
     for (; i < size; ++i) {
         const bool lf = data[i] == '\n';
         if (data[i] == '\r' || (lf && !crBefore))
-            ++ends;
+            ++rest;
         crBefore = data[i] == '\r';
     }
-    return ends;
+    return ends.total() - pairs.total() + rest;
 }
 
 } // namespace datafile
