@@ -3,7 +3,6 @@
 #include <QIODevice>
 
 #include <algorithm>
-#include <cstring>
 
 namespace datafile {
 
@@ -144,14 +143,6 @@ int FieldScanner::takeUntil(QByteArray *into, Stop stop)
     return -1;
 }
 
-namespace {
-const char *findQuote(const char *from, const char *end)
-{
-    const void *found = std::memchr(from, '"', std::size_t(end - from));
-    return found ? static_cast<const char *>(found) : end;
-}
-} // namespace
-
 qint64 FieldScanner::countRecords(QByteArrayView bytes, int fieldsPerRecord)
 {
     const char *p = bytes.begin();
@@ -168,7 +159,7 @@ qint64 FieldScanner::countRecords(QByteArrayView bytes, int fieldsPerRecord)
             if (*p == '"') {
                 ++p;
                 // to the closing quote, past doubled ones
-                while ((p = findQuote(p, end)) != end && ++p != end && *p == '"')
+                while ((p = std::find(p, end, '"')) != end && ++p != end && *p == '"')
                     ++p;
             }
             p = std::find_if(p, end, endsField);
