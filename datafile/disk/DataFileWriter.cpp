@@ -37,7 +37,7 @@ QString reasonAfter(int error, const QFileDevice &file)
     return systemReason(error, file.errorString());
 }
 
-SaveResult savedInPlace(const QString &target, const QByteArray &bytes, const QString &whyNotRenamed)
+SaveResult savedInPlace(const QString &target, const FileBytes &bytes, const QString &whyNotRenamed)
 {
     const InPlaceOutcome outcome = writeInPlace(target, bytes);
     SaveResult result;
@@ -91,7 +91,7 @@ struct Replaced {
 };
 
 // The new file written and synced; the reason for the user when that failed, and its error.
-QString writeNewFile(QSaveFile &file, const QByteArray &bytes, int &error)
+QString writeNewFile(QSaveFile &file, const FileBytes &bytes, int &error)
 {
     clearSystemError();
     if (!writeInPieces(file, bytes))
@@ -103,7 +103,7 @@ QString writeNewFile(QSaveFile &file, const QByteArray &bytes, int &error)
 
 // Create and Replace: a new file under a temporary name takes the old one's place by a
 // rename, and the folder is synced. Any failure before the rename leaves the old file.
-Replaced replacedByRename(QSaveFile &file, const QString &target, const QByteArray &bytes, bool oldExists)
+Replaced replacedByRename(QSaveFile &file, const QString &target, const FileBytes &bytes, bool oldExists)
 {
     const OnDisk untouched = oldExists ? OnDisk::OldFileWhole : OnDisk::NoFileBefore;
     Replaced replaced;
@@ -176,7 +176,7 @@ SaveResult SaveResult::failure(OnDisk onDisk, const QString &reason, SaveCause c
     return result;
 }
 
-SaveResult commitBytes(QSaveFile &file, const QByteArray &bytes, const FileStamp &asRead)
+SaveResult commitBytes(QSaveFile &file, const FileBytes &bytes, const FileStamp &asRead)
 {
     const QString target = finalPath(file.fileName());
     const StrategyChoice choice = chooseStrategy(target, bytes, asRead);
@@ -199,7 +199,7 @@ SaveResult commitBytes(QSaveFile &file, const QByteArray &bytes, const FileStamp
 SaveResult saveDataFile(const QString &path, const records::RecordTable &table, qint16 recCount, const RecordsBeyondTable &beyondTable,
                         const RecordsAsRead &asRead, const FileStamp &asReadStamp)
 {
-    QByteArray bytes;
+    FileBytes bytes;
     const FileResult encoded = encodeFile(table, recCount, asRead, beyondTable, bytes);
     const PathLook there = lookAt(path);
     const OnDisk untouched = there.kind == PathKind::File ? OnDisk::OldFileWhole : OnDisk::NoFileBefore;

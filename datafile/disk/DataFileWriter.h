@@ -2,6 +2,7 @@
 
 #include "datafile/disk/FileStamp.h"
 #include "datafile/disk/SaveCause.h"
+#include "datafile/format/FileBytes.h"
 #include "datafile/format/FileResult.h"
 #include "datafile/format/RecordsAsRead.h"
 #include "datafile/format/RecordsBeyondTable.h"
@@ -37,7 +38,7 @@ struct [[nodiscard]] SaveResult : FileResult {
 // no new file, the group or attributes cannot be given to one, a sticky folder keeps the
 // rename from replacing another owner's file) the file is written in place instead. Any
 // other failure discards the new content and leaves the old file untouched.
-SaveResult commitBytes(QSaveFile &file, const QByteArray &bytes, const FileStamp &asRead = FileStamp());
+SaveResult commitBytes(QSaveFile &file, const FileBytes &bytes, const FileStamp &asRead = FileStamp());
 
 // Writes records 1..recCount to the data file at path (those unchanged since asRead with
 // the bytes they were read with), then the records the file held beyond the table, byte for

@@ -20,10 +20,11 @@ QByteArray digestOfFile(QFile &file)
     }
 }
 
-QByteArray FileStamp::digestOf(const QByteArray &bytes)
+QByteArray FileStamp::digestOf(const FileBytes &bytes)
 {
     ContentDigest digest;
-    digest.add(bytes);
+    for (const QByteArrayView piece : bytes.pieces())
+        digest.add(piece);
     return digest.result();
 }
 

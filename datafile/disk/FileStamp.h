@@ -1,5 +1,7 @@
 #pragma once
 
+#include "datafile/format/FileBytes.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -33,7 +35,7 @@ struct FileStamp {
     // As withFolder, with the digest: what the check at 終了 compares.
     static FileStamp withContents(const QString &path);
     // The digest withContents() gives a file of these bytes.
-    static QByteArray digestOf(const QByteArray &bytes);
+    static QByteArray digestOf(const FileBytes &bytes);
     friend bool operator==(const FileStamp &a, const FileStamp &b);
 };
 

@@ -48,7 +48,7 @@ QByteArray contentsOf(const QString &path, bool &ok)
 
 } // namespace
 
-InPlaceOutcome writeInPlace(const QString &target, const QByteArray &bytes)
+InPlaceOutcome writeInPlace(const QString &target, const FileBytes &bytes)
 {
     InPlaceOutcome outcome;
     const PrivateFolder folder = stateFolder();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include "datafile/format/FileBytes.h"
+
 #include <QString>
 
 namespace datafile {
@@ -26,7 +28,7 @@ struct InPlaceOutcome {
 // size and synced; only then is the copy removed. So at any moment, a crash or a power cut
 // included, either the file is as it was, or the copy is there and complete. One copy per
 // data file: a later write replaces it, so copies never pile up.
-InPlaceOutcome writeInPlace(const QString &target, const QByteArray &bytes);
+InPlaceOutcome writeInPlace(const QString &target, const FileBytes &bytes);
 
 // The journal of an in-place write of dataFile that has not finished, when there is one.
 QString unfinishedInPlaceCopy(const QString &dataFile);

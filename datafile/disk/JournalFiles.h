@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include "datafile/format/FileBytes.h"
+
 #include <QString>
 
 namespace datafile {
@@ -12,7 +14,7 @@ namespace datafile {
 // folder/partName (a stale one is replaced), synced, renamed over name, and the folder
 // synced. folder is checked again on the descriptor that is used (see openOwnFolder). The
 // copy is mode 0600, and made by root for another user's file (ownerOf) it is that user's.
-[[nodiscard]] int writeDurably(const QString &folder, const QString &name, const QString &partName, const QByteArray &bytes,
+[[nodiscard]] int writeDurably(const QString &folder, const QString &name, const QString &partName, const FileBytes &bytes,
                                const QString &ownerOf);
 
 // Removes folder/name if it is there, and syncs the folder.
@@ -24,6 +26,6 @@ namespace datafile {
 // Writes bytes over the file at target itself: opened without emptying it, written from its
 // start, cut to their size and synced. opened is false when it did not open for writing:
 // then the file was not touched.
-[[nodiscard]] int overwrite(const QString &target, const QByteArray &bytes, bool &opened);
+[[nodiscard]] int overwrite(const QString &target, const FileBytes &bytes, bool &opened);
 
 } // namespace datafile

@@ -28,7 +28,7 @@ struct Descriptor {
     }
 };
 
-int writeAll(int fd, const QByteArray &bytes)
+int writeAll(int fd, QByteArrayView bytes)
 {
     qsizetype done = 0;
     while (done < bytes.size()) {
@@ -39,6 +39,15 @@ int writeAll(int fd, const QByteArray &bytes)
         if (wrote <= 0)
             return wrote < 0 ? errno : EIO;
         done += wrote;
+    }
+    return 0;
+}
+
+int writeAll(int fd, const FileBytes &bytes)
+{
+    for (const QByteArrayView piece : bytes.pieces()) {
+        if (const int error = writeAll(fd, piece))
+            return error;
     }
     return 0;
 }
@@ -58,7 +67,7 @@ unsigned int ownerOfFile(const QString &path, struct stat &status)
 
 } // namespace
 
-int writeDurably(const QString &folder, const QString &name, const QString &partName, const QByteArray &bytes, const QString &ownerOf)
+int writeDurably(const QString &folder, const QString &name, const QString &partName, const FileBytes &bytes, const QString &ownerOf)
 {
     struct stat owner;
     const unsigned int ownerUid = ownerOfFile(ownerOf, owner);
@@ -110,7 +119,7 @@ int renameDurably(const QString &folder, const QString &from, const QString &to)
     return syncFolderAt(dir.fd);
 }
 
-int overwrite(const QString &target, const QByteArray &bytes, bool &opened)
+int overwrite(const QString &target, const FileBytes &bytes, bool &opened)
 {
     // Not QFile's WriteOnly, which empties the file at the open.
     const Descriptor file{::open(QFile::encodeName(target).constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC)};

@@ -21,7 +21,7 @@ int errorOr(int error)
 
 } // namespace
 
-int writeDurably(const QString &folder, const QString &name, const QString &partName, const QByteArray &bytes, const QString &)
+int writeDurably(const QString &folder, const QString &name, const QString &partName, const FileBytes &bytes, const QString &)
 {
     const QString part = QDir(folder).filePath(partName);
     QFile::remove(part);
@@ -53,7 +53,7 @@ int renameDurably(const QString &folder, const QString &from, const QString &to)
     return QDir(folder).rename(from, to) ? 0 : errorOr(lastSystemError());
 }
 
-int overwrite(const QString &target, const QByteArray &bytes, bool &opened)
+int overwrite(const QString &target, const FileBytes &bytes, bool &opened)
 {
     QFile file(target);
     clearSystemError();

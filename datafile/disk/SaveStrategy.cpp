@@ -4,7 +4,7 @@
 
 namespace datafile {
 
-StrategyChoice chooseStrategy(const QString &target, const QByteArray &bytes, const FileStamp &asRead)
+StrategyChoice chooseStrategy(const QString &target, const FileBytes &bytes, const FileStamp &asRead)
 {
     StrategyChoice choice;
     if (lookAt(target).kind != PathKind::File) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "datafile/format/FileBytes.h"
+
 #include "datafile/disk/FileStamp.h"
 #include "datafile/disk/SaveCause.h"
 
@@ -35,7 +37,7 @@ struct WriteRefusal {
 // exist): then bytes equal to those read leave it alone. A file that would not be the same
 // file to the user after a rename is written in place: one with other names (hard links),
 // of another owner (also a sticky shared folder's), or of a group a new file cannot get.
-StrategyChoice chooseStrategy(const QString &target, const QByteArray &bytes, const FileStamp &asRead);
+StrategyChoice chooseStrategy(const QString &target, const FileBytes &bytes, const FileStamp &asRead);
 
 // What the platform tells (SaveStrategy_unix.cpp, SaveStrategy_win.cpp).
 

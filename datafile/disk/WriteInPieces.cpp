@@ -17,4 +17,13 @@ bool writeInPieces(QFileDevice &file, QByteArrayView bytes)
     return true;
 }
 
+bool writeInPieces(QFileDevice &file, const FileBytes &bytes)
+{
+    for (const QByteArrayView piece : bytes.pieces()) {
+        if (!writeInPieces(file, piece))
+            return false;
+    }
+    return true;
+}
+
 } // namespace datafile

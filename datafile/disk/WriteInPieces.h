@@ -1,5 +1,7 @@
 #pragma once
 
+#include "datafile/format/FileBytes.h"
+
 #include <QByteArrayView>
 
 class QFileDevice;
@@ -12,5 +14,6 @@ constexpr qsizetype WritePiece = 1024 * 1024;
 
 // Writes all of bytes, piece by piece; false when a write fails or falls short.
 bool writeInPieces(QFileDevice &file, QByteArrayView bytes);
+bool writeInPieces(QFileDevice &file, const FileBytes &bytes);
 
 } // namespace datafile

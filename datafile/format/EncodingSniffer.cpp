@@ -75,9 +75,10 @@ void EncodingSniffer::feed(QByteArrayView chunk)
         m_head += chunk.first(std::min<qsizetype>(3 - m_head.size(), chunk.size()));
     countUtf16Separators(chunk);
     m_fed += chunk.size();
-    m_utf8Lines.feed(chunk);
+    const bool ascii = isAsciiOnly(chunk);
+    m_utf8Lines.feed(chunk, ascii);
     // ASCII tells uchardet nothing of UTF-8 against Shift_JIS, and is most of a large file.
-    if (!isAsciiOnly(chunk))
+    if (!ascii)
         uchardet_handle_data(m_detector->handle, chunk.data(), std::size_t(chunk.size()));
 }
 

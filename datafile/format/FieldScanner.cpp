@@ -3,6 +3,7 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <array>
 
 namespace datafile {
 
@@ -110,6 +111,10 @@ QByteArray FieldScanner::takeRest()
 {
     m_keepConsumed = false;
     QByteArray rest;
+    // Room for all of it at once: growing as it comes would copy it over and over, and hold
+    // up to twice its size on the way.
+    if (!m_device.isSequential())
+        rest.reserve(m_buffer.size() - m_pos + m_device.bytesAvailable());
     while (fill()) {
         rest.append(m_buffer.constData() + m_pos, m_buffer.size() - m_pos);
         m_pos = m_buffer.size();
@@ -147,7 +152,13 @@ qint64 FieldScanner::countRecords(QByteArrayView bytes, int fieldsPerRecord)
 {
     const char *p = bytes.begin();
     const char *const end = bytes.end() - trailingEndMarks(bytes);
-    const auto endsField = [](char c) { return c == ',' || isLineEnd(static_cast<unsigned char>(c)); };
+    // One look-up a byte, not three comparisons: most of a long run of records is this loop.
+    static const auto separators = [] {
+        std::array<bool, 256> table{};
+        table[','] = table['\r'] = table['\n'] = true;
+        return table;
+    }();
+    const auto endsField = [](char c) { return separators[static_cast<unsigned char>(c)]; };
     qint64 count = 0;
     for (;;) {
         while (p != end && isLineEnd(static_cast<unsigned char>(*p)))

@@ -94,17 +94,27 @@ FileResult encodeRecords(const records::RecordTable &table, qint16 recCount, QBy
 }
 
 FileResult encodeFile(const records::RecordTable &table, qint16 recCount, const RecordsAsRead &asRead,
-                      const RecordsBeyondTable &beyondTable, QByteArray &bytes)
+                      const RecordsBeyondTable &beyondTable, FileBytes &bytes)
 {
     const QByteArray &whole = RecordsAsReadAccess::wholeFile(asRead);
     const bool asItWas = untouched(table, recCount, asRead);
     if (!whole.isNull() && asItWas) {
-        bytes = whole;
+        bytes = FileBytes(whole);
         return FileResult::success();
     }
-    const FileResult encoded = encode(table, recCount, bytes, asRead, asItWas);
+    QByteArray head;
+    const FileResult encoded = encode(table, recCount, head, asRead, asItWas);
     if (encoded.ok)
-        bytes += RecordsBeyondTableAccess::bytes(beyondTable);
+        bytes = FileBytes(std::move(head), RecordsBeyondTableAccess::bytes(beyondTable));
+    return encoded;
+}
+
+FileResult encodeFile(const records::RecordTable &table, qint16 recCount, const RecordsAsRead &asRead,
+                      const RecordsBeyondTable &beyondTable, QByteArray &bytes)
+{
+    FileBytes pieces;
+    const FileResult encoded = encodeFile(table, recCount, asRead, beyondTable, pieces);
+    bytes = pieces.joined();
     return encoded;
 }
 

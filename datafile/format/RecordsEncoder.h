@@ -1,5 +1,6 @@
 #pragma once
 
+#include "datafile/format/FileBytes.h"
 #include "datafile/format/FileResult.h"
 #include "datafile/format/RecordsAsRead.h"
 #include "datafile/format/RecordsBeyondTable.h"
@@ -20,6 +21,9 @@ FileResult encodeRecords(const records::RecordTable &table, qint16 recCount, QBy
 // A table left as it was read gives the file's bytes as read, also those of a file in
 // another encoding or of nothing but line ends; once a record changed, the whole file is in
 // Shift_JIS.
+FileResult encodeFile(const records::RecordTable &table, qint16 recCount, const RecordsAsRead &asRead,
+                      const RecordsBeyondTable &beyondTable, FileBytes &bytes);
+// The same, in one piece.
 FileResult encodeFile(const records::RecordTable &table, qint16 recCount, const RecordsAsRead &asRead,
                       const RecordsBeyondTable &beyondTable, QByteArray &bytes);
 

@@ -109,7 +109,12 @@ void Utf8Lines::feedAscii(QByteArrayView chunk)
 
 void Utf8Lines::feed(QByteArrayView chunk)
 {
-    if (m_continuations == 0 && isAsciiOnly(chunk))
+    feed(chunk, isAsciiOnly(chunk));
+}
+
+void Utf8Lines::feed(QByteArrayView chunk, bool asciiOnly)
+{
+    if (m_continuations == 0 && asciiOnly)
         return feedAscii(chunk);
     for (const char c : chunk) {
         const auto byte = static_cast<unsigned char>(c);

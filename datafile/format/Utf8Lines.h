@@ -16,6 +16,8 @@ bool isAsciiOnly(QByteArrayView bytes);
 class Utf8Lines {
 public:
     void feed(QByteArrayView chunk);
+    // The same, when whether chunk holds ASCII alone is known already.
+    void feed(QByteArrayView chunk, bool asciiOnly);
     void finish();
 
     const QList<qint64> &linesOfUtf8() const { return m_lines; }

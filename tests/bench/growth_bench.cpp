@@ -69,6 +69,7 @@ int child()
     const double openMs = double(timer.nsecsElapsed()) / 1e6;
     if (opened.outcome != datafile::OpenResult::Outcome::Read)
         return 1;
+    const long openPeak = peakKiB();
     // A name of its own each run: the same name again would leave the file as it is.
     table.setField(1, 1, QStringLiteral("changed %1").arg(QCoreApplication::applicationPid()));
     timer.restart();
@@ -76,7 +77,7 @@ int child()
     const double saveMs = double(timer.nsecsElapsed()) / 1e6;
     if (!saved.ok)
         return 2;
-    std::printf("%.3f %.3f %ld\n", openMs, saveMs, peakKiB());
+    std::printf("%.3f %.3f %ld %ld\n", openMs, saveMs, peakKiB(), openPeak);
     return 0;
 }
 
@@ -96,12 +97,12 @@ double timeCommand(const QString &program, const QStringList &arguments)
 }
 
 struct Figures {
-    double openMs, saveMs, peakKiB, catMs, ddMs;
+    double openMs, saveMs, peakKiB, openPeakKiB, catMs, ddMs;
 };
 
 Figures measure(const QString &self, const QString &home, int runs)
 {
-    std::vector<double> open, save, peak, cat, dd;
+    std::vector<double> open, save, peak, openPeak, cat, dd;
     const QString path = dataFile(home);
     const QString copy = home + QStringLiteral("/dd-copy");
     for (int run = 0; run < runs; ++run) {
@@ -116,12 +117,13 @@ Figures measure(const QString &self, const QString &home, int runs)
         open.push_back(got.value(0).toDouble());
         save.push_back(got.value(1).toDouble());
         peak.push_back(got.value(2).toDouble());
+        openPeak.push_back(got.value(3).toDouble());
         cat.push_back(timeCommand(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("cat \"$0\" >/dev/null"), path}));
         dd.push_back(timeCommand(QStringLiteral("dd"), {QStringLiteral("if=") + path, QStringLiteral("of=") + copy, QStringLiteral("bs=1M"),
                                                         QStringLiteral("conv=fsync"), QStringLiteral("status=none")}));
     }
     QFile::remove(copy);
-    return {median(open), median(save), median(peak), median(cat), median(dd)};
+    return {median(open), median(save), median(peak), median(openPeak), median(cat), median(dd)};
 }
 
 } // namespace
@@ -150,9 +152,9 @@ int main(int argc, char **argv)
         } else {
             const double mb = double(beyond) / double(MB);
             std::printf("         start-up %.2f ms per MB (goal 1.5); 終了 beyond 100 records %.2f x dd (goal 2); "
-                        "memory %.2f bytes per byte (goal 1.5)\n",
+                        "memory %.2f bytes per byte (goal 1.5), %.2f after start-up\n",
                         (f.openMs - base.openMs) / mb, (f.saveMs - base.saveMs) / f.ddMs,
-                        (f.peakKiB - base.peakKiB) * 1024.0 / double(beyond));
+                        (f.peakKiB - base.peakKiB) * 1024.0 / double(beyond), (f.openPeakKiB - base.openPeakKiB) * 1024.0 / double(beyond));
         }
         QDir(home).removeRecursively();
     }
