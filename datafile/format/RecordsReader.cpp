@@ -116,14 +116,6 @@ bool readAsUtf8(Record &record, const Cp932Codec &codec)
     return true;
 }
 
-RecordsBeyondTable keepRecordsBeyondTable(QByteArray rest)
-{
-    const qint64 count = FieldScanner::countRecords(rest, records::FieldCount);
-    if (count == 0)
-        return RecordsBeyondTable();
-    return RecordsBeyondTableAccess::make(std::move(rest), count);
-}
-
 QByteArray wholeOf(QList<Record> &records, QByteArray rest)
 {
     QByteArray whole;
@@ -208,8 +200,13 @@ ReadResult readRecords(QIODevice &device, records::RecordTable &table)
         verdict.utf8Lines = utf8Lines;
         if (scanned.records.isEmpty())
             wholeFile = lineEndsOnly.isNull() ? QByteArray("") : lineEndsOnly;
-        if (!scanned.rest.isEmpty())
-            result.beyondTable = keepRecordsBeyondTable(std::move(scanned.rest));
+        if (!scanned.rest.isEmpty()) {
+            const qint64 count = FieldScanner::countRecords(scanned.rest, records::FieldCount);
+            if (count == 0)
+                scanned.records.last().after += scanned.rest; // line ends alone after record 100 stay with it
+            else
+                result.beyondTable = RecordsBeyondTableAccess::make(std::move(scanned.rest), count);
+        }
     } else {
         wholeFile = wholeOf(scanned.records, std::move(scanned.rest)) + lineEndsOnly;
         scanned = readInOwnEncoding(wholeFile, verdict);

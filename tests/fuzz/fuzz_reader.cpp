@@ -103,7 +103,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const datafile::ReadResult kept = readBack(written + tail, fourth);
         check(kept.ok && kept.recCount == records::MaxRecords, "the kept file has another record count");
         check(kept.beyondTable.count() == read.beyondTable.count(), "the kept records are counted otherwise");
-        check(datafile::RecordsBeyondTableAccess::bytes(kept.beyondTable) == tail, "the kept records changed");
+        // Unless the program's own ASCII makes the kept records' UTF-8 the whole file's: then
+        // the file is read as UTF-8, and they are in Shift_JIS once a registration writes it.
+        if (kept.shape.inProgramEncoding())
+            check(datafile::RecordsBeyondTableAccess::bytes(kept.beyondTable) == tail, "the kept records changed");
     }
     check(datafile::FieldScanner::countRecords(input, records::FieldCount) == readCount(input), "the quick count differs from reading");
 
