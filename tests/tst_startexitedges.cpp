@@ -126,7 +126,7 @@ void StartExitEdgesTest::emptyLinesAfterRecord100AreNoRecords()
     QCOMPARE(form.lblRec->text(), QStringLiteral("1/100"));
     form.cmdExit->click();
     QCOMPARE(watcher.seen.size(), 1);
-    QCOMPARE(home.dataFileBytes(), recordLines(100));
+    QCOMPARE(home.dataFileBytes(), recordLines(100) + "\r\n\r\n\r\n"); // untouched: left as it was
 }
 
 QTEST_MAIN(StartExitEdgesTest)
