@@ -14,10 +14,7 @@ struct EncodingSniffer::Detector {
     ~Detector() { uchardet_delete(handle); }
 };
 
-EncodingSniffer::EncodingSniffer()
-    : m_detector(std::make_unique<Detector>())
-{
-}
+EncodingSniffer::EncodingSniffer() = default;
 
 EncodingSniffer::~EncodingSniffer() = default;
 
@@ -77,15 +74,21 @@ void EncodingSniffer::feed(QByteArrayView chunk)
     m_fed += chunk.size();
     const bool ascii = isAsciiOnly(chunk);
     m_utf8Lines.feed(chunk, ascii);
-    // ASCII tells uchardet nothing of UTF-8 against Shift_JIS, and is most of a large file.
-    if (!ascii)
-        uchardet_handle_data(m_detector->handle, chunk.data(), std::size_t(chunk.size()));
+    // ASCII tells uchardet nothing of UTF-8 against Shift_JIS, and is most of a large file; and
+    // its verdict counts only for a file of valid UTF-8, which a Shift_JIS one hardly ever is,
+    // so it is not even made for one.
+    if (ascii || m_utf8Lines.anyInvalidYet())
+        return;
+    if (!m_detector)
+        m_detector = std::make_unique<Detector>();
+    uchardet_handle_data(m_detector->handle, chunk.data(), std::size_t(chunk.size()));
 }
 
 EncodingSniffer::Verdict EncodingSniffer::finish()
 {
     m_utf8Lines.finish();
-    uchardet_data_end(m_detector->handle);
+    if (m_detector)
+        uchardet_data_end(m_detector->handle);
     Verdict verdict;
     const QByteArrayView head(m_head);
     if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF")) {
@@ -108,7 +111,7 @@ EncodingSniffer::Verdict EncodingSniffer::finish()
     }
     verdict.byteOrderMark = head.startsWith("\xEF\xBB\xBF");
     verdict.byteOrderMarkSize = verdict.byteOrderMark ? 3 : 0;
-    const char *charset = uchardet_get_charset(m_detector->handle);
+    const char *charset = m_detector ? uchardet_get_charset(m_detector->handle) : nullptr;
     const bool saysUtf8 = charset && std::strcmp(charset, "UTF-8") == 0;
     // Without a mark, UTF-8 of two-byte characters alone could as well be half-width katakana.
     if (m_utf8Lines.allValid() && (verdict.byteOrderMark || (saysUtf8 && m_utf8Lines.anyOfThreeBytesOrMore()))) {

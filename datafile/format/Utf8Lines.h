@@ -22,6 +22,8 @@ public:
 
     const QList<qint64> &linesOfUtf8() const { return m_lines; }
     bool allValid() const { return m_allValid; }
+    // Some byte fed so far is no valid UTF-8: allValid() will be false.
+    bool anyInvalidYet() const { return !m_allValid || !m_lineValid; }
     bool anyBeyondAscii() const { return m_anyBeyondAscii; }
     bool anyOfThreeBytesOrMore() const { return m_anyLong; }
 
