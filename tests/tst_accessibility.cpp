@@ -4,6 +4,7 @@
 
 #include "app/ApplicationSetup.h"
 
+#include "desktop/accessibility/AccessibleEraBox.h"
 #include "desktop/accessibility/TextChanges.h"
 #include "window/ChoiceListBox.h"
 #include "window/GrayableCheckBox.h"
@@ -14,6 +15,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -129,6 +131,7 @@ private slots:
     void namesAsRead_data();
     void namesAsRead();
     void eraBoxSaysItsNameAndValue();
+    void otherComboBoxesKeepQtsInterface();
     void textBoxesReadWhole_data();
     void textBoxesReadWhole();
     void textQueriesAnswerAtOnce_data();
@@ -243,6 +246,22 @@ void AccessibilityTest::eraBoxSaysItsNameAndValue()
     QCOMPARE(field->text(QAccessible::Name), QStringLiteral("生年月日 元号"));
     QCOMPARE(iface->indexOfChild(field), 1);
     QCOMPARE(field->parent()->object(), form.cboReki);
+}
+
+// The era box's interface goes with its role, which the card window gives it, not with its
+// class: a drop-down of some other dialog keeps Qt's.
+void AccessibilityTest::otherComboBoxesKeepQtsInterface()
+{
+    DataHome home;
+    Form1 form;
+    QVERIFY(form.Form1_Load());
+    QComboBox other(&form);
+    other.setEditable(true);
+    other.addItems({QStringLiteral("A"), QStringLiteral("B")});
+    window::EraComboBox unmarked(&form);
+    QVERIFY(dynamic_cast<window::AccessibleEraBox *>(QAccessible::queryAccessibleInterface(form.cboReki)));
+    QVERIFY(!dynamic_cast<window::AccessibleEraBox *>(QAccessible::queryAccessibleInterface(&other)));
+    QVERIFY(!dynamic_cast<window::AccessibleEraBox *>(QAccessible::queryAccessibleInterface(&unmarked)));
 }
 
 // A screen reader splits a text into attribute runs; a run that ends before the text

@@ -1,6 +1,7 @@
 // Building the controls of Form1: places, captions, tab order, access keys.
 #include "window/Form1.h"
 
+#include "desktop/accessibility/Accessibility.h"
 #include "desktop/font/WindowFont.h"
 #include "desktop/input/KeyboardGuards.h"
 #include "window/ChoiceListBox.h"
@@ -65,6 +66,7 @@ void Form1::createControls()
 
     txtName = textBox(this, "txtName", twipsRect(1320, 120, 2775, 270));
     cboReki = control<EraComboBox>(this, "cboReki", twipsRect(1320, 600, 975, 300));
+    readAsEraBox(cboReki);
     txtBirthday = textBox(this, "txtBirthday", twipsRect(2400, 600, 1695, 270));
     lstKen = control<ChoiceListBox>(this, "lstKen", twipsRect(240, 1320, 2055, 1680));
 

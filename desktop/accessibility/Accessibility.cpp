@@ -23,6 +23,7 @@ namespace {
 
 const char DescribedByProperty[] = "nadarimuDescribedBy";
 const char RoleProperty[] = "nadarimuAccessibleRole";
+const char EraBoxProperty[] = "nadarimuEraBox";
 
 // Qt asks with the object's own class first, then with each base class in turn: the casts
 // take the first question, so subclasses get the same interface.
@@ -35,7 +36,7 @@ QAccessibleInterface *createInterface(const QString &className, QObject *object)
     const QVariant role = widget->property(RoleProperty);
     if (role.isValid())
         return new QAccessibleWidget(widget, QAccessible::Role(role.toInt()));
-    if (auto *box = qobject_cast<QComboBox *>(widget))
+    if (auto *box = qobject_cast<QComboBox *>(widget); box && box->property(EraBoxProperty).toBool())
         return new AccessibleEraBox(box);
     if (auto *box = qobject_cast<QLineEdit *>(widget))
         return new AccessibleTextBox(box);
@@ -253,6 +254,11 @@ void installAccessibility()
 void setAccessibleRole(QWidget *widget, QAccessible::Role role)
 {
     widget->setProperty(RoleProperty, int(role));
+}
+
+void readAsEraBox(QComboBox *box)
+{
+    box->setProperty(EraBoxProperty, true);
 }
 
 void describeBy(QWidget *widget, QLabel *label)
