@@ -138,6 +138,8 @@ private slots:
     void textQueriesAnswerAtOnce();
     void offsetsAreCharacters_data();
     void offsetsAreCharacters();
+    void caretStopsAreWhatIsRead_data();
+    void caretStopsAreWhatIsRead();
     void typedTextIsToldInCharacters();
     void textChangesAreToldInCharacters_data();
     void textChangesAreToldInCharacters();
@@ -408,6 +410,74 @@ void AccessibilityTest::offsetsAreCharacters()
     editable->replaceText(12, 13, QStringLiteral("家"));
     QCOMPARE(box->text(), QStringLiteral("鈴木一郎 Ichiro𠮷家"));
     QCOMPARE(textIface->cursorPosition(), 13);
+}
+
+// Where the arrow keys stop the caret, the screen reader reads the character or word from
+// there to the next stop: a character as the user sees it (か and its sound mark, a flag, a
+// family), and with Ctrl the word told, not Qt's (山田太郎 read 山田, 太郎, jumped 0 to 4).
+// clang-format off
+void AccessibilityTest::caretStopsAreWhatIsRead_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("words");   // Ctrl held
+    QTest::addColumn<bool>("forward"); // Right from the start, or Left from the end
+    QTest::addColumn<int>("pieces");   // characters or words passed over
+    // a, the family, the flag, か with its sound mark, é as e and its accent, 𠮷, 😀
+    const QString clusters = QStringLiteral("a👨‍👩‍👧🇯🇵\u304B\u3099e\u0301𠮷😀");
+    QTest::newRow("characters right")          << QStringLiteral("txtName")     << clusters << false << true << 7;
+    QTest::newRow("characters left")           << QStringLiteral("txtName")     << clusters << false << false << 7;
+    QTest::newRow("characters in the era box") << QStringLiteral("cboReki")     << QStringLiteral("\u304B\u3099🇯🇵平成") << false << true << 4;
+    QTest::newRow("kanji name right")          << QStringLiteral("txtName")     << QStringLiteral("山田太郎") << true << true << 2;
+    QTest::newRow("kanji name left")           << QStringLiteral("txtName")     << QStringLiteral("山田太郎") << true << false << 2;
+    QTest::newRow("Latin name")                << QStringLiteral("txtName")     << QStringLiteral("Yamada Taro") << true << true << 2;
+    QTest::newRow("kanji, Latin, 𠮷")          << QStringLiteral("txtName")     << QStringLiteral("鈴木一郎 Ichiro𠮷€") << true << true << 5;
+    QTest::newRow("kanji, Latin, 𠮷 left")     << QStringLiteral("txtName")     << QStringLiteral("鈴木一郎 Ichiro𠮷€") << true << false << 5;
+    QTest::newRow("era date")                  << QStringLiteral("txtBirthday") << QStringLiteral("平成元年1月8日") << true << true << 6;
+    QTest::newRow("era box")                   << QStringLiteral("cboReki")     << QStringLiteral("平成 元年") << true << false << 2;
+}
+// clang-format on
+
+void AccessibilityTest::caretStopsAreWhatIsRead()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, text);
+    QFETCH(bool, words);
+    QFETCH(bool, forward);
+    QFETCH(int, pieces);
+    DataHome home;
+    Form1 form;
+    QVERIFY(form.Form1_Load());
+    QWidget *keysTo = form.findChild<QWidget *>(control);
+    auto *combo = qobject_cast<QComboBox *>(keysTo);
+    QLineEdit *box = combo ? combo->lineEdit() : static_cast<QLineEdit *>(keysTo);
+    box->setText(text);
+    box->setCursorPosition(forward ? 0 : int(text.size()));
+    QAccessibleTextInterface *textIface = QAccessible::queryAccessibleInterface(box)->textInterface();
+    const auto type = words ? QAccessible::WordBoundary : QAccessible::CharBoundary;
+    const int count = textIface->characterCount();
+    int caret = textIface->cursorPosition();
+    int presses = 0;
+    for (; presses <= count && caret != (forward ? count : 0); ++presses) {
+        QTest::keyClick(keysTo, forward ? Qt::Key_Right : Qt::Key_Left, words ? Qt::ControlModifier : Qt::NoModifier);
+        const int stop = textIface->cursorPosition();
+        QVERIFY2(stop != caret, qPrintable(QStringLiteral("stuck at %1").arg(caret)));
+        // The piece passed over is the one read at its start.
+        int start = -1;
+        int end = -1;
+        const QString read = textIface->textAtOffset(qMin(caret, stop), type, &start, &end);
+        const QString passed = textIface->text(qMin(caret, stop), qMax(caret, stop));
+        QVERIFY2(start == qMin(caret, stop) && end == qMax(caret, stop),
+                 qPrintable(QStringLiteral("caret %1 to %2 over \"%3\", read \"%4\" (%5, %6)")
+                                .arg(caret)
+                                .arg(stop)
+                                .arg(passed, read)
+                                .arg(start)
+                                .arg(end)));
+        caret = stop;
+    }
+    QCOMPARE(caret, forward ? count : 0);
+    QCOMPARE(presses, pieces);
 }
 
 // What is typed after 𠮷 is told at its place in characters.

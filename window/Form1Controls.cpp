@@ -2,6 +2,7 @@
 #include "window/Form1.h"
 
 #include "desktop/accessibility/Accessibility.h"
+#include "desktop/accessibility/CaretSteps.h"
 #include "desktop/font/WindowFont.h"
 #include "desktop/input/KeyboardGuards.h"
 #include "window/ChoiceListBox.h"
@@ -91,6 +92,10 @@ void Form1::createControls()
     Label2->setBuddy(cboReki);
     Label3->setBuddy(lstKen);
     nameForScreenReaders();
+    // Before the guards, whose filters then see each key first.
+    stepByReadPieces(txtName, txtName);
+    stepByReadPieces(cboReki, cboReki->lineEdit());
+    stepByReadPieces(txtBirthday, txtBirthday);
 
     installKeyboardGuards(this, {txtName, cboReki, txtBirthday, lstKen}, {amdAdd, cmdExit, cmdRew, cmdFF},
                           {optMale, optFemale, chkPC, chkPhone});
