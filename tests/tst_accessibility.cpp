@@ -65,10 +65,14 @@ bool recording = false;
     seen.object = event->object();
     seen.child = event->child();
     seen.name = iface ? iface->text(QAccessible::Name) : QString();
-    if (event->type() == QAccessible::TextInserted)
+    if (event->type() == QAccessible::TextInserted) {
         seen.position = static_cast<QAccessibleTextInsertEvent *>(event)->changePosition();
-    if (event->type() == QAccessible::TextRemoved)
+        seen.inserted = static_cast<QAccessibleTextInsertEvent *>(event)->textInserted();
+    }
+    if (event->type() == QAccessible::TextRemoved) {
         seen.position = static_cast<QAccessibleTextRemoveEvent *>(event)->changePosition();
+        seen.removed = static_cast<QAccessibleTextRemoveEvent *>(event)->textRemoved();
+    }
     if (event->type() == QAccessible::TextUpdated) {
         auto *update = static_cast<QAccessibleTextUpdateEvent *>(event);
         seen.position = update->changePosition();
@@ -141,6 +145,8 @@ private slots:
     void caretStopsAreWhatIsRead_data();
     void caretStopsAreWhatIsRead();
     void typedTextIsToldInCharacters();
+    void editsAreToldWhole_data();
+    void editsAreToldWhole();
     void textChangesAreToldInCharacters_data();
     void textChangesAreToldInCharacters();
     void checkBoxStates_data();
@@ -501,6 +507,84 @@ void AccessibilityTest::typedTextIsToldInCharacters()
     }
     QVERIFY2(inserted == QList<int>{2}, qPrintable(describe(seenEvents)));
     QVERIFY2(carets.isEmpty() || carets == QList<int>{3}, qPrintable(describe(seenEvents)));
+}
+
+// Each edit reaches the screen reader as one change of whole characters: Qt tells BackSpace
+// over 𠮷 as its two halves (each read "?"), tells the era box emptied and given back when
+// its text stops being an era, and tells nothing of undo and redo.
+// clang-format off
+void AccessibilityTest::editsAreToldWhole_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("text");  // set first, or the era chosen in the era box
+    QTest::addColumn<int>("caret");     // in UTF-16 units, -1 at the end
+    QTest::addColumn<QString>("typed"); // then typed, before the keys
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QStringList>("told");
+    const QString name = QStringLiteral("txtName");
+    const QString era = QStringLiteral("cboReki");
+    QTest::newRow("BackSpace over 𠮷")         << name << QStringLiteral("山田𠮷") << -1 << QString() << QStringLiteral("BackSpace")
+                                              << QStringList{QStringLiteral("delete 2 𠮷")};
+    QTest::newRow("BackSpace over 😀")         << name << QStringLiteral("a😀") << -1 << QString() << QStringLiteral("BackSpace")
+                                              << QStringList{QStringLiteral("delete 1 😀")};
+    QTest::newRow("two BackSpaces")            << name << QStringLiteral("a𠮷") << -1 << QString() << QStringLiteral("BackSpace BackSpace")
+                                              << QStringList{QStringLiteral("delete 1 𠮷"), QStringLiteral("delete 0 a")};
+    QTest::newRow("Delete before 𠮷")          << name << QStringLiteral("𠮷野") << 0 << QString() << QStringLiteral("Delete")
+                                              << QStringList{QStringLiteral("delete 0 𠮷")};
+    QTest::newRow("Delete before the family")  << name << QStringLiteral("x👨‍👩‍👧") << 1 << QString() << QStringLiteral("Delete")
+                                              << QStringList{QStringLiteral("delete 1 👨‍👩‍👧")};
+    QTest::newRow("BackSpace in the era box")  << era << QStringLiteral("平成") << -1 << QString() << QStringLiteral("BackSpace")
+                                              << QStringList{QStringLiteral("delete 1 成")};
+    QTest::newRow("typed after the era")       << era << QStringLiteral("平成") << -1 << QString() << QStringLiteral("a")
+                                              << QStringList{QStringLiteral("insert 2 a")};
+    QTest::newRow("undo")                      << name << QString() << -1 << QStringLiteral("Ab") << QStringLiteral("Ctrl+Z")
+                                              << QStringList{QStringLiteral("delete 0 Ab")};
+    QTest::newRow("undo and redo")             << name << QStringLiteral("𠮷") << -1 << QStringLiteral("ab") << QStringLiteral("Ctrl+Z Ctrl+Shift+Z")
+                                              << QStringList{QStringLiteral("delete 1 ab"), QStringLiteral("insert 1 ab")};
+    QTest::newRow("undo in the era box")       << era << QString() << -1 << QStringLiteral("x") << QStringLiteral("Ctrl+Z")
+                                              << QStringList{QStringLiteral("delete 0 x")};
+}
+// clang-format on
+
+void AccessibilityTest::editsAreToldWhole()
+{
+    REQUIRE_RECORDING();
+    QFETCH(QString, control);
+    QFETCH(QString, text);
+    QFETCH(int, caret);
+    QFETCH(QString, typed);
+    QFETCH(QString, keys);
+    QFETCH(QStringList, told);
+    ShownForm shown(0);
+    QVERIFY(shown.active);
+    QWidget *keysTo = shown.form->findChild<QWidget *>(control);
+    auto *combo = qobject_cast<window::EraComboBox *>(keysTo);
+    QLineEdit *box = combo ? combo->lineEdit() : static_cast<QLineEdit *>(keysTo);
+    if (combo)
+        combo->setSelectedIndex(combo->findText(text));
+    else
+        box->setText(text);
+    QCOMPARE(box->text(), text);
+    shown.focusAndForget(control);
+    QCoreApplication::processEvents(); // the focus was told in an earlier turn
+    box->setCursorPosition(caret < 0 ? int(box->text().size()) : caret);
+    QTest::keyClicks(keysTo, typed);
+    seenEvents.clear();
+    for (const QString &key : keys.split(u' ')) {
+        const QKeySequence sequence(key);
+        QTest::keyClick(keysTo, Qt::Key(sequence[0].key()), sequence[0].keyboardModifiers());
+    }
+    QCoreApplication::processEvents(); // a change held to the end of the key press
+    QStringList changes;
+    for (const SeenEvent &e : seenEvents) {
+        if (e.object != box)
+            continue;
+        if (!e.removed.isEmpty())
+            changes << QStringLiteral("delete %1 %2").arg(e.position).arg(e.removed);
+        if (!e.inserted.isEmpty())
+            changes << QStringLiteral("insert %1 %2").arg(e.position).arg(e.inserted);
+    }
+    QCOMPARE(changes, told);
 }
 
 // A change of text reaches the AT-SPI bus with its start and its length in characters: Qt's

@@ -3,6 +3,7 @@
 
 #include "desktop/accessibility/Accessibility.h"
 #include "desktop/accessibility/CaretSteps.h"
+#include "desktop/accessibility/UntoldChanges.h"
 #include "desktop/font/WindowFont.h"
 #include "desktop/input/KeyboardGuards.h"
 #include "window/ChoiceListBox.h"
@@ -96,6 +97,8 @@ void Form1::createControls()
     stepByReadPieces(txtName, txtName);
     stepByReadPieces(cboReki, cboReki->lineEdit());
     stepByReadPieces(txtBirthday, txtBirthday);
+    for (QLineEdit *box : {txtName, cboReki->lineEdit(), txtBirthday})
+        watchForUntoldChanges(box);
 
     installKeyboardGuards(this, {txtName, cboReki, txtBirthday, lstKen}, {amdAdd, cmdExit, cmdRew, cmdFF},
                           {optMale, optFemale, chkPC, chkPhone});

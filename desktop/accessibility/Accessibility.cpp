@@ -6,6 +6,7 @@
 #include "desktop/accessibility/AtSpiSignals.h"
 #include "desktop/accessibility/TextChanges.h"
 #include "desktop/accessibility/TextSpans.h"
+#include "desktop/accessibility/UntoldChanges.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -136,6 +137,58 @@ void passOnInCharacters(QAccessibleEvent *event, QLineEdit *edit)
     }
 }
 
+// Qt's text box tells a removal one UTF-16 unit at a time: BackSpace over 𠮷 as its two
+// halves, each read "?", and Delete over a family emoji or か with its sound mark as each of
+// their parts. Removals of one box that join up are held and told as one, before the next
+// event or at the end of the key press. Their start is taken in characters at once, as the
+// next event may come after the box's text changed again.
+struct HeldRemoval {
+    QPointer<QLineEdit> edit;
+    int position = 0; // in UTF-16 units
+    int start = 0;    // the same in characters
+    QString removed;
+};
+HeldRemoval heldRemoval;
+
+void tellHeldRemoval()
+{
+    if (heldRemoval.removed.isEmpty())
+        return;
+    const HeldRemoval held = heldRemoval;
+    heldRemoval = HeldRemoval();
+    if (!held.edit)
+        return;
+    const AtSpiTextChange change{QStringLiteral("delete"), held.start, characterCount(held.removed), held.removed};
+    QAccessibleTextRemoveEvent joined(held.edit, held.start, held.removed);
+    if (!tellAtSpiTextChanges(joined.accessibleInterface(), {change}))
+        passOn(&joined);
+}
+
+bool isHeldRemovalsBox(const QAccessibleEvent *event)
+{
+    return !heldRemoval.removed.isEmpty() && event->object() == heldRemoval.edit;
+}
+
+void holdRemoval(QAccessibleTextRemoveEvent *event, QLineEdit *edit)
+{
+    const int position = event->changePosition();
+    const QString removed = event->textRemoved();
+    const int start = toCharacters(edit->echoMode() == QLineEdit::Normal ? edit->text() : edit->displayText(), position);
+    if (isHeldRemovalsBox(event) && position + removed.size() == heldRemoval.position) {
+        heldRemoval.position = position; // BackSpace: the unit before
+        heldRemoval.start = start;
+        heldRemoval.removed.prepend(removed);
+        return;
+    }
+    if (isHeldRemovalsBox(event) && position == heldRemoval.position) {
+        heldRemoval.removed.append(removed); // Delete: the unit after
+        return;
+    }
+    tellHeldRemoval();
+    heldRemoval = {edit, position, start, removed};
+    QMetaObject::invokeMethod(edit, &tellHeldRemoval, Qt::QueuedConnection);
+}
+
 // What the screen reader was last told of a check box: checked, partially checked.
 const char ToldCheckProperty[] = "nadarimuToldCheckState";
 enum ToldCheck { ToldChecked = 1, ToldMixed = 2 };
@@ -190,6 +243,14 @@ bool isTextEvent(QAccessible::Event type)
 void filterEvent(QAccessibleEvent *event)
 {
     auto *widget = qobject_cast<QWidget *>(event->object());
+    if (!(event->type() == QAccessible::TextRemoved && isHeldRemovalsBox(event)))
+        tellHeldRemoval();
+    if (auto *edit = qobject_cast<QLineEdit *>(widget); edit && isTextEvent(event->type())) {
+        if (changesText(event->type()))
+            noteChangeTold(edit);
+        if (TextEventsHeld::isHeld(edit))
+            return;
+    }
     if (event->type() == QAccessible::Focus && widget) {
         // Qt's list views call a new current entry focused even when the list is not (the
         // prefecture list, the era box's closed drop-down). Menus are left alone: their
@@ -230,6 +291,8 @@ void filterEvent(QAccessibleEvent *event)
         if (auto *box = qobject_cast<QComboBox *>(widget))
             noteBoxFocusedJustNow(box);
     }
+    if (auto *edit = qobject_cast<QLineEdit *>(widget); edit && event->type() == QAccessible::TextRemoved)
+        return holdRemoval(static_cast<QAccessibleTextRemoveEvent *>(event), edit);
     if (auto *edit = qobject_cast<QLineEdit *>(widget); edit && isTextEvent(event->type()))
         return passOnInCharacters(event, edit);
     if (auto *box = qobject_cast<QCheckBox *>(widget); box && event->type() == QAccessible::StateChanged)
