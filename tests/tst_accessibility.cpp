@@ -163,6 +163,8 @@ private slots:
     void eraPopUpLandsOnItsEntry();
     void eraChosenInThePopUpIsToldOnce_data();
     void eraChosenInThePopUpIsToldOnce();
+    void altKeysCloseTheEras_data();
+    void altKeysCloseTheEras();
     void eraSetAgainIsNotAChange_data();
     void eraSetAgainIsNotAChange();
     void tabbingIntoAFilledBoxTellsTheFocusFirst_data();
@@ -923,6 +925,42 @@ void AccessibilityTest::eraChosenInThePopUpIsToldOnce()
                                 || e.type == QAccessible::TextUpdated;
         QVERIFY2(!focused || !textChange || e.object != box->lineEdit(), qPrintable(describe(seenEvents)));
     }
+}
+
+// Alt+Up closes the open drop-down as Alt+Down does, keeping the era the box held: the focus
+// back in the box reads it, and what is typed next goes into the box, not the list.
+// clang-format off
+void AccessibilityTest::altKeysCloseTheEras_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Alt+Up")   << int(Qt::Key_Up);
+    QTest::newRow("Alt+Down") << int(Qt::Key_Down);
+}
+// clang-format on
+
+void AccessibilityTest::altKeysCloseTheEras()
+{
+    QFETCH(int, key);
+    REQUIRE_RECORDING();
+    ShownForm shown(0);
+    QVERIFY(shown.active);
+    window::EraComboBox *box = shown.form->cboReki;
+    shown.focusAndForget(QStringLiteral("cboReki"));
+    box->showPopup();
+    QAbstractItemView *view = box->view();
+    QTRY_VERIFY(view->hasFocus());
+    QTest::keyClick(view, Qt::Key_Down); // 平成 highlighted
+    seenEvents.clear();
+    QTest::keyClick(view, Qt::Key(key), Qt::AltModifier);
+    QTRY_VERIFY(box->hasFocus());
+    QVERIFY(!view->isVisible());
+    QCOMPARE(box->currentText(), QStringLiteral("昭和"));
+    bool focusTold = false;
+    for (const SeenEvent &e : seenEvents)
+        focusTold |= e.object == box && e.type == QAccessible::Focus;
+    QVERIFY2(focusTold, qPrintable(describe(seenEvents)));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+    QCOMPARE(box->currentText(), QStringLiteral("昭和x"));
 }
 
 // The era box's text set again to the era it holds, as Qt does when the window is active

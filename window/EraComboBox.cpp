@@ -2,6 +2,8 @@
 
 #include "desktop/accessibility/UntoldChanges.h"
 
+#include <QAbstractItemView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
 
@@ -15,6 +17,21 @@ EraComboBox::EraComboBox(QWidget *parent)
     // The completer would re-select an entry behind the user's back on Enter or focus loss.
     setCompleter(nullptr);
     connect(lineEdit(), &QLineEdit::textEdited, this, &EraComboBox::followTypedText);
+    view()->installEventFilter(this);
+}
+
+bool EraComboBox::eventFilter(QObject *watched, QEvent *event)
+{
+    // Alt+Up closes the open list as Alt+Down does; Qt's list took it as Up and stayed open,
+    // with the focus, so that what was typed next went into the list.
+    if (watched == view() && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Up && (key->modifiers() & Qt::AltModifier)) {
+            hidePopup();
+            return true;
+        }
+    }
+    return QComboBox::eventFilter(watched, event);
 }
 
 void EraComboBox::setSelectedIndex(int index)
