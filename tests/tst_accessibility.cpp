@@ -136,6 +136,8 @@ private slots:
     void namesAsRead();
     void eraBoxSaysItsNameAndValue();
     void otherComboBoxesKeepQtsInterface();
+    void reviewReadsTheEraAndTheGroupTitle_data();
+    void reviewReadsTheEraAndTheGroupTitle();
     void textBoxesReadWhole_data();
     void textBoxesReadWhole();
     void textQueriesAnswerAtOnce_data();
@@ -272,6 +274,47 @@ void AccessibilityTest::otherComboBoxesKeepQtsInterface()
     QVERIFY(dynamic_cast<window::AccessibleEraBox *>(QAccessible::queryAccessibleInterface(form.cboReki)));
     QVERIFY(!dynamic_cast<window::AccessibleEraBox *>(QAccessible::queryAccessibleInterface(&other)));
     QVERIFY(!dynamic_cast<window::AccessibleEraBox *>(QAccessible::queryAccessibleInterface(&unmarked)));
+}
+
+// A screen reader's review of the window reads a drop-down or a group by its own text, where
+// it has one, and otherwise a drop-down by its name and a group not at all: the era (平成)
+// and the title 性別 could not be reached.
+// clang-format off
+void AccessibilityTest::reviewReadsTheEraAndTheGroupTitle_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("era box") << QStringLiteral("cboReki") << QStringLiteral("平成");
+    QTest::newRow("sex group") << QStringLiteral("Frame1") << QStringLiteral("性別");
+}
+// clang-format on
+
+void AccessibilityTest::reviewReadsTheEraAndTheGroupTitle()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, text);
+    DataHome home;
+    Form1 form;
+    QVERIFY(loadAndShow(form));
+    form.cboReki->setSelectedIndex(3);
+    auto *widget = form.findChild<QWidget *>(control);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+    QAccessibleTextInterface *textIface = iface->textInterface();
+    QVERIFY(textIface);
+    QCOMPARE(textIface->characterCount(), 2);
+    QCOMPARE(textIface->text(0, 2), text);
+    int start = -1;
+    int end = -1;
+    QCOMPARE(textIface->textAtOffset(0, QAccessible::LineBoundary, &start, &end), text);
+    textIface->attributes(1, &start, &end);
+    QCOMPARE(qMakePair(start, end), qMakePair(0, 2));
+    // Where the review finds it on the screen: inside the control, the second after the first.
+    const QRect control0 = textIface->characterRect(0);
+    const QRect control1 = textIface->characterRect(1);
+    const QRect onScreen(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    QVERIFY2(onScreen.contains(control0) && onScreen.contains(control1), qPrintable(control));
+    QVERIFY(control0.width() > 0 && control1.left() >= control0.right());
+    QCOMPARE(textIface->offsetAtPoint(control1.center()), 1);
 }
 
 // A screen reader splits a text into attribute runs; a run that ends before the text

@@ -2,6 +2,7 @@
 
 #include "desktop/accessibility/AccessibleCheckBox.h"
 #include "desktop/accessibility/AccessibleEraBox.h"
+#include "desktop/accessibility/AccessibleGroupBox.h"
 #include "desktop/accessibility/AccessibleTextBox.h"
 #include "desktop/accessibility/AtSpiSignals.h"
 #include "desktop/accessibility/TextChanges.h"
@@ -13,6 +14,7 @@
 #include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -45,6 +47,9 @@ QAccessibleInterface *createInterface(const QString &className, QObject *object)
         return new AccessibleCheckBox(box, QAccessible::CheckBox);
     if (auto *button = qobject_cast<QRadioButton *>(widget))
         return new AccessibleCheckBox(button, QAccessible::RadioButton);
+    // A group box with a check box of its own is that check box, as Qt reads it.
+    if (auto *group = qobject_cast<QGroupBox *>(widget); group && !group->isCheckable())
+        return new AccessibleGroupBox(group);
     return nullptr;
 }
 
