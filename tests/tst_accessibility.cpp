@@ -167,6 +167,7 @@ private slots:
     void eraChosenInThePopUpIsToldOnce();
     void altKeysCloseTheEras_data();
     void altKeysCloseTheEras();
+    void eraCaretMovesAreToldFromTheBox();
     void eraSetAgainIsNotAChange_data();
     void eraSetAgainIsNotAChange();
     void tabbingIntoAFilledBoxTellsTheFocusFirst_data();
@@ -1004,6 +1005,33 @@ void AccessibilityTest::altKeysCloseTheEras()
     QVERIFY2(focusTold, qPrintable(describe(seenEvents)));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
     QCOMPARE(box->currentText(), QStringLiteral("昭和x"));
+}
+
+// The screen reader reads caret moves only from the control it takes as focused, or from
+// one it was told is focused: the era box's, not its text field's, which Qt never tells.
+void AccessibilityTest::eraCaretMovesAreToldFromTheBox()
+{
+    REQUIRE_RECORDING();
+    ShownForm shown(0);
+    QVERIFY(shown.active);
+    window::EraComboBox *box = shown.form->cboReki;
+    shown.focusAndForget(QStringLiteral("cboReki"));
+    QCoreApplication::processEvents();
+    seenEvents.clear();
+    QTest::keyClick(box, Qt::Key_Home);
+    QTest::keyClick(box, Qt::Key_Right);
+    QList<int> carets;
+    for (const SeenEvent &e : seenEvents) {
+        QVERIFY2(e.type != QAccessible::TextCaretMoved || e.object == box, qPrintable(describe(seenEvents)));
+        if (e.type == QAccessible::TextCaretMoved)
+            carets << e.position;
+    }
+    QCOMPARE(carets, (QList<int>{0, 1}));
+    // Read there as the field is.
+    int start = -1;
+    int end = -1;
+    QCOMPARE(QAccessible::queryAccessibleInterface(box)->textInterface()->textAtOffset(1, QAccessible::CharBoundary, &start, &end),
+             QStringLiteral("和"));
 }
 
 // The era box's text set again to the era it holds, as Qt does when the window is active

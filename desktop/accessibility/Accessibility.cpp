@@ -98,6 +98,20 @@ void passOn(QAccessibleEvent *event)
     QAccessible::installUpdateHandler(&filterEvent);
 }
 
+// The object a box's caret moves are told from: the era box for its text field. Orca reads a
+// caret move only from the object it takes as focused, or from one whose state says it has
+// the focus; Qt tells the focus of the era box, never of its field, so once Orca had the
+// field's state from before (as its status-bar command fetches every object's), the field
+// stayed unfocused to it and no caret move in the box was read again. The era box reads as
+// its field's text, at the same offsets.
+QObject *caretOwner(QLineEdit *edit)
+{
+    auto *box = qobject_cast<QComboBox *>(edit->parentWidget());
+    if (!box || box->lineEdit() != edit || !box->property(EraBoxProperty).toBool())
+        return edit;
+    return box;
+}
+
 // Qt's text box tells its positions in UTF-16 units; the screen reader counts characters.
 // Text before a change is the same before and after it, so the box's text now converts.
 void passOnInCharacters(QAccessibleEvent *event, QLineEdit *edit)
@@ -128,12 +142,13 @@ void passOnInCharacters(QAccessibleEvent *event, QLineEdit *edit)
         return passOn(&converted);
     }
     case QAccessible::TextCaretMoved: {
-        QAccessibleTextCursorEvent converted(edit, inCharacters(static_cast<QAccessibleTextCursorEvent *>(event)->cursorPosition()));
+        QAccessibleTextCursorEvent converted(caretOwner(edit),
+                                             inCharacters(static_cast<QAccessibleTextCursorEvent *>(event)->cursorPosition()));
         return passOn(&converted);
     }
     case QAccessible::TextSelectionChanged: {
         auto *e = static_cast<QAccessibleTextSelectionEvent *>(event);
-        QAccessibleTextSelectionEvent converted(edit, inCharacters(e->selectionStart()), inCharacters(e->selectionEnd()));
+        QAccessibleTextSelectionEvent converted(caretOwner(edit), inCharacters(e->selectionStart()), inCharacters(e->selectionEnd()));
         converted.setCursorPosition(inCharacters(e->cursorPosition()));
         return passOn(&converted);
     }
