@@ -4,6 +4,7 @@
 
 #include "app/ApplicationSetup.h"
 
+#include "desktop/accessibility/AccessibleEraBox.h"
 #include "desktop/accessibility/TextChanges.h"
 #include "window/ChoiceListBox.h"
 #include "window/GrayableCheckBox.h"
@@ -14,6 +15,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -63,10 +65,14 @@ bool recording = false;
     seen.object = event->object();
     seen.child = event->child();
     seen.name = iface ? iface->text(QAccessible::Name) : QString();
-    if (event->type() == QAccessible::TextInserted)
+    if (event->type() == QAccessible::TextInserted) {
         seen.position = static_cast<QAccessibleTextInsertEvent *>(event)->changePosition();
-    if (event->type() == QAccessible::TextRemoved)
+        seen.inserted = static_cast<QAccessibleTextInsertEvent *>(event)->textInserted();
+    }
+    if (event->type() == QAccessible::TextRemoved) {
         seen.position = static_cast<QAccessibleTextRemoveEvent *>(event)->changePosition();
+        seen.removed = static_cast<QAccessibleTextRemoveEvent *>(event)->textRemoved();
+    }
     if (event->type() == QAccessible::TextUpdated) {
         auto *update = static_cast<QAccessibleTextUpdateEvent *>(event);
         seen.position = update->changePosition();
@@ -129,13 +135,20 @@ private slots:
     void namesAsRead_data();
     void namesAsRead();
     void eraBoxSaysItsNameAndValue();
+    void otherComboBoxesKeepQtsInterface();
+    void reviewReadsTheEraAndTheGroupTitle_data();
+    void reviewReadsTheEraAndTheGroupTitle();
     void textBoxesReadWhole_data();
     void textBoxesReadWhole();
     void textQueriesAnswerAtOnce_data();
     void textQueriesAnswerAtOnce();
     void offsetsAreCharacters_data();
     void offsetsAreCharacters();
+    void caretStopsAreWhatIsRead_data();
+    void caretStopsAreWhatIsRead();
     void typedTextIsToldInCharacters();
+    void editsAreToldWhole_data();
+    void editsAreToldWhole();
     void textChangesAreToldInCharacters_data();
     void textChangesAreToldInCharacters();
     void checkBoxStates_data();
@@ -152,6 +165,9 @@ private slots:
     void eraPopUpLandsOnItsEntry();
     void eraChosenInThePopUpIsToldOnce_data();
     void eraChosenInThePopUpIsToldOnce();
+    void altKeysCloseTheEras_data();
+    void altKeysCloseTheEras();
+    void eraCaretMovesAreToldFromTheBox();
     void eraSetAgainIsNotAChange_data();
     void eraSetAgainIsNotAChange();
     void tabbingIntoAFilledBoxTellsTheFocusFirst_data();
@@ -243,6 +259,63 @@ void AccessibilityTest::eraBoxSaysItsNameAndValue()
     QCOMPARE(field->text(QAccessible::Name), QStringLiteral("生年月日 元号"));
     QCOMPARE(iface->indexOfChild(field), 1);
     QCOMPARE(field->parent()->object(), form.cboReki);
+}
+
+// The era box's interface goes with its role, which the card window gives it, not with its
+// class: a drop-down of some other dialog keeps Qt's.
+void AccessibilityTest::otherComboBoxesKeepQtsInterface()
+{
+    DataHome home;
+    Form1 form;
+    QVERIFY(form.Form1_Load());
+    QComboBox other(&form);
+    other.setEditable(true);
+    other.addItems({QStringLiteral("A"), QStringLiteral("B")});
+    window::EraComboBox unmarked(&form);
+    QVERIFY(dynamic_cast<window::AccessibleEraBox *>(QAccessible::queryAccessibleInterface(form.cboReki)));
+    QVERIFY(!dynamic_cast<window::AccessibleEraBox *>(QAccessible::queryAccessibleInterface(&other)));
+    QVERIFY(!dynamic_cast<window::AccessibleEraBox *>(QAccessible::queryAccessibleInterface(&unmarked)));
+}
+
+// A screen reader's review of the window reads a drop-down or a group by its own text, where
+// it has one, and otherwise a drop-down by its name and a group not at all: the era (平成)
+// and the title 性別 could not be reached.
+// clang-format off
+void AccessibilityTest::reviewReadsTheEraAndTheGroupTitle_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("era box") << QStringLiteral("cboReki") << QStringLiteral("平成");
+    QTest::newRow("sex group") << QStringLiteral("Frame1") << QStringLiteral("性別");
+}
+// clang-format on
+
+void AccessibilityTest::reviewReadsTheEraAndTheGroupTitle()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, text);
+    DataHome home;
+    Form1 form;
+    QVERIFY(loadAndShow(form));
+    form.cboReki->setSelectedIndex(3);
+    auto *widget = form.findChild<QWidget *>(control);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+    QAccessibleTextInterface *textIface = iface->textInterface();
+    QVERIFY(textIface);
+    QCOMPARE(textIface->characterCount(), 2);
+    QCOMPARE(textIface->text(0, 2), text);
+    int start = -1;
+    int end = -1;
+    QCOMPARE(textIface->textAtOffset(0, QAccessible::LineBoundary, &start, &end), text);
+    textIface->attributes(1, &start, &end);
+    QCOMPARE(qMakePair(start, end), qMakePair(0, 2));
+    // Where the review finds it on the screen: inside the control, the second after the first.
+    const QRect control0 = textIface->characterRect(0);
+    const QRect control1 = textIface->characterRect(1);
+    const QRect onScreen(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    QVERIFY2(onScreen.contains(control0) && onScreen.contains(control1), qPrintable(control));
+    QVERIFY(control0.width() > 0 && control1.left() >= control0.right());
+    QCOMPARE(textIface->offsetAtPoint(control1.center()), 1);
 }
 
 // A screen reader splits a text into attribute runs; a run that ends before the text
@@ -391,6 +464,74 @@ void AccessibilityTest::offsetsAreCharacters()
     QCOMPARE(textIface->cursorPosition(), 13);
 }
 
+// Where the arrow keys stop the caret, the screen reader reads the character or word from
+// there to the next stop: a character as the user sees it (か and its sound mark, a flag, a
+// family), and with Ctrl the word told, not Qt's (山田太郎 read 山田, 太郎, jumped 0 to 4).
+// clang-format off
+void AccessibilityTest::caretStopsAreWhatIsRead_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("words");   // Ctrl held
+    QTest::addColumn<bool>("forward"); // Right from the start, or Left from the end
+    QTest::addColumn<int>("pieces");   // characters or words passed over
+    // a, the family, the flag, か with its sound mark, é as e and its accent, 𠮷, 😀
+    const QString clusters = QStringLiteral("a👨‍👩‍👧🇯🇵\u304B\u3099e\u0301𠮷😀");
+    QTest::newRow("characters right")          << QStringLiteral("txtName")     << clusters << false << true << 7;
+    QTest::newRow("characters left")           << QStringLiteral("txtName")     << clusters << false << false << 7;
+    QTest::newRow("characters in the era box") << QStringLiteral("cboReki")     << QStringLiteral("\u304B\u3099🇯🇵平成") << false << true << 4;
+    QTest::newRow("kanji name right")          << QStringLiteral("txtName")     << QStringLiteral("山田太郎") << true << true << 2;
+    QTest::newRow("kanji name left")           << QStringLiteral("txtName")     << QStringLiteral("山田太郎") << true << false << 2;
+    QTest::newRow("Latin name")                << QStringLiteral("txtName")     << QStringLiteral("Yamada Taro") << true << true << 2;
+    QTest::newRow("kanji, Latin, 𠮷")          << QStringLiteral("txtName")     << QStringLiteral("鈴木一郎 Ichiro𠮷€") << true << true << 5;
+    QTest::newRow("kanji, Latin, 𠮷 left")     << QStringLiteral("txtName")     << QStringLiteral("鈴木一郎 Ichiro𠮷€") << true << false << 5;
+    QTest::newRow("era date")                  << QStringLiteral("txtBirthday") << QStringLiteral("平成元年1月8日") << true << true << 6;
+    QTest::newRow("era box")                   << QStringLiteral("cboReki")     << QStringLiteral("平成 元年") << true << false << 2;
+}
+// clang-format on
+
+void AccessibilityTest::caretStopsAreWhatIsRead()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, text);
+    QFETCH(bool, words);
+    QFETCH(bool, forward);
+    QFETCH(int, pieces);
+    DataHome home;
+    Form1 form;
+    QVERIFY(form.Form1_Load());
+    QWidget *keysTo = form.findChild<QWidget *>(control);
+    auto *combo = qobject_cast<QComboBox *>(keysTo);
+    QLineEdit *box = combo ? combo->lineEdit() : static_cast<QLineEdit *>(keysTo);
+    box->setText(text);
+    box->setCursorPosition(forward ? 0 : int(text.size()));
+    QAccessibleTextInterface *textIface = QAccessible::queryAccessibleInterface(box)->textInterface();
+    const auto type = words ? QAccessible::WordBoundary : QAccessible::CharBoundary;
+    const int count = textIface->characterCount();
+    int caret = textIface->cursorPosition();
+    int presses = 0;
+    for (; presses <= count && caret != (forward ? count : 0); ++presses) {
+        QTest::keyClick(keysTo, forward ? Qt::Key_Right : Qt::Key_Left, words ? Qt::ControlModifier : Qt::NoModifier);
+        const int stop = textIface->cursorPosition();
+        QVERIFY2(stop != caret, qPrintable(QStringLiteral("stuck at %1").arg(caret)));
+        // The piece passed over is the one read at its start.
+        int start = -1;
+        int end = -1;
+        const QString read = textIface->textAtOffset(qMin(caret, stop), type, &start, &end);
+        const QString passed = textIface->text(qMin(caret, stop), qMax(caret, stop));
+        QVERIFY2(start == qMin(caret, stop) && end == qMax(caret, stop),
+                 qPrintable(QStringLiteral("caret %1 to %2 over \"%3\", read \"%4\" (%5, %6)")
+                                .arg(caret)
+                                .arg(stop)
+                                .arg(passed, read)
+                                .arg(start)
+                                .arg(end)));
+        caret = stop;
+    }
+    QCOMPARE(caret, forward ? count : 0);
+    QCOMPARE(presses, pieces);
+}
+
 // What is typed after 𠮷 is told at its place in characters.
 void AccessibilityTest::typedTextIsToldInCharacters()
 {
@@ -412,6 +553,84 @@ void AccessibilityTest::typedTextIsToldInCharacters()
     }
     QVERIFY2(inserted == QList<int>{2}, qPrintable(describe(seenEvents)));
     QVERIFY2(carets.isEmpty() || carets == QList<int>{3}, qPrintable(describe(seenEvents)));
+}
+
+// Each edit reaches the screen reader as one change of whole characters: Qt tells BackSpace
+// over 𠮷 as its two halves (each read "?"), tells the era box emptied and given back when
+// its text stops being an era, and tells nothing of undo and redo.
+// clang-format off
+void AccessibilityTest::editsAreToldWhole_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("text");  // set first, or the era chosen in the era box
+    QTest::addColumn<int>("caret");     // in UTF-16 units, -1 at the end
+    QTest::addColumn<QString>("typed"); // then typed, before the keys
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QStringList>("told");
+    const QString name = QStringLiteral("txtName");
+    const QString era = QStringLiteral("cboReki");
+    QTest::newRow("BackSpace over 𠮷")         << name << QStringLiteral("山田𠮷") << -1 << QString() << QStringLiteral("BackSpace")
+                                              << QStringList{QStringLiteral("delete 2 𠮷")};
+    QTest::newRow("BackSpace over 😀")         << name << QStringLiteral("a😀") << -1 << QString() << QStringLiteral("BackSpace")
+                                              << QStringList{QStringLiteral("delete 1 😀")};
+    QTest::newRow("two BackSpaces")            << name << QStringLiteral("a𠮷") << -1 << QString() << QStringLiteral("BackSpace BackSpace")
+                                              << QStringList{QStringLiteral("delete 1 𠮷"), QStringLiteral("delete 0 a")};
+    QTest::newRow("Delete before 𠮷")          << name << QStringLiteral("𠮷野") << 0 << QString() << QStringLiteral("Delete")
+                                              << QStringList{QStringLiteral("delete 0 𠮷")};
+    QTest::newRow("Delete before the family")  << name << QStringLiteral("x👨‍👩‍👧") << 1 << QString() << QStringLiteral("Delete")
+                                              << QStringList{QStringLiteral("delete 1 👨‍👩‍👧")};
+    QTest::newRow("BackSpace in the era box")  << era << QStringLiteral("平成") << -1 << QString() << QStringLiteral("BackSpace")
+                                              << QStringList{QStringLiteral("delete 1 成")};
+    QTest::newRow("typed after the era")       << era << QStringLiteral("平成") << -1 << QString() << QStringLiteral("a")
+                                              << QStringList{QStringLiteral("insert 2 a")};
+    QTest::newRow("undo")                      << name << QString() << -1 << QStringLiteral("Ab") << QStringLiteral("Ctrl+Z")
+                                              << QStringList{QStringLiteral("delete 0 Ab")};
+    QTest::newRow("undo and redo")             << name << QStringLiteral("𠮷") << -1 << QStringLiteral("ab") << QStringLiteral("Ctrl+Z Ctrl+Shift+Z")
+                                              << QStringList{QStringLiteral("delete 1 ab"), QStringLiteral("insert 1 ab")};
+    QTest::newRow("undo in the era box")       << era << QString() << -1 << QStringLiteral("x") << QStringLiteral("Ctrl+Z")
+                                              << QStringList{QStringLiteral("delete 0 x")};
+}
+// clang-format on
+
+void AccessibilityTest::editsAreToldWhole()
+{
+    REQUIRE_RECORDING();
+    QFETCH(QString, control);
+    QFETCH(QString, text);
+    QFETCH(int, caret);
+    QFETCH(QString, typed);
+    QFETCH(QString, keys);
+    QFETCH(QStringList, told);
+    ShownForm shown(0);
+    QVERIFY(shown.active);
+    QWidget *keysTo = shown.form->findChild<QWidget *>(control);
+    auto *combo = qobject_cast<window::EraComboBox *>(keysTo);
+    QLineEdit *box = combo ? combo->lineEdit() : static_cast<QLineEdit *>(keysTo);
+    if (combo)
+        combo->setSelectedIndex(combo->findText(text));
+    else
+        box->setText(text);
+    QCOMPARE(box->text(), text);
+    shown.focusAndForget(control);
+    QCoreApplication::processEvents(); // the focus was told in an earlier turn
+    box->setCursorPosition(caret < 0 ? int(box->text().size()) : caret);
+    QTest::keyClicks(keysTo, typed);
+    seenEvents.clear();
+    for (const QString &key : keys.split(u' ')) {
+        const QKeySequence sequence(key);
+        QTest::keyClick(keysTo, Qt::Key(sequence[0].key()), sequence[0].keyboardModifiers());
+    }
+    QCoreApplication::processEvents(); // a change held to the end of the key press
+    QStringList changes;
+    for (const SeenEvent &e : seenEvents) {
+        if (e.object != box)
+            continue;
+        if (!e.removed.isEmpty())
+            changes << QStringLiteral("delete %1 %2").arg(e.position).arg(e.removed);
+        if (!e.inserted.isEmpty())
+            changes << QStringLiteral("insert %1 %2").arg(e.position).arg(e.inserted);
+    }
+    QCOMPARE(changes, told);
 }
 
 // A change of text reaches the AT-SPI bus with its start and its length in characters: Qt's
@@ -750,6 +969,69 @@ void AccessibilityTest::eraChosenInThePopUpIsToldOnce()
                                 || e.type == QAccessible::TextUpdated;
         QVERIFY2(!focused || !textChange || e.object != box->lineEdit(), qPrintable(describe(seenEvents)));
     }
+}
+
+// Alt+Up closes the open drop-down as Alt+Down does, keeping the era the box held: the focus
+// back in the box reads it, and what is typed next goes into the box, not the list.
+// clang-format off
+void AccessibilityTest::altKeysCloseTheEras_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Alt+Up")   << int(Qt::Key_Up);
+    QTest::newRow("Alt+Down") << int(Qt::Key_Down);
+}
+// clang-format on
+
+void AccessibilityTest::altKeysCloseTheEras()
+{
+    QFETCH(int, key);
+    REQUIRE_RECORDING();
+    ShownForm shown(0);
+    QVERIFY(shown.active);
+    window::EraComboBox *box = shown.form->cboReki;
+    shown.focusAndForget(QStringLiteral("cboReki"));
+    box->showPopup();
+    QAbstractItemView *view = box->view();
+    QTRY_VERIFY(view->hasFocus());
+    QTest::keyClick(view, Qt::Key_Down); // 平成 highlighted
+    seenEvents.clear();
+    QTest::keyClick(view, Qt::Key(key), Qt::AltModifier);
+    QTRY_VERIFY(box->hasFocus());
+    QVERIFY(!view->isVisible());
+    QCOMPARE(box->currentText(), QStringLiteral("昭和"));
+    bool focusTold = false;
+    for (const SeenEvent &e : seenEvents)
+        focusTold |= e.object == box && e.type == QAccessible::Focus;
+    QVERIFY2(focusTold, qPrintable(describe(seenEvents)));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+    QCOMPARE(box->currentText(), QStringLiteral("昭和x"));
+}
+
+// The screen reader reads caret moves only from the control it takes as focused, or from
+// one it was told is focused: the era box's, not its text field's, which Qt never tells.
+void AccessibilityTest::eraCaretMovesAreToldFromTheBox()
+{
+    REQUIRE_RECORDING();
+    ShownForm shown(0);
+    QVERIFY(shown.active);
+    window::EraComboBox *box = shown.form->cboReki;
+    shown.focusAndForget(QStringLiteral("cboReki"));
+    QCoreApplication::processEvents();
+    seenEvents.clear();
+    QTest::keyClick(box, Qt::Key_Home);
+    QTest::keyClick(box, Qt::Key_Right);
+    QList<int> carets;
+    for (const SeenEvent &e : seenEvents) {
+        QVERIFY2(e.type != QAccessible::TextCaretMoved || e.object == box, qPrintable(describe(seenEvents)));
+        if (e.type == QAccessible::TextCaretMoved)
+            carets << e.position;
+    }
+    QCOMPARE(carets, (QList<int>{0, 1}));
+    // Read there as the field is.
+    int start = -1;
+    int end = -1;
+    QCOMPARE(QAccessible::queryAccessibleInterface(box)->textInterface()->textAtOffset(1, QAccessible::CharBoundary, &start, &end),
+             QStringLiteral("和"));
 }
 
 // The era box's text set again to the era it holds, as Qt does when the window is active

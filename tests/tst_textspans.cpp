@@ -151,6 +151,12 @@ void TextSpansTest::spans_data()
     QTest::newRow("no character at the end") << ichiro << 13 << Char << SpanSide::At    << QString()            << 13 << 13;
     QTest::newRow("the last one before it") << ichiro << 13 << Char << SpanSide::Before << QStringLiteral("€")  << 12 << 13;
     QTest::newRow("nothing before the first") << ichiro << 0 << Char << SpanSide::Before << QString()           << 0  << 0;
+    // A character is what the user sees as one, from any code point of it.
+    QTest::newRow("a flag")                 << QStringLiteral("🇯🇵x") << 0 << Char << SpanSide::At << QStringLiteral("🇯🇵") << 0 << 2;
+    QTest::newRow("か and its sound mark")  << QStringLiteral("\u304B\u3099a") << 1 << Char << SpanSide::At << QStringLiteral("\u304B\u3099") << 0 << 2;
+    QTest::newRow("é as e and its accent")  << QStringLiteral("xe\u0301") << 0 << Char << SpanSide::After << QStringLiteral("e\u0301") << 1 << 3;
+    QTest::newRow("after the family")       << QStringLiteral("👨‍👩‍👧 家族") << 2 << Char << SpanSide::After << QStringLiteral(" ") << 5 << 6;
+    QTest::newRow("before inside a flag")   << QStringLiteral("a🇯🇵") << 2 << Char << SpanSide::Before << QStringLiteral("a") << 0 << 1;
     QTest::newRow("word with its space")    << QStringLiteral("Yamada Taro") << 0 << Word << SpanSide::At << QStringLiteral("Yamada ") << 0 << 7;
     QTest::newRow("in the space")           << QStringLiteral("Yamada Taro") << 6 << Word << SpanSide::At << QStringLiteral("Yamada ") << 0 << 7;
     QTest::newRow("last word at the end")   << QStringLiteral("Yamada Taro") << 11 << Word << SpanSide::At << QStringLiteral("Taro") << 7 << 11;

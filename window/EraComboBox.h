@@ -14,6 +14,9 @@ public:
     int selectedIndex() const { return currentIndex(); }
     void setSelectedIndex(int index); // out of range selects nothing and empties the text
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void followTypedText(const QString &text);
 };

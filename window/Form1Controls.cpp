@@ -1,6 +1,9 @@
 // Building the controls of Form1: places, captions, tab order, access keys.
 #include "window/Form1.h"
 
+#include "desktop/accessibility/Accessibility.h"
+#include "desktop/accessibility/CaretSteps.h"
+#include "desktop/accessibility/UntoldChanges.h"
 #include "desktop/font/WindowFont.h"
 #include "desktop/input/KeyboardGuards.h"
 #include "window/ChoiceListBox.h"
@@ -66,6 +69,7 @@ void Form1::createControls()
 
     txtName = textBox(this, "txtName", twipsRect(1320, 120, 2775, 270));
     cboReki = control<EraComboBox>(this, "cboReki", twipsRect(1320, 600, 975, 300));
+    readAsEraBox(cboReki);
     txtBirthday = textBox(this, "txtBirthday", twipsRect(2400, 600, 1695, 270));
     lstKen = control<ChoiceListBox>(this, "lstKen", twipsRect(240, 1320, 2055, 1680));
 
@@ -91,6 +95,12 @@ void Form1::createControls()
     Label3->setBuddy(lstKen);
     giveNameBoxItsKey();
     nameForScreenReaders();
+    // Before the guards, whose filters then see each key first.
+    stepByReadPieces(txtName, txtName);
+    stepByReadPieces(cboReki, cboReki->lineEdit());
+    stepByReadPieces(txtBirthday, txtBirthday);
+    for (QLineEdit *box : {txtName, cboReki->lineEdit(), txtBirthday})
+        watchForUntoldChanges(box);
 
     installKeyboardGuards(this, {txtName, cboReki, txtBirthday, lstKen}, {amdAdd, cmdExit, cmdRew, cmdFF},
                           {optMale, optFemale, chkPC, chkPhone});

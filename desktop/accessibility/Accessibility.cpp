@@ -2,16 +2,19 @@
 
 #include "desktop/accessibility/AccessibleCheckBox.h"
 #include "desktop/accessibility/AccessibleEraBox.h"
+#include "desktop/accessibility/AccessibleGroupBox.h"
 #include "desktop/accessibility/AccessibleTextBox.h"
 #include "desktop/accessibility/AtSpiSignals.h"
 #include "desktop/accessibility/TextChanges.h"
 #include "desktop/accessibility/TextSpans.h"
+#include "desktop/accessibility/UntoldChanges.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -23,6 +26,7 @@ namespace {
 
 const char DescribedByProperty[] = "nadarimuDescribedBy";
 const char RoleProperty[] = "nadarimuAccessibleRole";
+const char EraBoxProperty[] = "nadarimuEraBox";
 
 // Qt asks with the object's own class first, then with each base class in turn: the casts
 // take the first question, so subclasses get the same interface.
@@ -35,7 +39,7 @@ QAccessibleInterface *createInterface(const QString &className, QObject *object)
     const QVariant role = widget->property(RoleProperty);
     if (role.isValid())
         return new QAccessibleWidget(widget, QAccessible::Role(role.toInt()));
-    if (auto *box = qobject_cast<QComboBox *>(widget))
+    if (auto *box = qobject_cast<QComboBox *>(widget); box && box->property(EraBoxProperty).toBool())
         return new AccessibleEraBox(box);
     if (auto *box = qobject_cast<QLineEdit *>(widget))
         return new AccessibleTextBox(box);
@@ -43,6 +47,9 @@ QAccessibleInterface *createInterface(const QString &className, QObject *object)
         return new AccessibleCheckBox(box, QAccessible::CheckBox);
     if (auto *button = qobject_cast<QRadioButton *>(widget))
         return new AccessibleCheckBox(button, QAccessible::RadioButton);
+    // A group box with a check box of its own is that check box, as Qt reads it.
+    if (auto *group = qobject_cast<QGroupBox *>(widget); group && !group->isCheckable())
+        return new AccessibleGroupBox(group);
     return nullptr;
 }
 
@@ -91,6 +98,20 @@ void passOn(QAccessibleEvent *event)
     QAccessible::installUpdateHandler(&filterEvent);
 }
 
+// The object a box's caret moves are told from: the era box for its text field. Orca reads a
+// caret move only from the object it takes as focused, or from one whose state says it has
+// the focus; Qt tells the focus of the era box, never of its field, so once Orca had the
+// field's state from before (as its status-bar command fetches every object's), the field
+// stayed unfocused to it and no caret move in the box was read again. The era box reads as
+// its field's text, at the same offsets.
+QObject *caretOwner(QLineEdit *edit)
+{
+    auto *box = qobject_cast<QComboBox *>(edit->parentWidget());
+    if (!box || box->lineEdit() != edit || !box->property(EraBoxProperty).toBool())
+        return edit;
+    return box;
+}
+
 // Qt's text box tells its positions in UTF-16 units; the screen reader counts characters.
 // Text before a change is the same before and after it, so the box's text now converts.
 void passOnInCharacters(QAccessibleEvent *event, QLineEdit *edit)
@@ -121,18 +142,71 @@ void passOnInCharacters(QAccessibleEvent *event, QLineEdit *edit)
         return passOn(&converted);
     }
     case QAccessible::TextCaretMoved: {
-        QAccessibleTextCursorEvent converted(edit, inCharacters(static_cast<QAccessibleTextCursorEvent *>(event)->cursorPosition()));
+        QAccessibleTextCursorEvent converted(caretOwner(edit),
+                                             inCharacters(static_cast<QAccessibleTextCursorEvent *>(event)->cursorPosition()));
         return passOn(&converted);
     }
     case QAccessible::TextSelectionChanged: {
         auto *e = static_cast<QAccessibleTextSelectionEvent *>(event);
-        QAccessibleTextSelectionEvent converted(edit, inCharacters(e->selectionStart()), inCharacters(e->selectionEnd()));
+        QAccessibleTextSelectionEvent converted(caretOwner(edit), inCharacters(e->selectionStart()), inCharacters(e->selectionEnd()));
         converted.setCursorPosition(inCharacters(e->cursorPosition()));
         return passOn(&converted);
     }
     default:
         return passOn(event);
     }
+}
+
+// Qt's text box tells a removal one UTF-16 unit at a time: BackSpace over 𠮷 as its two
+// halves, each read "?", and Delete over a family emoji or か with its sound mark as each of
+// their parts. Removals of one box that join up are held and told as one, before the next
+// event or at the end of the key press. Their start is taken in characters at once, as the
+// next event may come after the box's text changed again.
+struct HeldRemoval {
+    QPointer<QLineEdit> edit;
+    int position = 0; // in UTF-16 units
+    int start = 0;    // the same in characters
+    QString removed;
+};
+HeldRemoval heldRemoval;
+
+void tellHeldRemoval()
+{
+    if (heldRemoval.removed.isEmpty())
+        return;
+    const HeldRemoval held = heldRemoval;
+    heldRemoval = HeldRemoval();
+    if (!held.edit)
+        return;
+    const AtSpiTextChange change{QStringLiteral("delete"), held.start, characterCount(held.removed), held.removed};
+    QAccessibleTextRemoveEvent joined(held.edit, held.start, held.removed);
+    if (!tellAtSpiTextChanges(joined.accessibleInterface(), {change}))
+        passOn(&joined);
+}
+
+bool isHeldRemovalsBox(const QAccessibleEvent *event)
+{
+    return !heldRemoval.removed.isEmpty() && event->object() == heldRemoval.edit;
+}
+
+void holdRemoval(QAccessibleTextRemoveEvent *event, QLineEdit *edit)
+{
+    const int position = event->changePosition();
+    const QString removed = event->textRemoved();
+    const int start = toCharacters(edit->echoMode() == QLineEdit::Normal ? edit->text() : edit->displayText(), position);
+    if (isHeldRemovalsBox(event) && position + removed.size() == heldRemoval.position) {
+        heldRemoval.position = position; // BackSpace: the unit before
+        heldRemoval.start = start;
+        heldRemoval.removed.prepend(removed);
+        return;
+    }
+    if (isHeldRemovalsBox(event) && position == heldRemoval.position) {
+        heldRemoval.removed.append(removed); // Delete: the unit after
+        return;
+    }
+    tellHeldRemoval();
+    heldRemoval = {edit, position, start, removed};
+    QMetaObject::invokeMethod(edit, &tellHeldRemoval, Qt::QueuedConnection);
 }
 
 // What the screen reader was last told of a check box: checked, partially checked.
@@ -189,6 +263,14 @@ bool isTextEvent(QAccessible::Event type)
 void filterEvent(QAccessibleEvent *event)
 {
     auto *widget = qobject_cast<QWidget *>(event->object());
+    if (!(event->type() == QAccessible::TextRemoved && isHeldRemovalsBox(event)))
+        tellHeldRemoval();
+    if (auto *edit = qobject_cast<QLineEdit *>(widget); edit && isTextEvent(event->type())) {
+        if (changesText(event->type()))
+            noteChangeTold(edit);
+        if (TextEventsHeld::isHeld(edit))
+            return;
+    }
     if (event->type() == QAccessible::Focus && widget) {
         // Qt's list views call a new current entry focused even when the list is not (the
         // prefecture list, the era box's closed drop-down). Menus are left alone: their
@@ -229,6 +311,8 @@ void filterEvent(QAccessibleEvent *event)
         if (auto *box = qobject_cast<QComboBox *>(widget))
             noteBoxFocusedJustNow(box);
     }
+    if (auto *edit = qobject_cast<QLineEdit *>(widget); edit && event->type() == QAccessible::TextRemoved)
+        return holdRemoval(static_cast<QAccessibleTextRemoveEvent *>(event), edit);
     if (auto *edit = qobject_cast<QLineEdit *>(widget); edit && isTextEvent(event->type()))
         return passOnInCharacters(event, edit);
     if (auto *box = qobject_cast<QCheckBox *>(widget); box && event->type() == QAccessible::StateChanged)
@@ -253,6 +337,11 @@ void installAccessibility()
 void setAccessibleRole(QWidget *widget, QAccessible::Role role)
 {
     widget->setProperty(RoleProperty, int(role));
+}
+
+void readAsEraBox(QComboBox *box)
+{
+    box->setProperty(EraBoxProperty, true);
 }
 
 void describeBy(QWidget *widget, QLabel *label)

@@ -1,4 +1,5 @@
-// Words and sentences by ICU's break iterators: Japanese words by ICU's dictionary.
+// Characters, words and sentences by ICU's break iterators: Japanese words by ICU's
+// dictionary.
 #include "desktop/accessibility/TextSegments.h"
 
 #include <unicode/ubrk.h>
@@ -11,11 +12,11 @@ QList<int> segmentBoundaries(const QString &text, TextUnit unit)
     if (text.isEmpty())
         return bounds;
     UErrorCode status = U_ZERO_ERROR;
-    UBreakIterator *it = ubrk_open(unit == TextUnit::Word ? UBRK_WORD : UBRK_SENTENCE, "ja", reinterpret_cast<const UChar *>(text.utf16()),
-                                   int32_t(text.size()), &status);
+    const UBreakIteratorType type = unit == TextUnit::Character ? UBRK_CHARACTER : unit == TextUnit::Word ? UBRK_WORD : UBRK_SENTENCE;
+    UBreakIterator *it = ubrk_open(type, "ja", reinterpret_cast<const UChar *>(text.utf16()), int32_t(text.size()), &status);
     if (U_SUCCESS(status)) {
         for (int32_t b = ubrk_next(it); b != UBRK_DONE; b = ubrk_next(it))
-            if (b > bounds.last() && b < text.size())
+            if (b > bounds.last() && b < text.size() && !(text.at(b).isLowSurrogate() && text.at(b - 1).isHighSurrogate()))
                 bounds << int(b);
     }
     // Without its data ICU cannot split: the text is then one unit.

@@ -3,6 +3,7 @@
 #include "desktop/accessibility/TextSegments.h"
 
 #include <QStringView>
+#include <QTextBoundaryFinder>
 
 namespace window {
 
@@ -100,13 +101,26 @@ QList<int> sentenceBoundaries(const QString &text)
     return bounds;
 }
 
+// Characters as Qt's text box moves its caret over them.
+QList<int> characterBoundaries(const QString &text)
+{
+    QList<int> bounds{0};
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype b = finder.toNextBoundary(); b > bounds.last() && b < text.size(); b = finder.toNextBoundary())
+        if (!(text.at(b).isLowSurrogate() && text.at(b - 1).isHighSurrogate()))
+            bounds << int(b);
+    return bounds;
+}
+
 } // namespace
 
 QList<int> segmentBoundaries(const QString &text, TextUnit unit)
 {
     if (text.isEmpty())
         return {0};
-    QList<int> bounds = unit == TextUnit::Word ? wordBoundaries(text) : sentenceBoundaries(text);
+    QList<int> bounds = unit == TextUnit::Character ? characterBoundaries(text)
+                        : unit == TextUnit::Word    ? wordBoundaries(text)
+                                                    : sentenceBoundaries(text);
     bounds << int(text.size());
     return bounds;
 }

@@ -47,8 +47,9 @@ QList<int> unitStarts(const QString &text, QAccessible::TextBoundaryType type)
     QList<int> starts;
     switch (type) {
     case QAccessible::CharBoundary:
-        for (int c = 0; c <= length; ++c)
-            starts << c;
+        // A character as the user sees it: か with its sound mark, a flag, a family emoji.
+        for (int b : segmentBoundaries(text, TextUnit::Character))
+            starts << toCharacters(text, b);
         return starts;
     case QAccessible::WordBoundary: {
         const QList<int> bounds = segmentBoundaries(text, TextUnit::Word);
@@ -107,6 +108,21 @@ TextSpan textSpan(const QString &text, int offset, QAccessible::TextBoundaryType
     if (wanted >= units)
         return {length, length, QString()};
     return span(text, starts[wanted], starts[wanted + 1]);
+}
+
+int caretStep(const QString &text, int offset, QAccessible::TextBoundaryType type, bool forward)
+{
+    const QList<int> starts = unitStarts(text, type);
+    if (forward) {
+        for (int start : starts)
+            if (start > offset)
+                return start;
+        return characterCount(text);
+    }
+    for (auto it = starts.crbegin(); it != starts.crend(); ++it)
+        if (*it < offset)
+            return *it;
+    return 0;
 }
 
 } // namespace window

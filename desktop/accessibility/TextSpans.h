@@ -22,8 +22,15 @@ struct TextSpan {
 };
 
 // The character, word, sentence or line at `offset` (in characters), or the one before or
-// after it. Words run from one word's start to the next, with the spaces after them.
+// after it. A character is what the user sees as one, where the caret stops: か with its
+// sound mark, a flag, a family emoji (some code points each). Words run from one word's
+// start to the next, with the spaces after them.
 // At the end of the text there is no character, but the last word, sentence and line.
 TextSpan textSpan(const QString &text, int offset, QAccessible::TextBoundaryType type, SpanSide side);
+
+// Where the caret steps from `offset` by a character or a word (CharBoundary, WordBoundary),
+// in characters: to the start of the next (`forward`) or the previous one textSpan reads,
+// or to an end of the text.
+int caretStep(const QString &text, int offset, QAccessible::TextBoundaryType type, bool forward);
 
 } // namespace window

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # A blind user's session with Orca (speech off, its debug log on) against the real program:
 # type a name, register, >>, <<, change the era with the arrow keys, tab into the list,
-# exit; then on a full file, caret moves in Japanese text, an era chosen in the drop-down,
-# a grayed box, 𠮷 and € typed (each one character long), the notice of unsavable
-# characters, << and >> at the ends. After each step the test waits for what Orca says and
+# exit; then on a full file, caret moves by characters and words in Japanese text, Orca's
+# status-bar command, an era chosen in the drop-down, Alt+Up there, BackSpace in the era box,
+# a review of the window, a grayed box, 𠮷 and € typed (each one character long), the notice
+# of unsavable characters, BackSpace over them, undo and redo, << and >> at the ends. After each step the test waits for what Orca says and
 # checks it.
 set -euo pipefail
 APP=${1:?usage: orca-session.sh path/to/nadarimu}
@@ -124,6 +125,18 @@ expect_inserted() {
   done
 }
 
+# Waits until Orca's log has the event line $1 (a fixed string) since the step began.
+expect_event() {
+  local deadline=$((SECONDS + ${SAY_WAIT:-20}))
+  until tail -c +"$((mark + 1))" "$LOG" | grep -aqF -- "EVENT MANAGER: $1"; do
+    [ "$SECONDS" -lt "$deadline" ] || { miss "$step_name: Orca was not told: $1"; return 0; }
+    sleep 0.1
+  done
+}
+
+# How many events whose line begins with $1 (a fixed string) Orca was told since the step began.
+events_since_step() { tail -c +"$((mark + 1))" "$LOG" | grep -acF -- "EVENT MANAGER: $1" || true; }
+
 # Fails when Orca said text matching the regex since the step began.
 expect_not_said() {
   local said
@@ -226,7 +239,21 @@ expect_char 山
 step "Right after Home"
 keys Right
 expect_char 田
+# Ctrl+Right stops where the word read ends: 山田 is passed, and the caret is at 太郎 (2),
+# where Qt's own jump went to the end and Orca read 太郎.
+step "Ctrl+Right in the name"
+keys ctrl+Right
+expect_event "object:text-caret-moved for [text | 氏名] in [application | nadarimu] (2, 0,"
+expect_said '^山田'
+step "Right after Ctrl+Right"
+keys Right
+expect_char 郎
 
+# Orca's status-bar command (Orca+KP_Enter twice) fetches the state of every object: the era
+# box's text field, unfocused then, must not keep its caret moves from being read later.
+step "Orca's status-bar command"
+keys Insert+KP_Enter Insert+KP_Enter
+expect_said 'Status bar not found'
 step "Tab into the era box"
 keys Tab
 expect_said '^生年月日 元号 editable combo box' '^平成'
@@ -257,6 +284,28 @@ expect_said '^平成'
 step "Escape closes them"
 keys Escape
 expect_said '^生年月日 元号'
+step "Alt+Down opens them once more"
+keys alt+Down
+expect_said '昭和'
+step "Alt+Up closes them"
+keys alt+Up
+expect_said '^生年月日 元号' '昭和'
+# Typing goes into the box again; BackSpace over 和 is that one change, not 和, 昭 and 昭 again.
+step "BackSpace in the era box"
+keys End BackSpace
+expect_event "object:text-changed:delete for [text | 生年月日 元号] in [application | nadarimu] (1, 1, 和)"
+expect_char 和
+sleep 1
+changes=$(events_since_step "object:text-changed:")
+[ "$changes" = 1 ] || miss "BackSpace in the era box: Orca was told $changes text changes"
+step "和 typed back"
+type_text 和
+expect_event "object:text-changed:insert for [text | 生年月日 元号] in [application | nadarimu] (1, 1, 和)"
+# Reviewing the window reads the era where the box is, and the sex group's title.
+# Any era: a review key that Qt's bridge delivers after Orca's late answer moves the era.
+step "review the lines"
+keys KP_Up KP_Page_Up KP_Page_Up KP_Page_Up
+expect_said '^生年月日\(B\)： (明治|大正|昭和|平成) ' '性別'
 
 step "Tab to the sex"
 keys Tab Tab Tab
@@ -309,6 +358,22 @@ expect_said '^鈴木一郎 Ichiro𠮷€( selected)?\.?$' '^2/100'
 sleep 1
 times_read=$(said_since "$mark" | grep -c '2/100' || true)
 [ "$times_read" -le 1 ] || miss "the notice closed: the position was read $times_read times"
+# BackSpace over € and then 𠮷: each one change of one character.
+step "BackSpace over €"
+keys End BackSpace
+expect_event "object:text-changed:delete for [text | 氏名] in [application | nadarimu] (12, 1, €)"
+step "BackSpace over 𠮷"
+keys BackSpace
+expect_event "object:text-changed:delete for [text | 氏名] in [application | nadarimu] (11, 1, 𠮷)"
+sleep 1
+changes=$(events_since_step "object:text-changed:")
+[ "$changes" = 1 ] || miss "BackSpace over 𠮷: Orca was told $changes text changes"
+step "undo"
+keys ctrl+z
+expect_event "object:text-changed:insert for [text | 氏名] in [application | nadarimu] (11, 2, 𠮷€)"
+step "redo"
+keys ctrl+shift+z
+expect_event "object:text-changed:delete for [text | 氏名] in [application | nadarimu] (11, 2, 𠮷€)"
 
 # Each press waits until it is heard, or Orca's queue outgrows any wait.
 for i in $(seq 3 100); do
