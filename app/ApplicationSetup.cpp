@@ -46,7 +46,7 @@ void setUpApplication(QApplication &application)
     // touches no font; Qt would otherwise do both in turn at the window's first label.
     // The bridge makes no accessible interface of a widget (none exists yet), so the window's
     // own interfaces, put in place when it is made, still come first.
-    window::WindowFontLookup fontLookup;
+    desktop::WindowFontLookup fontLookup;
     QAccessible::isActive();
     // Text laid out before it reaches the window (a new text box lays out its empty text at
     // once) would load a second font; Qt's dialogs use this one too.

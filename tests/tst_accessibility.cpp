@@ -272,9 +272,9 @@ void AccessibilityTest::otherComboBoxesKeepQtsInterface()
     other.setEditable(true);
     other.addItems({QStringLiteral("A"), QStringLiteral("B")});
     window::EraComboBox unmarked(&form);
-    QVERIFY(dynamic_cast<window::AccessibleEraBox *>(QAccessible::queryAccessibleInterface(form.cboReki)));
-    QVERIFY(!dynamic_cast<window::AccessibleEraBox *>(QAccessible::queryAccessibleInterface(&other)));
-    QVERIFY(!dynamic_cast<window::AccessibleEraBox *>(QAccessible::queryAccessibleInterface(&unmarked)));
+    QVERIFY(dynamic_cast<desktop::AccessibleEraBox *>(QAccessible::queryAccessibleInterface(form.cboReki)));
+    QVERIFY(!dynamic_cast<desktop::AccessibleEraBox *>(QAccessible::queryAccessibleInterface(&other)));
+    QVERIFY(!dynamic_cast<desktop::AccessibleEraBox *>(QAccessible::queryAccessibleInterface(&unmarked)));
 }
 
 // A screen reader's review of the window reads a drop-down or a group by its own text, where
@@ -679,7 +679,7 @@ void AccessibilityTest::textChangesAreToldInCharacters()
     else
         qtEvent = std::make_unique<QAccessibleTextUpdateEvent>(&box, position, removed, inserted);
     QStringList changes;
-    for (const window::AtSpiTextChange &change : window::atSpiTextChanges(*qtEvent, textNow))
+    for (const desktop::AtSpiTextChange &change : desktop::atSpiTextChanges(*qtEvent, textNow))
         changes << QStringLiteral("%1 %2 %3 %4").arg(change.kind).arg(change.start).arg(change.length).arg(change.text);
     QCOMPARE(changes, told);
 }

@@ -48,7 +48,7 @@ void AltKeyGuardTest::swallowsOnlyAltChordsThatType()
     QFETCH(QString, text);
     QFETCH(bool, reachesTheBox);
     KeyRecorder box;
-    window::AltKeyGuard guard;
+    desktop::AltKeyGuard guard;
     guard.guard(&box);
 
     QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text);

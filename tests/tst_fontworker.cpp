@@ -14,12 +14,12 @@ private slots:
 
 void FontWorkerTest::firstLookupOnTheWorkerGivesTheWindowFont()
 {
-    window::WindowFontLookup lookup; // nothing in this process has asked for a font before
+    desktop::WindowFontLookup lookup; // nothing in this process has asked for a font before
     const QFont fromWorker = lookup.font();
     QCOMPARE(lookup.font(), fromWorker); // asking twice waits for nothing
-    QCOMPARE(fromWorker, window::windowFont());
+    QCOMPARE(fromWorker, desktop::windowFont());
     {
-        window::WindowFontLookup unused;
+        desktop::WindowFontLookup unused;
     } // ends without font() being asked
 }
 

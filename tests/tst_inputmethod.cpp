@@ -26,8 +26,8 @@
 #include <xcb/xcb.h>
 #endif
 
+using desktop::InputMethodGuard;
 using window::Form1;
-using window::InputMethodGuard;
 
 namespace {
 
@@ -333,7 +333,7 @@ void InputMethodTest::altChordCommitsBeforeTheInputMethod()
     QVERIFY(QTest::qWaitForWindowActive(&b.window));
     b.first->setFocus();
     compose(b.first, QStringLiteral("にがつ"));
-    window::AltChordCommit filter(*b.guard);
+    desktop::AltChordCommit filter(*b.guard);
 
     xcb_key_press_event_t key{};
     key.response_type = uint8_t(responseType);

@@ -317,7 +317,7 @@ void KeyboardTest::ambiguousAccessKeyOnlyMovesTheFocus()
     auto *first = new QPushButton(QStringLiteral("&Uno"));
     auto *second = new QPushButton(QStringLiteral("&Ultra"));
     auto *own = new QPushButton(QStringLiteral("&Solo"));
-    new window::ImmediateAccessKeys(&w, {first, second, own});
+    new desktop::ImmediateAccessKeys(&w, {first, second, own});
     QMap<QPushButton *, int> clicks;
     for (QPushButton *b : {first, second, own}) {
         connect(b, &QPushButton::clicked, [&clicks, b] { ++clicks[b]; });

@@ -92,7 +92,7 @@ void LookAndIconTest::windowIconHasBothSizes()
 }
 
 // The family a character is drawn from in the window's font.
-static QString drawingFamily(const QString &text, const QFont &font = window::windowFont())
+static QString drawingFamily(const QString &text, const QFont &font = desktop::windowFont())
 {
     QTextLayout layout(text, font);
     layout.beginLayout();
@@ -227,7 +227,7 @@ void LookAndIconTest::faceFoundByAnyOfItsNames()
     QFETCH(QString, found);
     const QStringList wanted = {QStringLiteral("MS UI Gothic"), QStringLiteral("ＭＳ ＵＩ ゴシック"), QStringLiteral("IPAPGothic"),
                                 QStringLiteral("IPA Pゴシック")};
-    QCOMPARE(window::installedFamily(wanted, installed), found);
+    QCOMPARE(desktop::installedFamily(wanted, installed), found);
 }
 
 void LookAndIconTest::listRedrawnOnActivationOnlyWhenItsColoursChange_data()

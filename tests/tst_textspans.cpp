@@ -6,12 +6,12 @@
 
 #include <QTest>
 
-using window::SpanSide;
-using window::TextSpan;
-using window::textSpan;
+using desktop::SpanSide;
+using desktop::TextSpan;
+using desktop::textSpan;
 
 Q_DECLARE_METATYPE(QAccessible::TextBoundaryType)
-Q_DECLARE_METATYPE(window::SpanSide)
+Q_DECLARE_METATYPE(desktop::SpanSide)
 
 namespace {
 
@@ -59,11 +59,11 @@ void TextSpansTest::characterOffsets()
     QFETCH(QString, text);
     QFETCH(int, utf16);
     QFETCH(int, characters);
-    QCOMPARE(window::toCharacters(text, utf16), characters);
+    QCOMPARE(desktop::toCharacters(text, utf16), characters);
     // Back again, a position inside a pair lands on its start.
-    const int back = window::toUtf16(text, characters);
+    const int back = desktop::toUtf16(text, characters);
     QVERIFY(back <= utf16);
-    QCOMPARE(window::toCharacters(text, back), characters);
+    QCOMPARE(desktop::toCharacters(text, back), characters);
 }
 
 // Qt 6.4's own answer spins for good on Japanese text; every question must be answered at
@@ -92,7 +92,7 @@ void TextSpansTest::everyOffsetAnswers_data()
 void TextSpansTest::everyOffsetAnswers()
 {
     QFETCH(QString, text);
-    const int length = window::characterCount(text);
+    const int length = desktop::characterCount(text);
     Watchdog watchdog(std::chrono::seconds(5));
     for (QAccessible::TextBoundaryType type : allTypes) {
         QList<int> starts; // of the spans at each offset: they must tile the text
@@ -102,8 +102,8 @@ void TextSpansTest::everyOffsetAnswers()
                 watchdog.doing(described(text, offset, type, side));
                 const TextSpan span = textSpan(text, offset, type, side);
                 QVERIFY2(0 <= span.start && span.start <= span.end && span.end <= length, described(text, offset, type, side).c_str());
-                const int from = window::toUtf16(text, span.start);
-                QCOMPARE(span.text, text.mid(from, window::toUtf16(text, span.end) - from));
+                const int from = desktop::toUtf16(text, span.start);
+                QCOMPARE(span.text, text.mid(from, desktop::toUtf16(text, span.end) - from));
                 found[int(side)] = span;
             }
             const TextSpan &before = found[0];

@@ -48,7 +48,7 @@ void EraComboBox::followTypedText(const QString &text)
     const int cursor = edit->cursorPosition();
     // The text ends as the user typed it: the screen reader, told of the typing, is not told
     // of the text emptied and given back ("平成", BackSpace: 成 deleted, 平 deleted, 平 typed).
-    const TextEventsHeld held(edit);
+    const desktop::TextEventsHeld held(edit);
     setCurrentIndex(match);
     // Setting the text or the cursor commits an open composition, so neither is touched
     // when it is already as it should be: the user may be composing over the era's text.

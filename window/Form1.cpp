@@ -35,8 +35,8 @@ int shownValue(const QString &text)
 Form1::Form1(QWidget *parent)
     : QWidget(parent)
 {
-    installAccessibility(); // before the controls exist, or Qt's interfaces for them stick
-    setAccessibleRole(this, QAccessible::Window);
+    desktop::installAccessibility(); // before the controls exist, or Qt's interfaces for them stick
+    desktop::setAccessibleRole(this, QAccessible::Window);
     createControls();
     prepareForScreenReaders();
     connectHandlers();

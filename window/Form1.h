@@ -15,9 +15,12 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
+namespace desktop {
+class Announcer;
+}
+
 namespace window {
 
-class Announcer;
 class ChoiceListBox;
 class EraComboBox;
 class GrayableCheckBox;
@@ -118,7 +121,7 @@ private:
     // At 終了: true unless another program changed the file and the user keeps it.
     bool mayOverwriteDataFile(datafile::FileChange change);
 
-    Announcer *m_announcer = nullptr;
+    desktop::Announcer *m_announcer = nullptr;
 };
 
 } // namespace window

@@ -13,9 +13,9 @@ namespace window {
 
 void Form1::prepareForScreenReaders()
 {
-    m_announcer = new Announcer(this);
+    m_announcer = new desktop::Announcer(this);
     // Landing on the name reads the position with it: "氏名 山田 太郎 2/3".
-    describeBy(txtName, lblRec);
+    desktop::describeBy(txtName, lblRec);
 }
 
 void Form1::describePosition()

@@ -51,7 +51,7 @@ QLineEdit *textBox(QWidget *parent, const char *name, const QRect &place)
 void Form1::createControls()
 {
     setWindowTitle(applicationTitle());
-    setFont(windowFont());
+    setFont(desktop::windowFont());
     resize(twipsToPixels(5745), twipsToPixels(3120));
 
     // Labels first, so that the controls they overlap are drawn over them.
@@ -69,7 +69,7 @@ void Form1::createControls()
 
     txtName = textBox(this, "txtName", twipsRect(1320, 120, 2775, 270));
     cboReki = control<EraComboBox>(this, "cboReki", twipsRect(1320, 600, 975, 300));
-    readAsEraBox(cboReki);
+    desktop::readAsEraBox(cboReki);
     txtBirthday = textBox(this, "txtBirthday", twipsRect(2400, 600, 1695, 270));
     lstKen = control<ChoiceListBox>(this, "lstKen", twipsRect(240, 1320, 2055, 1680));
 
@@ -96,14 +96,14 @@ void Form1::createControls()
     giveNameBoxItsKey();
     nameForScreenReaders();
     // Before the guards, whose filters then see each key first.
-    stepByReadPieces(txtName, txtName);
-    stepByReadPieces(cboReki, cboReki->lineEdit());
-    stepByReadPieces(txtBirthday, txtBirthday);
+    desktop::stepByReadPieces(txtName, txtName);
+    desktop::stepByReadPieces(cboReki, cboReki->lineEdit());
+    desktop::stepByReadPieces(txtBirthday, txtBirthday);
     for (QLineEdit *box : {txtName, cboReki->lineEdit(), txtBirthday})
-        watchForUntoldChanges(box);
+        desktop::watchForUntoldChanges(box);
 
-    installKeyboardGuards(this, {txtName, cboReki, txtBirthday, lstKen}, {amdAdd, cmdExit, cmdRew, cmdFF},
-                          {optMale, optFemale, chkPC, chkPhone});
+    desktop::installKeyboardGuards(this, {txtName, cboReki, txtBirthday, lstKen}, {amdAdd, cmdExit, cmdRew, cmdFF},
+                                   {optMale, optFemale, chkPC, chkPhone});
 
     arrangeTabOrder();
     keepOnlySelectedOptionInTabOrder();

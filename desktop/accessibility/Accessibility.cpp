@@ -20,7 +20,7 @@
 #include <QPointer>
 #include <QRadioButton>
 
-namespace window {
+namespace desktop {
 
 namespace {
 
@@ -354,4 +354,4 @@ QLabel *describingLabel(const QWidget *widget)
     return qobject_cast<QLabel *>(widget->property(DescribedByProperty).value<QObject *>());
 }
 
-} // namespace window
+} // namespace desktop

@@ -6,7 +6,7 @@ class QComboBox;
 class QLabel;
 class QWidget;
 
-namespace window {
+namespace desktop {
 
 // Puts the program's own accessible interfaces and its filter of accessibility events in
 // place; once per program, costing a function pointer each until a screen reader asks.
@@ -24,4 +24,4 @@ void readAsEraBox(QComboBox *box);
 void describeBy(QWidget *widget, QLabel *label);
 QLabel *describingLabel(const QWidget *widget);
 
-} // namespace window
+} // namespace desktop

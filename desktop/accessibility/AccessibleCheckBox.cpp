@@ -4,7 +4,7 @@
 #include <QGroupBox>
 #include <QKeySequence>
 
-namespace window {
+namespace desktop {
 
 namespace {
 
@@ -81,4 +81,4 @@ QList<QPair<QAccessibleInterface *, QAccessible::Relation>> AccessibleCheckBox::
     return kept;
 }
 
-} // namespace window
+} // namespace desktop

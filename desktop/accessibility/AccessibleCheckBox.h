@@ -4,7 +4,7 @@
 
 class QAbstractButton;
 
-namespace window {
+namespace desktop {
 
 // A check box or an option button as a screen reader reads it. Qt's interface calls a
 // grayed box both checked and partially checked, and a screen reader that asks for checked
@@ -26,4 +26,4 @@ private:
     QAbstractButton *button() const;
 };
 
-} // namespace window
+} // namespace desktop

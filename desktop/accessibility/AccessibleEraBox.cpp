@@ -4,7 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-namespace window {
+namespace desktop {
 
 AccessibleEraBox::AccessibleEraBox(QComboBox *box)
     : QAccessibleWidget(box, QAccessible::ComboBox)
@@ -205,4 +205,4 @@ QString AccessibleEraBox::textAfterOffset(int offset, QAccessible::TextBoundaryT
     return f ? f->textAfterOffset(offset, boundaryType, startOffset, endOffset) : QString();
 }
 
-} // namespace window
+} // namespace desktop

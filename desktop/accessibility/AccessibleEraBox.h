@@ -4,7 +4,7 @@
 
 class QComboBox;
 
-namespace window {
+namespace desktop {
 
 // The era box as a screen reader reads it: its own name and the selected era as its
 // value ("生年月日 元号", "昭和"). Qt's interface reads the era as the name and lets the
@@ -51,4 +51,4 @@ private:
     QList<QWidget *> parts() const;          // the drop-down list, then the text field
 };
 
-} // namespace window
+} // namespace desktop

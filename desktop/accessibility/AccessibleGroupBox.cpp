@@ -7,7 +7,7 @@
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 
-namespace window {
+namespace desktop {
 
 namespace {
 
@@ -75,7 +75,7 @@ QString AccessibleGroupBox::text(int startOffset, int endOffset) const
 
 int AccessibleGroupBox::characterCount() const
 {
-    return window::characterCount(title());
+    return desktop::characterCount(title());
 }
 
 QRect AccessibleGroupBox::titleRect() const
@@ -95,7 +95,7 @@ QRect AccessibleGroupBox::titleRect() const
 QRect AccessibleGroupBox::characterRect(int offset) const
 {
     const QString shown = title();
-    if (offset < 0 || offset >= window::characterCount(shown))
+    if (offset < 0 || offset >= desktop::characterCount(shown))
         return QRect();
     const int at = toUtf16(shown, offset);
     const QFontMetrics metrics(groupBox()->font());
@@ -137,4 +137,4 @@ QString AccessibleGroupBox::textAfterOffset(int offset, QAccessible::TextBoundar
     return spanOf(title(), offset, boundaryType, SpanSide::After, startOffset, endOffset);
 }
 
-} // namespace window
+} // namespace desktop

@@ -4,7 +4,7 @@
 
 class QGroupBox;
 
-namespace window {
+namespace desktop {
 
 // A group box's title as text a screen reader can review: its review of the window reads
 // a group only through its buttons, so the title (性別) was never reached. Read-only; every
@@ -40,4 +40,4 @@ private:
     QRect titleRect() const; // in the box's own coordinates
 };
 
-} // namespace window
+} // namespace desktop

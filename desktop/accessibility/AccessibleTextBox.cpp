@@ -9,7 +9,7 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 
-namespace window {
+namespace desktop {
 
 AccessibleTextBox::AccessibleTextBox(QLineEdit *edit)
     : QAccessibleWidget(edit, QAccessible::EditableText)
@@ -132,13 +132,13 @@ QString AccessibleTextBox::text(int startOffset, int endOffset) const
 
 int AccessibleTextBox::characterCount() const
 {
-    return window::characterCount(shownText());
+    return desktop::characterCount(shownText());
 }
 
 QRect AccessibleTextBox::characterRect(int offset) const
 {
     const QString shown = shownText();
-    if (offset < 0 || offset >= window::characterCount(shown))
+    if (offset < 0 || offset >= desktop::characterCount(shown))
         return QRect();
     const int at = toUtf16(shown, offset);
     const int width16 = toUtf16(shown, offset + 1) - at;
@@ -223,4 +223,4 @@ QString AccessibleTextBox::textAfterOffset(int offset, QAccessible::TextBoundary
     return spanText(offset, boundaryType, SpanSide::After, startOffset, endOffset);
 }
 
-} // namespace window
+} // namespace desktop

@@ -6,7 +6,7 @@
 
 class QLineEdit;
 
-namespace window {
+namespace desktop {
 
 // A single-line text box as a screen reader reads it. Qt's own interface reports every
 // text-attribute run as empty, which makes Orca drop the last character of the text;
@@ -53,4 +53,4 @@ private:
     QString spanText(int offset, QAccessible::TextBoundaryType type, SpanSide side, int *startOffset, int *endOffset) const;
 };
 
-} // namespace window
+} // namespace desktop

@@ -2,7 +2,7 @@
 
 #include "desktop/accessibility/Accessibility.h"
 
-namespace window {
+namespace desktop {
 
 Announcer::Announcer(QWidget *parent)
     : QWidget(parent)
@@ -23,4 +23,4 @@ void Announcer::announce(const QString &message)
     show();
 }
 
-} // namespace window
+} // namespace desktop

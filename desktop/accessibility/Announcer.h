@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-namespace window {
+namespace desktop {
 
 // An invisible notification: each announce() is read out by a screen reader at once,
 // wherever the focus is. It takes no room, no focus and no clicks.
@@ -14,4 +14,4 @@ public:
     void announce(const QString &message);
 };
 
-} // namespace window
+} // namespace desktop

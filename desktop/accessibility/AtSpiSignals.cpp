@@ -14,7 +14,7 @@
 #include <qpa/qplatformintegration.h>
 #include <QtGui/private/qspiaccessiblebridge_p.h>
 
-namespace window {
+namespace desktop {
 
 namespace {
 
@@ -59,4 +59,4 @@ bool tellAtSpiTextChanges(QAccessibleInterface *iface, const QList<AtSpiTextChan
     return true;
 }
 
-} // namespace window
+} // namespace desktop

@@ -5,7 +5,7 @@
 
 class QAccessibleInterface;
 
-namespace window {
+namespace desktop {
 
 struct AtSpiTextChange;
 
@@ -20,4 +20,4 @@ void tellAtSpiState(QAccessibleInterface *iface, const QString &state, bool on);
 // are left to Qt, whose bridge counts their lengths in UTF-16 units.
 bool tellAtSpiTextChanges(QAccessibleInterface *iface, const QList<AtSpiTextChange> &changes);
 
-} // namespace window
+} // namespace desktop

@@ -2,7 +2,7 @@
 
 #include "desktop/accessibility/TextChanges.h"
 
-namespace window {
+namespace desktop {
 
 void tellAtSpiState(QAccessibleInterface *, const QString &, bool) {}
 
@@ -11,4 +11,4 @@ bool tellAtSpiTextChanges(QAccessibleInterface *, const QList<AtSpiTextChange> &
     return false;
 }
 
-} // namespace window
+} // namespace desktop

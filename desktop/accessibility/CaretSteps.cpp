@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QPointer>
 
-namespace window {
+namespace desktop {
 
 namespace {
 
@@ -83,4 +83,4 @@ void stepByReadPieces(QWidget *keysFrom, QLineEdit *edit)
     new CaretSteps(keysFrom, edit);
 }
 
-} // namespace window
+} // namespace desktop

@@ -3,7 +3,7 @@
 class QLineEdit;
 class QWidget;
 
-namespace window {
+namespace desktop {
 
 // Right and Left, by a character, and with Ctrl by a word (with Shift, selecting), move the
 // caret of `edit` by the pieces a screen reader is told of, so that what is read at the
@@ -13,4 +13,4 @@ namespace window {
 // the drop-down whose text field it is.
 void stepByReadPieces(QWidget *keysFrom, QLineEdit *edit);
 
-} // namespace window
+} // namespace desktop

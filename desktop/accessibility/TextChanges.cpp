@@ -4,7 +4,7 @@
 
 #include <QAccessible>
 
-namespace window {
+namespace desktop {
 
 QList<AtSpiTextChange> atSpiTextChanges(const QAccessibleEvent &event, const QString &textNow)
 {
@@ -43,4 +43,4 @@ QList<AtSpiTextChange> atSpiTextChanges(const QAccessibleEvent &event, const QSt
     return changes;
 }
 
-} // namespace window
+} // namespace desktop

@@ -5,7 +5,7 @@
 
 class QAccessibleEvent;
 
-namespace window {
+namespace desktop {
 
 // A change of a text as AT-SPI tells it: its kind ("insert" or "delete"), where it starts
 // and how long it is, both in characters, and the text inserted or deleted.
@@ -26,4 +26,4 @@ struct AtSpiTextChange {
 // empty part. Other events give nothing.
 QList<AtSpiTextChange> atSpiTextChanges(const QAccessibleEvent &event, const QString &textNow);
 
-} // namespace window
+} // namespace desktop

@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 
-namespace window {
+namespace desktop {
 
 enum class TextUnit { Character, Word, Sentence };
 
@@ -13,4 +13,4 @@ enum class TextUnit { Character, Word, Sentence };
 // spaces and punctuation between them as units of their own.
 QList<int> segmentBoundaries(const QString &text, TextUnit unit);
 
-} // namespace window
+} // namespace desktop

@@ -4,7 +4,7 @@
 
 #include <unicode/ubrk.h>
 
-namespace window {
+namespace desktop {
 
 QList<int> segmentBoundaries(const QString &text, TextUnit unit)
 {
@@ -25,4 +25,4 @@ QList<int> segmentBoundaries(const QString &text, TextUnit unit)
     return bounds;
 }
 
-} // namespace window
+} // namespace desktop

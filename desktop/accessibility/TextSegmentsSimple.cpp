@@ -5,7 +5,7 @@
 #include <QStringView>
 #include <QTextBoundaryFinder>
 
-namespace window {
+namespace desktop {
 
 namespace {
 
@@ -125,4 +125,4 @@ QList<int> segmentBoundaries(const QString &text, TextUnit unit)
     return bounds;
 }
 
-} // namespace window
+} // namespace desktop

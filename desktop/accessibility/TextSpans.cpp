@@ -2,7 +2,7 @@
 
 #include "desktop/accessibility/TextSegments.h"
 
-namespace window {
+namespace desktop {
 
 int characterCount(const QString &text)
 {
@@ -125,4 +125,4 @@ int caretStep(const QString &text, int offset, QAccessible::TextBoundaryType typ
     return 0;
 }
 
-} // namespace window
+} // namespace desktop

@@ -3,7 +3,7 @@
 #include <QAccessible>
 #include <QString>
 
-namespace window {
+namespace desktop {
 
 // A screen reader counts characters (code points); Qt's strings count UTF-16 units, two
 // for 𠮷 or an emoji. A position inside a pair goes to its start.
@@ -33,4 +33,4 @@ TextSpan textSpan(const QString &text, int offset, QAccessible::TextBoundaryType
 // or to an end of the text.
 int caretStep(const QString &text, int offset, QAccessible::TextBoundaryType type, bool forward);
 
-} // namespace window
+} // namespace desktop

@@ -3,7 +3,7 @@
 #include <QAccessible>
 #include <QLineEdit>
 
-namespace window {
+namespace desktop {
 
 namespace {
 
@@ -95,4 +95,4 @@ bool TextEventsHeld::isHeld(const QLineEdit *edit)
     return edit->property(HeldProperty).toInt() > 0;
 }
 
-} // namespace window
+} // namespace desktop

@@ -2,7 +2,7 @@
 
 class QLineEdit;
 
-namespace window {
+namespace desktop {
 
 // Qt's text box undoes and redoes (Ctrl+Z, Ctrl+Shift+Z, its menu) with no accessibility
 // event: the screen reader kept the old text and read nothing. Once watched, a change of
@@ -28,4 +28,4 @@ private:
     QLineEdit *m_edit;
 };
 
-} // namespace window
+} // namespace desktop

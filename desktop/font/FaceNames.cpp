@@ -1,6 +1,6 @@
 #include "desktop/font/FaceNames.h"
 
-namespace window {
+namespace desktop {
 
 namespace {
 
@@ -25,4 +25,4 @@ QString installedFamily(const QStringList &names, const QStringList &installed)
     return QString();
 }
 
-} // namespace window
+} // namespace desktop

@@ -5,7 +5,7 @@
 #include <QFontDatabase>
 #include <QStringList>
 
-namespace window {
+namespace desktop {
 
 namespace {
 
@@ -86,4 +86,4 @@ QFont WindowFontLookup::font()
     return windowFont(m_faces);
 }
 
-} // namespace window
+} // namespace desktop

@@ -5,7 +5,7 @@
 
 #include <thread>
 
-namespace window {
+namespace desktop {
 
 // The faces the window's font is made of, as this process's font database lists them.
 struct WindowFaces {
@@ -42,4 +42,4 @@ private:
     std::thread m_worker;
 };
 
-} // namespace window
+} // namespace desktop

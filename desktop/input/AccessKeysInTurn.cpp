@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 
-namespace window {
+namespace desktop {
 
 namespace {
 
@@ -56,4 +56,4 @@ bool AccessKeysInTurn::eventFilter(QObject *watched, QEvent *event)
     return true;
 }
 
-} // namespace window
+} // namespace desktop

@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-namespace window {
+namespace desktop {
 
 // An access key acts in its turn among the keys typed before it. Qt tries a key against
 // the access keys as soon as the window system reports it, before the key is delivered,
@@ -21,4 +21,4 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
-} // namespace window
+} // namespace desktop

@@ -2,7 +2,7 @@
 
 #include <Qt>
 
-namespace window {
+namespace desktop {
 
 // A key with Alt held is an access key chord unless Ctrl is held too: Ctrl+Alt is AltGr on
 // some keyboards and types text.
@@ -16,4 +16,4 @@ inline bool isAltChord(Qt::KeyboardModifiers modifiers)
     return isAltChord(modifiers.testFlag(Qt::AltModifier), modifiers.testFlag(Qt::ControlModifier));
 }
 
-} // namespace window
+} // namespace desktop

@@ -12,7 +12,7 @@
 #include <xcb/xcb.h>
 #endif
 
-namespace window {
+namespace desktop {
 
 std::unique_ptr<AltChordCommit> AltChordCommit::installFor(InputMethodGuard &guard)
 {
@@ -46,4 +46,4 @@ bool AltChordCommit::nativeEventFilter(const QByteArray &eventType, void *messag
     return false;
 }
 
-} // namespace window
+} // namespace desktop

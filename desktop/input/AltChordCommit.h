@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace window {
+namespace desktop {
 
 class InputMethodGuard;
 
@@ -30,4 +30,4 @@ private:
     InputMethodGuard &m_guard;
 };
 
-} // namespace window
+} // namespace desktop

@@ -5,7 +5,7 @@
 #include <QKeyEvent>
 #include <QWidget>
 
-namespace window {
+namespace desktop {
 
 void AltKeyGuard::guard(QWidget *widget)
 {
@@ -22,4 +22,4 @@ bool AltKeyGuard::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-} // namespace window
+} // namespace desktop

@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-namespace window {
+namespace desktop {
 
 // Swallows Alt+letter chords that no access key claimed, so that text boxes and lists
 // do not type or search for the letter.
@@ -17,4 +17,4 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
-} // namespace window
+} // namespace desktop

@@ -3,7 +3,7 @@
 #include <QAbstractButton>
 #include <QShortcutEvent>
 
-namespace window {
+namespace desktop {
 
 ImmediateAccessKeys::ImmediateAccessKeys(QObject *parent, const QList<QAbstractButton *> &buttons)
     : QObject(parent)
@@ -26,4 +26,4 @@ bool ImmediateAccessKeys::eventFilter(QObject *watched, QEvent *event)
     return true;
 }
 
-} // namespace window
+} // namespace desktop

@@ -5,7 +5,7 @@
 
 class QAbstractButton;
 
-namespace window {
+namespace desktop {
 
 // A button answers its access key by drawing itself pressed and clicking 100 ms later; a
 // mouse click or another access key within that time would run first (Alt+U, then at once
@@ -21,4 +21,4 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
-} // namespace window
+} // namespace desktop

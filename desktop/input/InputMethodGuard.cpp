@@ -12,7 +12,7 @@
 #include <QLineEdit>
 #include <QWidget>
 
-namespace window {
+namespace desktop {
 
 namespace {
 
@@ -152,4 +152,4 @@ bool InputMethodGuard::inputMethodEvent(QWidget *box, QInputMethodEvent *event)
     return false;
 }
 
-} // namespace window
+} // namespace desktop

@@ -11,7 +11,7 @@
 
 class QInputMethodEvent;
 
-namespace window {
+namespace desktop {
 
 class AltChordCommit;
 
@@ -52,4 +52,4 @@ private:
     std::unique_ptr<AltChordCommit> m_altChord;
 };
 
-} // namespace window
+} // namespace desktop

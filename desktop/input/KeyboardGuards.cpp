@@ -9,7 +9,7 @@
 #include <QList>
 #include <QWidget>
 
-namespace window {
+namespace desktop {
 
 InputMethodGuard *installKeyboardGuards(QWidget *window, std::initializer_list<QWidget *> boxes,
                                         std::initializer_list<QAbstractButton *> commands, std::initializer_list<QAbstractButton *> choices)
@@ -30,4 +30,4 @@ InputMethodGuard *installKeyboardGuards(QWidget *window, std::initializer_list<Q
     return new InputMethodGuard(window, QList<QWidget *>(boxes), QList<QWidget *>(commands.begin(), commands.end()));
 }
 
-} // namespace window
+} // namespace desktop

@@ -5,7 +5,7 @@
 class QAbstractButton;
 class QWidget;
 
-namespace window {
+namespace desktop {
 
 class InputMethodGuard;
 
@@ -19,4 +19,4 @@ InputMethodGuard *installKeyboardGuards(QWidget *window, std::initializer_list<Q
                                         std::initializer_list<QAbstractButton *> commands,
                                         std::initializer_list<QAbstractButton *> choices);
 
-} // namespace window
+} // namespace desktop
