@@ -7,28 +7,6 @@
 
 namespace desktop {
 
-namespace {
-
-// This platform's faces, best first, each with every name fontconfig may list it under: the
-// name it lists follows the locale (「IPA Pゴシック」 under ja_JP.UTF-8), and Qt 6.4 answers
-// its first question by another name with "not installed". The first face installed is the
-// window's, the next one installed draws what it lacks.
-// IPA P Gothic's line height fits the classic 18-pixel text boxes; Noto's does not.
-const QList<QStringList> &candidateFaces()
-{
-    static const QList<QStringList> faces = {
-#ifdef Q_OS_WIN
-        // The face of Japanese Windows' own windows, which every Japanese Windows has.
-        {QStringLiteral("MS UI Gothic"), QStringLiteral("ＭＳ ＵＩ ゴシック")},
-#endif
-        {QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック")},
-        {QStringLiteral("Noto Sans CJK JP")},
-    };
-    return faces;
-}
-
-} // namespace
-
 WindowFaces findWindowFaces()
 {
     // One listing rather than a question per name: each question may be a fontconfig match.

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QFont>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <thread>
 
@@ -12,6 +14,10 @@ struct WindowFaces {
     QString family;   // the window's face
     QString fallback; // draws what family lacks, before the system's fallbacks; may be empty
 };
+
+// This platform's faces, best first, each with every name it may be listed under
+// (WindowFont_unix.cpp, WindowFont_win.cpp).
+const QList<QStringList> &candidateFaces();
 
 // Finds this platform's faces in Qt's font database, by any of their names. Touches the
 // database only, so it may run on any thread once the QGuiApplication exists.

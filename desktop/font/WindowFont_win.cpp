@@ -1,0 +1,17 @@
+#include "desktop/font/WindowFont.h"
+
+namespace desktop {
+
+// The face of Japanese Windows' own windows first, which every Japanese Windows has; then the
+// faces of the Linux build, where a Windows lacks it (Wine), each by every name it is listed under.
+const QList<QStringList> &candidateFaces()
+{
+    static const QList<QStringList> faces = {
+        {QStringLiteral("MS UI Gothic"), QStringLiteral("ＭＳ ＵＩ ゴシック")},
+        {QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック")},
+        {QStringLiteral("Noto Sans CJK JP")},
+    };
+    return faces;
+}
+
+} // namespace desktop
