@@ -10,69 +10,9 @@ set -euo pipefail
 APP=${1:?usage: orca-session.sh path/to/nadarimu}
 here=$(cd "$(dirname "$0")" && pwd)
 
-skip() { echo "SKIPPED: $*"; exit 77; }
-for tool in orca dbus-daemon Xvfb xdotool; do
-  command -v "$tool" >/dev/null || skip "$tool is not installed"
-done
-[ -x /usr/libexec/at-spi-bus-launcher ] || skip "at-spi2-core is not installed"
-# Orca's own interpreter, which finds its modules and pyatspi.
-orca_python=$(sed -n '1s/^#! *//p' "$(command -v orca)")
-"$orca_python" -c 'import orca.debug, pyatspi' 2>/dev/null || skip "Orca's Python modules cannot be loaded"
-
 . "$here/xsession.sh"
-
-# A private session bus in this X server's environment: the AT-SPI bus that it starts for
-# Orca and the program is then theirs alone, and several of these tests can run at once.
-exec 4>"$work/bus-address"
-dbus-daemon --session --nofork --nopidfile --print-address=4 >"$work/dbus.log" 2>&1 &
-bus_pid=$!
-exec 4>&-
-bus_said_address() { [ -s "$work/bus-address" ]; }
-wait_until bus_said_address || skip "no D-Bus session bus: $(cat "$work/dbus.log")"
-DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus-address")
-export DBUS_SESSION_BUS_ADDRESS
-export QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-unset GTK_MODULES NO_AT_BRIDGE
-LOG="$work/orca.log"
-mkdir -p "$work/orca-prefs"
-: >"$LOG"
-# Speech stays enabled, since Orca drops its messages unlogged when speech is disabled, but
-# it has no speech server to reach, so nothing is heard and every utterance is logged.
-# Orca's own words ("push button", "notification") in English whatever the user's language.
-SPEECHD_ADDRESS="unix_socket:$work/no-speech-dispatcher" SPEECHD_CMD=/bin/false \
-  env -u LANGUAGE LC_ALL=C.UTF-8 "$orca_python" "$here/orca-logged.py" -u "$work/orca-prefs" --debug-file "$LOG" >"$work/orca.out" 2>&1 &
-orca_pid=$!
-# Ended, or only waiting to be reaped.
-pid_ended() { [ ! -e "/proc/$1" ] || grep -q '^[0-9]* (.*) Z' "/proc/$1/stat" 2>/dev/null; }
-# Orca's own shutdown can hang (it restores the keyboard map through X tools and says
-# goodbye over the bus); the session is over by then, so it is killed if it lingers.
-stop_orca() {
-  if [ -n "${orca_pid:-}" ]; then
-    kill "$orca_pid" 2>/dev/null || true
-    wait_until -t 10 pid_ended "$orca_pid" || kill -KILL "$orca_pid" 2>/dev/null || true
-    wait "$orca_pid" 2>/dev/null || true
-    orca_pid=
-  fi
-  if [ -n "${KEEP_ORCA_LOG:-}" ]; then cp "$LOG" "$KEEP_ORCA_LOG"; fi
-}
-stop_bus() {
-  kill "$bus_pid" 2>/dev/null || true
-  wait_until -t 10 pid_ended "$bus_pid" || kill -KILL "$bus_pid" 2>/dev/null || true
-}
-# The AT-SPI bus launcher and registry end with the session bus.
-trap 'stop_orca; stop_bus; cleanup' EXIT
-
-orca_ready() {
-  kill -0 "$orca_pid" 2>/dev/null || skip "Orca did not start: $(tail -n 3 "$work/orca.out" | tr '\n' ' ')"
-  grep -aq 'ORCA: Startup complete' "$LOG"
-}
-wait_until orca_ready || skip "Orca did not finish starting in $WAIT_SECONDS s"
-
-# What Orca said after byte $1 of its log, one utterance a line, typed keys left out.
-said_since() {
-  tail -c +"$(($1 + 1))" "$LOG" | grep -a ' - SPEECH OUTPUT: ' | grep -av "' {" \
-    | sed -E "s/^.* - SPEECH OUTPUT: '(.*)'[[{].*$/\1/" || true
-}
+# A private session bus, Orca on it with speech off and its debug log in $LOG, said_since.
+. "$here/orca-start.sh"
 
 # With KEEP_GOING=1 every step runs and each miss is reported, to see a whole session.
 missed=0

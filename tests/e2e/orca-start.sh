@@ -40,6 +40,7 @@ stop_orca() {
     wait "$orca_pid" 2>/dev/null || true
     orca_pid=
   fi
+  if [ -n "${KEEP_ORCA_LOG:-}" ]; then cp "$LOG" "$KEEP_ORCA_LOG"; fi
 }
 stop_bus() {
   kill "$bus_pid" 2>/dev/null || true
