@@ -32,14 +32,6 @@ using records::RecordTable;
 
 namespace {
 
-datafile::ReadResult readBytes(const QByteArray &bytes, RecordTable &table)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    return datafile::readRecords(buffer, table);
-}
-
 // A save file whose disk fills up after a number of bytes.
 class FailingSaveFile : public QSaveFile {
 public:

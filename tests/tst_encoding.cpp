@@ -5,22 +5,15 @@
 #include "datafile/format/RecordsReader.h"
 #include "datafile/format/Utf8Lines.h"
 
-#include <QBuffer>
 #include <QTest>
+
+#include "Fixture.h"
 
 using records::RecordTable;
 using Encoding = datafile::FileShape::Encoding;
 using Lines = QList<qint64>;
 
 namespace {
-
-datafile::ReadResult readBytes(const QByteArray &bytes, RecordTable &table)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    return datafile::readRecords(buffer, table);
-}
 
 QByteArray sjis(const QString &text)
 {

@@ -1,26 +1,12 @@
 #include "desktop/accessibility/AccessibleCheckBox.h"
 
+#include "desktop/accessibility/Caption.h"
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QKeySequence>
 
 namespace desktop {
-
-namespace {
-
-// "パソコン所有(&C)" is read "パソコン所有(C)"; "&&" is a plain "&".
-QString withoutAccessKeyMark(const QString &caption)
-{
-    QString plain;
-    for (int i = 0; i < caption.size(); ++i) {
-        if (caption.at(i) == u'&' && i + 1 < caption.size())
-            ++i;
-        plain += caption.at(i);
-    }
-    return plain;
-}
-
-} // namespace
 
 AccessibleCheckBox::AccessibleCheckBox(QAbstractButton *button, QAccessible::Role role)
     : QAccessibleWidget(button, role)

@@ -1,5 +1,6 @@
 #include "desktop/accessibility/AccessibleGroupBox.h"
 
+#include "desktop/accessibility/Caption.h"
 #include "desktop/accessibility/TextSpans.h"
 
 #include <QFontMetrics>
@@ -35,14 +36,7 @@ QGroupBox *AccessibleGroupBox::groupBox() const
 
 QString AccessibleGroupBox::title() const
 {
-    const QString caption = groupBox()->title();
-    QString plain;
-    for (int i = 0; i < caption.size(); ++i) {
-        if (caption.at(i) == u'&' && i + 1 < caption.size())
-            ++i;
-        plain += caption.at(i);
-    }
-    return plain;
+    return withoutAccessKeyMark(groupBox()->title());
 }
 
 QString AccessibleGroupBox::text(QAccessible::Text t) const

@@ -3,6 +3,8 @@
 #include "datafile/disk/DataFileWriter.h"
 #include "datafile/format/RecordsEncoder.h"
 
+#include <QBuffer>
+
 #include <QFile>
 
 QDir fixtureDir()
@@ -63,4 +65,12 @@ records::RecordTable tableOf(int count, const QString &name)
         table.setField(rec, records::Reki, QStringLiteral("2"));
     }
     return table;
+}
+
+datafile::ReadResult readBytes(const QByteArray &bytes, records::RecordTable &table)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return datafile::readRecords(buffer, table);
 }

@@ -3,6 +3,7 @@
 // Bytes and files the tests start from, and the records they compare. QtCore only, so
 // the data file's tests can use it without the window.
 
+#include "datafile/format/RecordsReader.h"
 #include "records/RecordTable.h"
 
 #include <QByteArray>
@@ -28,6 +29,9 @@ QByteArray encodedRecords(const records::RecordTable &table, qint16 count);
 
 // count records named name1, name2, ... in the era 昭和; the rest of each record empty.
 records::RecordTable tableOf(int count, const QString &name);
+
+// The records the bytes of a data file hold, read as start-up reads a file.
+datafile::ReadResult readBytes(const QByteArray &bytes, records::RecordTable &table);
 
 // The seven texts of one record, in file order.
 QStringList recordFields(const records::RecordTable &table, int rec);
