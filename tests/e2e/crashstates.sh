@@ -12,6 +12,8 @@ if ! unshare --mount --propagation private true 2>/dev/null; then echo "SKIPPED:
 paths=(normal over100 hardlink otherowner sticky copyfallback)
 [ $# -le 2 ] || paths=("${@:3}")
 jobs=${CRASH_JOBS:-$(nproc)}
+# At most CRASH_JOBS_MAX at once, where the caller shares the machine with other tests.
+[ -z "${CRASH_JOBS_MAX:-}" ] || [ "$jobs" -le "$CRASH_JOBS_MAX" ] || jobs=$CRASH_JOBS_MAX
 
 CRASH_WORK=$(mktemp -d)
 trap 'rm -rf "$CRASH_WORK"' EXIT
