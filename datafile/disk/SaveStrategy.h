@@ -3,7 +3,7 @@
 #include "datafile/format/FileBytes.h"
 
 #include "datafile/disk/FileStamp.h"
-#include "datafile/disk/SaveCause.h"
+#include "datafile/DataFileWords.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,26 +1,12 @@
 #pragma once
 
-#include "datafile/disk/SaveCause.h"
+#include "datafile/DataFileWords.h"
 
 #include <QString>
 
 namespace datafile {
 
-// What stops a save before it writes anything, found at start-up already so that the user is
-// told then. On Windows: the path's drive does not exist (most PCs have no drive A:), or a
-// hidden or system file is there, which the existence test took for no file, so its records
-// were never read and replacing it would lose them all. Anywhere: a folder of that name.
-struct SaveObstacle {
-    enum Kind {
-        None,
-        NoDrive,
-        HiddenOrSystemFile,
-        Folder,
-    };
-    Kind kind = None;
-    QString drive; // with NoDrive: "A:"
-};
-
+// What stops a save to path before it writes anything (see SaveObstacle), looked for at start-up too.
 SaveObstacle saveObstacleAt(const QString &path);
 // The system's own part of it (no drive, a hidden or system file), in the twins.
 SaveObstacle systemObstacleAt(const QString &path);
