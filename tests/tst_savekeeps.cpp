@@ -550,19 +550,18 @@ void SaveKeepsTest::noFolderOfTheUsersOwnNoWriteInPlace()
     QCOMPARE(entriesOf(drive.folder), QStringList{QStringLiteral("カロメス.txt")});
 }
 
-// The lock and the note of a temporary file: in XDG_RUNTIME_DIR only while it is the user's
-// own; else in the state folder; never in /tmp, whatever is there.
+// The lock and the note of a temporary file: in the state folder, whatever XDG_RUNTIME_DIR
+// names, so that every start on one file meets at one lock; never in /tmp.
 void SaveKeepsTest::notesLiveOnlyInTheUsersOwnFolder_data()
 {
     QTest::addColumn<QByteArray>("setup"); // shell commands; $R is a fresh folder to be XDG_RUNTIME_DIR
     QTest::addColumn<bool>("unset");       // XDG_RUNTIME_DIR not set at all
-    QTest::addColumn<bool>("inRuntime");
     // clang-format off
-    QTest::newRow("the user's own")       << QByteArray("chmod 0700 \"$R\"") << false << true;
-    QTest::newRow("not set")              << QByteArray("true")              << true  << false;
-    QTest::newRow("open to all")          << QByteArray("chmod 1777 \"$R\"") << false << false;
-    QTest::newRow("another user's")       << QByteArray("chmod 0700 \"$R\" && chown nobody \"$R\"") << false << false;
-    QTest::newRow("a link to the user's") << QByteArray("mkdir -m 0700 \"$R.real\" && rmdir \"$R\" && ln -s \"$R.real\" \"$R\"") << false << false;
+    QTest::newRow("the user's own")       << QByteArray("chmod 0700 \"$R\"") << false;
+    QTest::newRow("not set")              << QByteArray("true")              << true;
+    QTest::newRow("open to all")          << QByteArray("chmod 1777 \"$R\"") << false;
+    QTest::newRow("another user's")       << QByteArray("chmod 0700 \"$R\" && chown nobody \"$R\"") << false;
+    QTest::newRow("a link to the user's") << QByteArray("mkdir -m 0700 \"$R.real\" && rmdir \"$R\" && ln -s \"$R.real\" \"$R\"") << false;
     // clang-format on
 }
 
@@ -570,7 +569,6 @@ void SaveKeepsTest::notesLiveOnlyInTheUsersOwnFolder()
 {
     QFETCH(QByteArray, setup);
     QFETCH(bool, unset);
-    QFETCH(bool, inRuntime);
     if (setup.contains("chown") && ::geteuid() != 0)
         QSKIP("giving a folder to another user needs root");
     const QTemporaryDir scratch;
@@ -588,7 +586,7 @@ void SaveKeepsTest::notesLiveOnlyInTheUsersOwnFolder()
     const QString lock = datafile::lockFilePathFor(drive.path);
     const QString note = datafile::temporaryFileNotePath(drive.path);
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
-    QCOMPARE(QFileInfo(lock).absolutePath(), inRuntime ? runtime : stateFolder());
+    QCOMPARE(QFileInfo(lock).absolutePath(), stateFolder());
     QCOMPARE(QFileInfo(note).absolutePath(), QFileInfo(lock).absolutePath());
     QVERIFY(!lock.startsWith(QDir::tempPath() + QStringLiteral("/nadarimu")));
 }

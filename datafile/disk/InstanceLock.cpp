@@ -37,7 +37,7 @@ QString dataFileKey(const QString &dataFilePath)
 
 QString lockFilePathFor(const QString &dataFilePath)
 {
-    const PrivateFolder folder = runtimeFolder();
+    const PrivateFolder folder = lockFolder();
     if (!folder.ok())
         return QString();
     return QDir(folder.path).filePath(QStringLiteral("nadarimu-%1.lock").arg(dataFileKey(dataFilePath)));
@@ -86,17 +86,21 @@ bool InstanceLock::leftByThisMachine() const
     const QList<QByteArray> lines = file.read(4096).split('\n');
     const QByteArray host = lines.value(2);
     const QByteArray machine = lines.value(3);
-    // The runtime folder is this machine's own, so a lock under another host name or
+    // The lock folder is this machine's own, so a lock under another host name or
     // machine ID was written here before the machine was renamed or given a new ID.
     if (!host.isEmpty() && host != QSysInfo::machineHostName().toUtf8())
         return true;
     if (!machine.isEmpty() && machine != QSysInfo::machineUniqueId())
         return true;
+    // The lock folder is kept across a reboot, and the number a lock names may be another
+    // program's since.
+    const QDateTime written = QFileInfo(file).lastModified();
+    if (written < lastBoot())
+        return true;
     // No owner in it: a crash between making the file and writing it. Young, it may be a
     // copy that is starting this very moment.
     bool hasOwner = false;
     lines.value(0).toLongLong(&hasOwner);
-    const QDateTime written = QFileInfo(file).lastModified();
     return !hasOwner && qAbs(written.secsTo(QDateTime::currentDateTime())) > 5;
 }
 

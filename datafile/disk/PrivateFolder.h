@@ -21,10 +21,11 @@ struct PrivateFolder {
 // set; only a save that needs it makes it, so that a start leaves nothing behind.
 PrivateFolder stateFolder(bool make = true);
 
-// Emptied at every boot, where the lock and the note of a temporary file belong: the
-// runtime folder ($XDG_RUNTIME_DIR) when it is this user's own; else the state folder.
-// On Windows the user's temporary folder, which lies in the user's own profile.
-PrivateFolder runtimeFolder();
+// Where the instance lock and the note of a temporary file live: one place whatever the
+// environment the program starts in, so that two starts on one file always meet at one lock.
+// Not XDG_RUNTIME_DIR, which a start from ssh or su lacks or names another user's: the
+// state folder. On Windows the user's temporary folder, which lies in the user's own profile.
+PrivateFolder lockFolder();
 
 // Opens folder (not following a link) and checks on that descriptor that it is a folder
 // of this user's, mode 0700 or closer. As root, one of the owner of the folder above is

@@ -103,12 +103,9 @@ PrivateFolder stateFolder(bool make)
     return checked(state.isEmpty() ? QString() : state + QStringLiteral("/nadarimu"), make);
 }
 
-PrivateFolder runtimeFolder()
+PrivateFolder lockFolder()
 {
-    // Not Qt's runtime location: without XDG_RUNTIME_DIR it makes one under /tmp, where
-    // another user may have made it first.
-    const PrivateFolder runtime = checked(absoluteFolderIn("XDG_RUNTIME_DIR"), false);
-    return runtime.ok() ? runtime : stateFolder();
+    return stateFolder();
 }
 
 } // namespace datafile

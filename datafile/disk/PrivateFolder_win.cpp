@@ -30,7 +30,7 @@ PrivateFolder stateFolder(bool make)
     return made(local.isEmpty() ? QString() : local + QStringLiteral("/nadarimu"), make);
 }
 
-PrivateFolder runtimeFolder()
+PrivateFolder lockFolder()
 {
     return made(QDir::tempPath(), true);
 }
