@@ -307,7 +307,7 @@ QString noDataPlaceMessage(const QString &reason)
 {
     return QStringLiteral("データファイルを置く場所が決まりません。\n\n理由: %1\n\n"
                           "ファイルがどこにもできないよう、何もせずに終了します。"
-                          "HOME か XDG_DATA_HOME を絶対パスで設定してから、起動し直してください。")
+                          "HOME か XDG_DATA_HOME を、UTF-8 で読める名前の絶対パスで設定してから、起動し直してください。")
         .arg(reason);
 }
 

@@ -1,6 +1,7 @@
 #include "datafile/disk/PrivateFolder.h"
 
 #include "datafile/disk/DiskSync.h"
+#include "datafile/disk/EnvironmentFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,12 +15,6 @@
 namespace datafile {
 
 namespace {
-
-QString absoluteFolderIn(const char *variable)
-{
-    const QString folder = qEnvironmentVariable(variable);
-    return QDir::isAbsolutePath(folder) ? QDir::cleanPath(folder) : QString();
-}
 
 // Root run with another user's HOME (sudo keeps it on some systems) makes folders of that
 // user's: the user must be able to use them afterwards, and to read the copies in them. So a
@@ -94,13 +89,17 @@ int openOwnFolder(const QString &folder)
 
 PrivateFolder stateFolder(bool make)
 {
-    QString state = absoluteFolderIn("XDG_STATE_HOME");
-    if (state.isEmpty()) {
-        const QString home = absoluteFolderIn("HOME");
-        if (!home.isEmpty())
-            state = home + QStringLiteral("/.local/state");
+    EnvironmentFolder state = folderInEnvironment("XDG_STATE_HOME");
+    if (state.state == EnvironmentFolder::Unset || state.state == EnvironmentFolder::Relative) {
+        state = folderInEnvironment("HOME");
+        state.path += QStringLiteral("/.local/state");
     }
-    return checked(state.isEmpty() ? QString() : state + QStringLiteral("/nadarimu"), make);
+    if (state.state == EnvironmentFolder::Unreadable) {
+        PrivateFolder unreadable; // never a folder of another name in its place
+        unreadable.error = EILSEQ;
+        return unreadable;
+    }
+    return checked(state.ok() ? state.path + QStringLiteral("/nadarimu") : QString(), make);
 }
 
 PrivateFolder lockFolder()
