@@ -54,8 +54,9 @@ const struct {
     const char *name;
     int value;
 } Errors[] = {
-    {"ENOSPC", ENOSPC}, {"EIO", EIO},     {"EDQUOT", EDQUOT}, {"EROFS", EROFS},   {"EACCES", EACCES}, {"EPERM", EPERM},
-    {"EFBIG", EFBIG},   {"ENXIO", ENXIO}, {"ENOENT", ENOENT}, {"ENODEV", ENODEV}, {"EINVAL", EINVAL},
+    {"ENOSPC", ENOSPC}, {"EIO", EIO},       {"EDQUOT", EDQUOT},   {"EROFS", EROFS},         {"EACCES", EACCES},
+    {"EPERM", EPERM},   {"EFBIG", EFBIG},   {"ENXIO", ENXIO},     {"ENOENT", ENOENT},       {"ENODEV", ENODEV},
+    {"EINVAL", EINVAL}, {"EISDIR", EISDIR}, {"ETXTBSY", ETXTBSY}, {"ENOMEDIUM", ENOMEDIUM},
 };
 
 std::vector<Fault> parse(const std::string &list)
