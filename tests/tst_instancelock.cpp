@@ -81,6 +81,9 @@ private slots:
     void aSecondStartIsRefusedWhateverItsEnvironment_data();
     void aSecondStartIsRefusedWhateverItsEnvironment();
     void lockLivesInTheLockFolder();
+#ifndef Q_OS_WIN
+    void theLockIsMadeInTheFolderThatWasChecked();
+#endif
     void aLeftLockIsTakenOverOnlyWhenNobodyHoldsIt_data();
     void aLeftLockIsTakenOverOnlyWhenNobodyHoldsIt();
     void aLockFromBeforeThisBootIsTakenOver_data();
@@ -284,6 +287,30 @@ void InstanceLockTest::lockLivesInTheLockFolder()
     // Nothing beside the data file: its folder may be a write-protected floppy.
     QCOMPARE(QDir(m_drive).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
 }
+
+#ifndef Q_OS_WIN
+// The folder is checked once, and the lock made in it later: a folder put in its place in
+// between (open to all, as another user could plant it where a folder above let them) gets nothing.
+void InstanceLockTest::theLockIsMadeInTheFolderThatWasChecked()
+{
+    const QString dataFile = QDir(m_drive).filePath(QStringLiteral("checked.txt"));
+    const QString folder = m_dir.filePath(QStringLiteral("state/nadarimu"));
+    const QString moved = m_dir.filePath(QStringLiteral("state/nadarimu-checked"));
+    {
+        InstanceLock lock(dataFile);
+        QVERIFY(QDir().rename(folder, moved));
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                  | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther));
+        QCOMPARE(lock.tryTake(), InstanceLock::Taken);
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
+        QCOMPARE(QDir(moved).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(lock.lockFilePath()).fileName()});
+    }
+    QVERIFY(QDir(moved).isEmpty(QDir::Files | QDir::Hidden)); // and removed from there at the end
+    QVERIFY(QDir().rmdir(folder));
+    QVERIFY(QDir().rename(moved, folder));
+}
+#endif
 
 void InstanceLockTest::aLeftLockIsTakenOverOnlyWhenNobodyHoldsIt_data()
 {

@@ -9,6 +9,8 @@ class QLockFile;
 
 namespace datafile {
 
+class HeldFolder;
+
 // Only one copy of the program works on a data file at a time: the second would read
 // the same records and, at exit, overwrite what the first one saved.
 //
@@ -43,7 +45,9 @@ private:
     bool leftByThisMachine() const;
     bool namesThisProcess() const;
 
-    QString m_path;
+    std::unique_ptr<HeldFolder> m_folder;
+    QString m_path;    // as the user is told it
+    QString m_reached; // the same file, reached through the folder's checked descriptor
     std::unique_ptr<QLockFile> m_lock;
 };
 

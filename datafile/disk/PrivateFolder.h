@@ -27,6 +27,26 @@ PrivateFolder stateFolder(bool make = true);
 // state folder. On Windows the user's temporary folder, which lies in the user's own profile.
 PrivateFolder lockFolder();
 
+// A folder of the user's own, held open on the descriptor that openOwnFolder() checked, for
+// as long as the object lives: what is made in it through reach() lies in that very folder,
+// whatever is renamed or linked in its place after the check. On Windows, which gives no
+// descriptor of a folder, reach() is the folder's path.
+class HeldFolder {
+public:
+    explicit HeldFolder(const PrivateFolder &folder);
+    ~HeldFolder();
+    HeldFolder(const HeldFolder &) = delete;
+    HeldFolder &operator=(const HeldFolder &) = delete;
+
+    bool ok() const { return !m_path.isEmpty(); }
+    // The path by which this process reaches name in the folder; empty when it is not held.
+    QString reach(const QString &name) const;
+
+private:
+    QString m_path;
+    int m_fd = -1;
+};
+
 // Opens folder (not following a link) and checks on that descriptor that it is a folder
 // of this user's, mode 0700 or closer. As root, one of the owner of the folder above is
 // taken too: root run with a user's HOME keeps that user's folder the user's. The

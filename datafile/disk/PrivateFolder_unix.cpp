@@ -87,6 +87,27 @@ int openOwnFolder(const QString &folder)
     return fd;
 }
 
+HeldFolder::HeldFolder(const PrivateFolder &folder)
+    : m_fd(folder.ok() ? openOwnFolder(folder.path) : -1)
+{
+    if (m_fd < 0)
+        return;
+    // Linux names an open descriptor's folder in /proc; without /proc the path must do.
+    const QString byDescriptor = QStringLiteral("/proc/self/fd/%1").arg(m_fd);
+    m_path = QFileInfo(byDescriptor).isDir() ? byDescriptor : folder.path;
+}
+
+HeldFolder::~HeldFolder()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+QString HeldFolder::reach(const QString &name) const
+{
+    return ok() ? m_path + u'/' + name : QString();
+}
+
 PrivateFolder stateFolder(bool make)
 {
     EnvironmentFolder state = folderInEnvironment("XDG_STATE_HOME");

@@ -35,6 +35,18 @@ PrivateFolder lockFolder()
     return made(QDir::tempPath(), true);
 }
 
+HeldFolder::HeldFolder(const PrivateFolder &folder)
+    : m_path(folder.path)
+{
+}
+
+HeldFolder::~HeldFolder() = default;
+
+QString HeldFolder::reach(const QString &name) const
+{
+    return ok() ? QDir(m_path).filePath(name) : QString();
+}
+
 int openOwnFolder(const QString &)
 {
     SetLastError(ERROR_NOT_SUPPORTED);
