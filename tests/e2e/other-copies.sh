@@ -251,4 +251,18 @@ rc=0; wait "$app_pid" || rc=$?; app_pid=
 [ "$rc" -ne 0 ] || fail "the program without a place ended as if it had run"
 [ -z "$(ls -A "$work/cwd")" ] || fail "the program without a place wrote into the current folder: $(ls -A "$work/cwd")"
 [ -n "$under_root_before" ] || [ ! -e /.local/share/nadarimu ] || fail "the program without a place wrote under /"
+
+# 13. A HOME with a folder on the way whose name is no UTF-8 (\xff\xfe\x80dir), the user's
+# records in it: the program says so, ends, and writes nothing anywhere.
+bad_home="$work/bad"/$'\xff\xfe\x80dir'
+mkdir -p "$bad_home/.local/share/nadarimu/A"
+printf '"Kept",2,"",12,1,0,0\r\n' >"$bad_home/.local/share/nadarimu/A/カロメス.txt"
+tree_before=$(find "$work/bad" -printf '%P %s %T@\n' | sort)
+env -u XDG_DATA_HOME -u XDG_STATE_HOME HOME="$bad_home" "$APP" >"$work/badhome.log" 2>&1 &
+app_pid=$!
+answer_box bad-home Return # its words: tst_dataplace
+poll 20 dead "$app_pid" || fail "the program with a HOME that is no UTF-8 did not end"
+rc=0; wait "$app_pid" || rc=$?; app_pid=
+[ "$rc" -ne 0 ] || fail "the program with a HOME that is no UTF-8 ended as if it had run"
+[ "$(find "$work/bad" -printf '%P %s %T@\n' | sort)" = "$tree_before" ] || fail "a HOME that is no UTF-8: something was written: $(find "$work/bad")"
 echo "other copies, changed file, paste, command line, locks and places: ok"
