@@ -817,8 +817,11 @@ void DataFileTest::reasonsAreJapanese_data()
     QTest::newRow("EIO") << EIO << QStringLiteral("ディスクの読み書き中にエラーが起きました");
     QTest::newRow("ENXIO") << ENXIO << QStringLiteral("ドライブの準備ができていません");
     QTest::newRow("ENODEV") << ENODEV << QStringLiteral("ドライブの準備ができていません");
-    QTest::newRow("ENOMEDIUM") << ENOMEDIUM << QStringLiteral("ドライブの準備ができていません");
+    QTest::newRow("ENOMEDIUM") << ENOMEDIUM << QStringLiteral("ドライブにディスクが入っていません");
     QTest::newRow("EFBIG") << EFBIG << QStringLiteral("ファイルが大きすぎます");
+    QTest::newRow("EISDIR") << EISDIR << QStringLiteral("ファイルの場所に、同じ名前のフォルダがあります");
+    QTest::newRow("ETXTBSY") << ETXTBSY << QStringLiteral("ファイルがプログラムとして実行されています");
+    QTest::newRow("ENOTDIR") << ENOTDIR << QStringLiteral("ファイルまたはフォルダが見つかりません");
     // The rest keep the system's words, which are all the program knows of them.
     QTest::newRow("ELOOP") << ELOOP << QString::fromLocal8Bit(std::strerror(ELOOP));
     QTest::newRow("unknown") << 0 << QStringLiteral("原因がわかりません");

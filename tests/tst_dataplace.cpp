@@ -10,12 +10,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
 #include <functional>
 
+#include <ftw.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,7 +31,32 @@ Q_DECLARE_METATYPE(Deed)
 
 namespace {
 
+// A folder on the way whose name is no UTF-8: \xff\xfe\x80dir under the test's folder.
+const QByteArray BadName("@/\xff\xfe\x80"
+                         "dir");
+
+// Every path under root with its size, as bytes: what a start wrote shows, whatever its name.
+QByteArray treeOf(const QByteArray &root)
+{
+    QProcess find;
+    find.start(QStringLiteral("find"), {QFile::decodeName(root), QStringLiteral("-printf"), QStringLiteral("%P %s\\n")});
+    if (!find.waitForFinished(20000) || find.exitCode() != 0)
+        return "find failed: " + find.readAllStandardError();
+    return find.readAllStandardOutput();
+}
+
 // Sets or, for a null value, unsets an environment variable for as long as it lives.
+// Removes the tree at path, named by its bytes: QTemporaryDir reads the names it removes as
+// UTF-8, and misses a folder whose name is none.
+struct RemovedAtEnd {
+    QByteArray path;
+    ~RemovedAtEnd()
+    {
+        static_cast<void>(::nftw(
+            path.constData(), [](const char *name, const struct stat *, int, FTW *) { return ::remove(name); }, 16, FTW_DEPTH | FTW_PHYS));
+    }
+};
+
 class Variable {
 public:
     Variable(const char *name, const QByteArray &value)
@@ -61,6 +89,7 @@ private slots:
     void initTestCase();
     void placeFromTheEnvironment_data();
     void placeFromTheEnvironment();
+    void noPlaceEndsWithoutWritingAnything_data();
     void noPlaceEndsWithoutWritingAnything();
     void exitAfterTheFileOrItsDiskChanged_data();
     void exitAfterTheFileOrItsDiskChanged();
@@ -88,6 +117,14 @@ void DataPlaceTest::placeFromTheEnvironment_data()
     QTest::newRow("an empty HOME")                    << unset                  << QByteArray("")       << QString();
     QTest::newRow("a relative data home, no HOME")    << QByteArray("reldata")  << unset                << QString();
     QTest::newRow("a relative HOME")                  << unset                  << QByteArray("home")   << QString();
+    // Names in the environment are bytes: a folder on the way that is no UTF-8 is refused,
+    // never read as another folder with U+FFFD in it.
+    QTest::newRow("a Japanese HOME")                  << unset                  << QByteArray("@/ホーム") << QStringLiteral("ホーム/.local/share");
+    QTest::newRow("a bad byte in HOME")               << unset                  << BadName         << QString();
+    QTest::newRow("a bad byte in HOME's end")         << unset                  << QByteArray("@/home\xff") << QString();
+    QTest::newRow("a bad byte in the data home")      << BadName + "/data"      << QByteArray("@/home") << QString();
+    QTest::newRow("a bad data home, no HOME")         << BadName + "/data"      << unset                << QString();
+    QTest::newRow("a good data home, a bad HOME")     << QByteArray("@/data")   << BadName              << QStringLiteral("data");
     // clang-format on
 }
 
@@ -113,21 +150,59 @@ void DataPlaceTest::placeFromTheEnvironment()
     QCOMPARE(place.path, dir.filePath(folder + QStringLiteral("/nadarimu/A/カロメス.txt")));
 }
 
+void DataPlaceTest::noPlaceEndsWithoutWritingAnything_data()
+{
+    QTest::addColumn<QByteArray>("dataHome"); // null: not set; @ is the test's folder
+    QTest::addColumn<QByteArray>("home");
+    QTest::addColumn<QString>("told");
+    // clang-format off
+    QTest::newRow("no HOME, a relative data home") << QByteArray("reldata")  << QByteArray()         << QStringLiteral("HOME");
+    QTest::newRow("a bad byte in HOME")            << QByteArray()           << BadName              << QStringLiteral("HOME のフォルダ名（%1/\\xFF\\xFE\\x80dir）");
+    QTest::newRow("a bad byte in the data home")   << BadName + "/data"      << QByteArray("@/home") << QStringLiteral("XDG_DATA_HOME のフォルダ名（%1/\\xFF\\xFE\\x80dir/data）");
+    // clang-format on
+}
+
+// The user's records are in the real folder (for a bad byte: made by the test, with the
+// record in it): nothing is written, neither there nor anywhere else.
 void DataPlaceTest::noPlaceEndsWithoutWritingAnything()
 {
+    QFETCH(QByteArray, dataHome);
+    QFETCH(QByteArray, home);
+    QFETCH(QString, told);
     DataHome runtime; // only for the lock, were one taken
+    QTemporaryDir dir;
+    QVERIFY(QDir::setCurrent(dir.path())); // where a relative folder would land
+    const QByteArray root = QFile::encodeName(dir.path());
+    const QByteArray bad = root
+                           + "/\xff\xfe\x80"
+                             "dir";
+    QCOMPARE(::mkdir(bad.constData(), 0700), 0);
+    const RemovedAtEnd removed{bad};
+    for (const char *folder : {"/data", "/.local", "/.local/share", "/.local/share/nadarimu", "/.local/share/nadarimu/A"})
+        QCOMPARE(::mkdir((bad + folder).constData(), 0700), 0);
+    const QByteArray record = "\"Kept\",2,\"\",12,1,0,0\r\n";
+    const QByteArray realFile = bad + "/.local/share/nadarimu/A/" + QFile::encodeName(QStringLiteral("カロメス.txt"));
+    FILE *written = std::fopen(realFile.constData(), "wb");
+    QVERIFY(written && std::fwrite(record.constData(), 1, size_t(record.size()), written) == size_t(record.size()));
+    std::fclose(written);
+    const QByteArray before = treeOf(root);
     const QString underRoot = QStringLiteral("/.local/share/nadarimu");
     const bool wasThere = QFileInfo::exists(underRoot);
-    const Variable xdg("XDG_DATA_HOME", QByteArray("reldata"));
-    const Variable home("HOME", QByteArray());
-    Form1 form;
-    MessageWatcher watcher(runtime);
-    QVERIFY(!form.Form1_Load());
-    QCOMPARE(watcher.seen.size(), 1);
-    QCOMPARE(watcher.seen[0].icon, QMessageBox::Critical);
-    QVERIFY2(watcher.seen[0].text.contains(QStringLiteral("データファイルを置く場所が決まりません")), qPrintable(watcher.seen[0].text));
-    QVERIFY(watcher.seen[0].text.contains(QStringLiteral("HOME")));
-    QVERIFY(!QFileInfo::exists(QStringLiteral("reldata")));
+
+    const Variable xdg("XDG_DATA_HOME", dataHome.isNull() ? dataHome : QByteArray(dataHome).replace('@', root));
+    const Variable homeVariable("HOME", home.isNull() ? home : QByteArray(home).replace('@', root));
+    {
+        Form1 form;
+        MessageWatcher watcher(runtime);
+        QVERIFY(!form.Form1_Load());
+        QCOMPARE(watcher.seen.size(), 1);
+        QCOMPARE(watcher.seen[0].icon, QMessageBox::Critical);
+        QVERIFY2(watcher.seen[0].text.contains(QStringLiteral("データファイルを置く場所が決まりません")), qPrintable(watcher.seen[0].text));
+        const QString expected = told.contains(QStringLiteral("%1")) ? told.arg(dir.path()) : told;
+        QVERIFY2(watcher.seen[0].text.contains(expected), qPrintable(watcher.seen[0].text + QStringLiteral("\n≠ ") + expected));
+    }
+    QVERIFY(QDir::setCurrent(QDir::tempPath()));
+    QCOMPARE(treeOf(root), before);
     if (!wasThere)
         QVERIFY(!QFileInfo::exists(underRoot));
 }

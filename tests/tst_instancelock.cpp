@@ -22,14 +22,37 @@ Q_DECLARE_METATYPE(InstanceLock::Outcome)
 namespace {
 
 const char HoldLockVariable[] = "NADARIMU_TEST_HOLD_LOCK";
+const char TryLockVariable[] = "NADARIMU_TEST_TRY_LOCK";
 
-// Another copy of this test, which takes the lock for dataFile and says "held".
-void startHolder(QProcess &holder, const QString &dataFile)
+// The environment of another copy of this test: this one's, with XDG_RUNTIME_DIR as runtime
+// says (unset when empty), as a start from the desktop, from ssh or from su has it.
+QProcessEnvironment copyEnvironment(const char *mode, const QString &dataFile, const QString &runtime)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(HoldLockVariable), dataFile);
-    holder.setProcessEnvironment(env);
+    env.insert(QString::fromLatin1(mode), dataFile);
+    if (runtime.isEmpty())
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    else
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    return env;
+}
+
+// Another copy of this test, which takes the lock for dataFile and says "held".
+void startHolder(QProcess &holder, const QString &dataFile, const QString &runtime = qEnvironmentVariable("XDG_RUNTIME_DIR"))
+{
+    holder.setProcessEnvironment(copyEnvironment(HoldLockVariable, dataFile, runtime));
     holder.start(QCoreApplication::applicationFilePath(), {});
+}
+
+// Another copy of this test tries the lock for dataFile once; its outcome.
+int outcomeOfAnotherStart(const QString &dataFile, const QString &runtime)
+{
+    QProcess starting;
+    starting.setProcessEnvironment(copyEnvironment(TryLockVariable, dataFile, runtime));
+    starting.start(QCoreApplication::applicationFilePath(), {});
+    if (!starting.waitForFinished(20000) || starting.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return starting.exitCode();
 }
 
 // Replaces the lock file's contents, as a crash, a new host name or a new machine ID
@@ -55,9 +78,16 @@ private slots:
     void aRunningCopyInAnotherProcessKeepsIt();
     void aLockLeftByADeadProcessIsTakenOver();
     void aLockLeftInOurOwnProcessNumberIsTakenOver();
-    void lockLivesInTheRuntimeFolder();
+    void aSecondStartIsRefusedWhateverItsEnvironment_data();
+    void aSecondStartIsRefusedWhateverItsEnvironment();
+    void lockLivesInTheLockFolder();
+#ifndef Q_OS_WIN
+    void theLockIsMadeInTheFolderThatWasChecked();
+#endif
     void aLeftLockIsTakenOverOnlyWhenNobodyHoldsIt_data();
     void aLeftLockIsTakenOverOnlyWhenNobodyHoldsIt();
+    void aLockFromBeforeThisBootIsTakenOver_data();
+    void aLockFromBeforeThisBootIsTakenOver();
 
 private:
     QTemporaryDir m_dir;
@@ -71,6 +101,11 @@ void InstanceLockTest::initTestCase()
     QVERIFY(QDir().mkpath(runtime));
     QVERIFY(QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("state"))));
+    const QString openToAll = m_dir.filePath(QStringLiteral("run-open"));
+    QVERIFY(QDir().mkpath(openToAll));
+    QVERIFY(QFile::setPermissions(openToAll, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                 | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther));
     m_drive = m_dir.filePath(QStringLiteral("data/nadarimu/A"));
     QVERIFY(QDir().mkpath(m_drive));
 #ifdef Q_OS_WIN
@@ -197,15 +232,85 @@ void InstanceLockTest::aLockLeftInOurOwnProcessNumberIsTakenOver()
     QCOMPARE(another.tryTake(), InstanceLock::HeldByAnother);
 }
 
-void InstanceLockTest::lockLivesInTheRuntimeFolder()
+// The desktop's start has XDG_RUNTIME_DIR; one from ssh may have none, and one from su may
+// keep the first user's, which is no folder of this user's own.
+void InstanceLockTest::aSecondStartIsRefusedWhateverItsEnvironment_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    const QString own = m_dir.filePath(QStringLiteral("run"));
+    const QString openToAll = m_dir.filePath(QStringLiteral("run-open"));
+    // clang-format off
+    QTest::newRow("desktop, then desktop")        << own       << own;
+    QTest::newRow("desktop, then ssh")            << own       << QString();
+    QTest::newRow("ssh, then desktop")            << QString() << own;
+    QTest::newRow("ssh, then ssh")                << QString() << QString();
+    QTest::newRow("desktop, then su")             << own       << openToAll;
+    QTest::newRow("su, then desktop")             << openToAll << own;
+    // clang-format on
+}
+
+void InstanceLockTest::aSecondStartIsRefusedWhateverItsEnvironment()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    const QString dataFile = QDir(m_drive).filePath(QStringLiteral("カロメス.txt"));
+    QProcess holder;
+    startHolder(holder, dataFile, first);
+    QVERIFY(holder.waitForStarted());
+    QVERIFY(holder.waitForReadyRead(20000));
+    QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
+
+    QCOMPARE(outcomeOfAnotherStart(dataFile, second), int(InstanceLock::HeldByAnother));
+
+    holder.closeWriteChannel();
+    QVERIFY(holder.waitForFinished(20000));
+    QCOMPARE(holder.exitCode(), 0);
+    QCOMPARE(outcomeOfAnotherStart(dataFile, second), int(InstanceLock::Taken)); // and once it ended, the next one starts
+}
+
+void InstanceLockTest::lockLivesInTheLockFolder()
 {
     const QString dataFile = QDir(m_drive).filePath(QStringLiteral("カロメス.txt"));
     InstanceLock lock(dataFile);
     QCOMPARE(lock.tryTake(), InstanceLock::Taken);
-    QCOMPARE(QFileInfo(lock.lockFilePath()).absolutePath(), QFileInfo(m_dir.filePath(QStringLiteral("run"))).absoluteFilePath());
+#ifdef Q_OS_WIN
+    const QString folder = m_dir.filePath(QStringLiteral("run"));
+#else
+    const QString folder = m_dir.filePath(QStringLiteral("state/nadarimu"));
+    QCOMPARE(QFileInfo(folder).permissions()
+                 & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser
+                     | QFileDevice::WriteUser | QFileDevice::ExeUser),
+             QFileDevice::Permissions());
+#endif
+    QCOMPARE(QFileInfo(lock.lockFilePath()).absolutePath(), QFileInfo(folder).absoluteFilePath());
     // Nothing beside the data file: its folder may be a write-protected floppy.
     QCOMPARE(QDir(m_drive).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
 }
+
+#ifndef Q_OS_WIN
+// The folder is checked once, and the lock made in it later: a folder put in its place in
+// between (open to all, as another user could plant it where a folder above let them) gets nothing.
+void InstanceLockTest::theLockIsMadeInTheFolderThatWasChecked()
+{
+    const QString dataFile = QDir(m_drive).filePath(QStringLiteral("checked.txt"));
+    const QString folder = m_dir.filePath(QStringLiteral("state/nadarimu"));
+    const QString moved = m_dir.filePath(QStringLiteral("state/nadarimu-checked"));
+    {
+        InstanceLock lock(dataFile);
+        QVERIFY(QDir().rename(folder, moved));
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                  | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther));
+        QCOMPARE(lock.tryTake(), InstanceLock::Taken);
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
+        QCOMPARE(QDir(moved).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(lock.lockFilePath()).fileName()});
+    }
+    QVERIFY(QDir(moved).isEmpty(QDir::Files | QDir::Hidden)); // and removed from there at the end
+    QVERIFY(QDir().rmdir(folder));
+    QVERIFY(QDir().rename(moved, folder));
+}
+#endif
 
 void InstanceLockTest::aLeftLockIsTakenOverOnlyWhenNobodyHoldsIt_data()
 {
@@ -262,6 +367,42 @@ void InstanceLockTest::aLeftLockIsTakenOverOnlyWhenNobodyHoldsIt()
     QFile::remove(lockFile);
 }
 
+// The lock folder is kept across a reboot: the number in a lock a power cut left may be a
+// running program's now, even one of the same name.
+void InstanceLockTest::aLockFromBeforeThisBootIsTakenOver_data()
+{
+    QTest::addColumn<bool>("beforeBoot");
+    QTest::addColumn<InstanceLock::Outcome>("outcome");
+    QTest::newRow("written since this boot") << false << InstanceLock::HeldByAnother;
+    QTest::newRow("written before this boot") << true << InstanceLock::Taken;
+}
+
+void InstanceLockTest::aLockFromBeforeThisBootIsTakenOver()
+{
+    QFETCH(bool, beforeBoot);
+    QFETCH(InstanceLock::Outcome, outcome);
+    QProcess namesake; // a copy of this program, running, that holds no lock of the file
+    startHolder(namesake, QDir(m_drive).filePath(QStringLiteral("namesake.txt")));
+    QVERIFY(namesake.waitForStarted());
+    QVERIFY(namesake.waitForReadyRead(20000));
+    QCOMPARE(namesake.readLine().trimmed(), QByteArray("held"));
+    const QString dataFile = QDir(m_drive).filePath(QStringLiteral("rebooted.txt"));
+    const QString lockFile = datafile::lockFilePathFor(dataFile);
+    const QByteArray contents = QByteArray::number(namesake.processId()) + '\n'
+                                + QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + "\n@HOST@\n@MACHINE@\n";
+    const qint64 sinceBoot = datafile::lastBoot().secsTo(QDateTime::currentDateTime());
+    QVERIFY(sinceBoot > 0);
+    rewriteLock(lockFile, contents, beforeBoot ? int(sinceBoot + 60) : 0);
+
+    {
+        InstanceLock lock(dataFile);
+        QCOMPARE(lock.tryTake(), outcome);
+    }
+    namesake.closeWriteChannel();
+    QVERIFY(namesake.waitForFinished(20000));
+    QFile::remove(lockFile);
+}
+
 int main(int argc, char *argv[])
 {
     // Started by the tests as the other copy: holds the lock on the given data file until stdin closes.
@@ -274,6 +415,12 @@ int main(int argc, char *argv[])
         std::fflush(stdout);
         while (std::getchar() != EOF) {}
         return 0;
+    }
+    // Started by the tests as a second start: tries the lock once and ends with the outcome.
+    if (qEnvironmentVariableIsSet(TryLockVariable)) {
+        QCoreApplication app(argc, argv);
+        InstanceLock lock(qEnvironmentVariable(TryLockVariable));
+        return int(lock.tryTake());
     }
     QCoreApplication app(argc, argv);
     InstanceLockTest test;

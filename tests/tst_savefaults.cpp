@@ -4,6 +4,7 @@
 #include "datafile/disk/DataFileLocation.h"
 #include "datafile/disk/DataFileWriter.h"
 #include "datafile/disk/SystemReason.h"
+#include "window/Messages.h"
 
 #include "FormFixture.h"
 #include "app/ApplicationSetup.h"
@@ -52,6 +53,8 @@ private slots:
     void initTestCase();
     void eachCallOfTheSaveFails_data();
     void eachCallOfTheSaveFails();
+    void theAdviceFitsTheReason_data();
+    void theAdviceFitsTheReason();
     void existenceTestFailures_data();
     void existenceTestFailures();
     void fileSizeLimitIsAFailureNotATornFile();
@@ -177,6 +180,49 @@ void SaveFaultsTest::eachCallOfTheSaveFails()
     QVERIFY2(again.ok, qPrintable(again.errorString));
     QCOMPARE(readFile(path), fresh);
     QCOMPARE(folderEntries(dir.path()), QStringList{QStringLiteral("カロメス.txt")});
+}
+
+// The message of a failed save names what went wrong and advises what fits it: a file too
+// large or a full quota never sends the user to check the disk.
+void SaveFaultsTest::theAdviceFitsTheReason_data()
+{
+    QTest::addColumn<QByteArray>("faults");
+    QTest::addColumn<QString>("reason"); // in the words of the reason
+    QTest::addColumn<QString>("advice"); // in the words of the advice
+    // clang-format off
+    QTest::newRow("write:1:EFBIG")      << QByteArray("write:1:EFBIG")      << QStringLiteral("ファイルが大きすぎます")       << QStringLiteral("ファイルの大きさの上限");
+    QTest::newRow("write:1:EDQUOT")     << QByteArray("write:1:EDQUOT")     << QStringLiteral("容量の上限に達しました")       << QStringLiteral("容量の上限を上げて");
+    QTest::newRow("write:1:ENOSPC")     << QByteArray("write:1:ENOSPC")     << QStringLiteral("ディスクの空きがありません")   << QStringLiteral("ディスクに空きを作って");
+    QTest::newRow("create:1:ENOENT")    << QByteArray("create:1:ENOENT")    << QStringLiteral("見つかりません")               << QStringLiteral("があるかを確かめて");
+    QTest::newRow("create:1:ETXTBSY")   << QByteArray("create:1:ETXTBSY")   << QStringLiteral("プログラムとして実行")         << QStringLiteral("実行しているプログラムを終了");
+    QTest::newRow("create:1:ENOMEDIUM") << QByteArray("create:1:ENOMEDIUM") << QStringLiteral("ディスクが入っていません")     << QStringLiteral("ディスクを入れて");
+    QTest::newRow("create:1:ENXIO")     << QByteArray("create:1:ENXIO")     << QStringLiteral("準備ができていません")         << QStringLiteral("つながっているか");
+    QTest::newRow("create:1:EROFS")     << QByteArray("create:1:EROFS")     << QStringLiteral("書き込み禁止か、読み取り専用") << QStringLiteral("書き込み禁止を外して");
+    QTest::newRow("fsync:1:EIO")        << QByteArray("fsync:1:EIO")        << QStringLiteral("読み書き中にエラー")           << QStringLiteral("ディスクを確かめて");
+    // clang-format on
+}
+
+void SaveFaultsTest::theAdviceFitsTheReason()
+{
+    QFETCH(QByteArray, faults);
+    QFETCH(QString, reason);
+    QFETCH(QString, advice);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("カロメス.txt"));
+    writeFile(path, encodedRecords(tableOf(3, QStringLiteral("古い")), 3));
+    datafile::SaveResult saved;
+    {
+        const Faults on(dir.path(), faults, 256);
+        saved = datafile::saveDataFile(path, tableOf(40, QStringLiteral("新しい記録")), 40);
+        QVERIFY2(Faults::allFired(), "a fault of the row never fired");
+    }
+    QVERIFY(!saved.ok);
+    const QString message = window::saveFailedMessage(QStringLiteral("A:\\カロメス.txt"), path, saved.errorString, saved.onDisk,
+                                                      saved.wholeCopy, saved.cause);
+    QVERIFY2(saved.errorString.contains(reason), qPrintable(saved.errorString));
+    QVERIFY2(message.contains(advice), qPrintable(message));
+    // The general advice is for a failing disk alone.
+    QCOMPARE(message.contains(QStringLiteral("ディスクを確かめて")), faults.endsWith(":EIO"));
 }
 
 void SaveFaultsTest::existenceTestFailures_data()
@@ -424,7 +470,7 @@ void SaveFaultsTest::failedSaveThroughTheWindowThenRetry_data()
         << Old << Clearing::NothingFailsTwice;
     QTest::newRow("create:1:ENXIO, advice: a disk in the drive")
         << Old << Blocker::SystemCall << QByteArray("create:1:ENXIO")
-        << QStringList{QStringLiteral("ドライブにディスクを入れてから")} << QStringLiteral("ディスクを確かめて")
+        << QStringList{QStringLiteral("ドライブにディスクが入っているか")} << QStringLiteral("ディスクを確かめて")
         << Old << Clearing::NothingFailsTwice;
     QTest::newRow("fsyncdir:1:EIO, the new file unconfirmed")
         << Old << Blocker::SystemCall << QByteArray("fsyncdir:1:EIO")

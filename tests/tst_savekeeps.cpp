@@ -365,7 +365,9 @@ void SaveKeepsTest::inPlaceWritesKeepAWholeCopy_data()
     const QByteArray second = QByteArray::number(before + 2);
     // clang-format off
     QTest::newRow("linked, the 2nd write fails")             << true  << QByteArray("write:2:ENOSPC")                  << false << ENOSPC << OnDisk::FileMayBeIncomplete;
-    QTest::newRow("linked, the 1st write fails")             << true  << QByteArray("write:1:EIO")                     << false << EIO    << OnDisk::FileMayBeIncomplete;
+    QTest::newRow("linked, the 1st write fails: untouched")  << true  << QByteArray("write:1:EIO")                     << false << EIO    << OnDisk::OldFileWhole;
+    QTest::newRow("linked, the 1st write: disk full")        << true  << QByteArray("write:1:ENOSPC")                  << false << ENOSPC << OnDisk::OldFileWhole;
+    QTest::newRow("rename refused, the 1st write: quota")    << false << "rename:1:EPERM,write:" + QByteArray::number(before + 1) + ":EDQUOT" << false << EDQUOT << OnDisk::OldFileWhole;
     QTest::newRow("linked, the sync fails")                  << true  << QByteArray("fsync:1:EIO")                     << false << EIO    << OnDisk::FileMayBeIncomplete;
     QTest::newRow("rename refused, then a write fails")      << false << "rename:1:EPERM,write:" + second + ":EDQUOT" << false << EDQUOT << OnDisk::FileMayBeIncomplete;
     QTest::newRow("no new file, then the 3rd write fails")   << false << QByteArray("create:1:EACCES,write:3:EDQUOT")  << false << EDQUOT << OnDisk::FileMayBeIncomplete;
@@ -419,6 +421,7 @@ void SaveKeepsTest::inPlaceWritesKeepAWholeCopy()
         QVERIFY(saved.wholeCopy.isEmpty());
         QCOMPARE(stateEntries(), QStringList()); // no copy, whole or not, is left
         QVERIFY2(message.contains(QStringLiteral("前のファイルはそのまま残っています。")), qPrintable(message));
+        QVERIFY2(!message.contains(QStringLiteral("不完全")), qPrintable(message));
     }
     QStringList home{QStringLiteral("A")};
     if (linked)
@@ -442,27 +445,34 @@ void SaveKeepsTest::inPlaceWritesKeepAWholeCopy()
 void SaveKeepsTest::theFileIsNotTouchedBeforeItsCopyIsOnTheDisk_data()
 {
     QTest::addColumn<QByteArray>("faults"); // on the data file's folder
-    QTest::newRow("the first write over the file") << QByteArray("write:1:EIO");
-    QTest::newRow("the sync, all written") << QByteArray("fsync:1:EIO");
+    QTest::addColumn<bool>("copyKept");     // the file may be cut off, so its copy stays
+    QTest::newRow("the first write over the file") << QByteArray("write:1:EIO") << false;
+    QTest::newRow("the second write over the file") << QByteArray("write:2:EIO") << true;
+    QTest::newRow("the sync, all written") << QByteArray("fsync:1:EIO") << true;
 }
 
 void SaveKeepsTest::theFileIsNotTouchedBeforeItsCopyIsOnTheDisk()
 {
     QFETCH(QByteArray, faults);
+    QFETCH(bool, copyKept);
     const Drive drive;
     QCOMPARE(
         ::link(QFile::encodeName(drive.path).constData(), QFile::encodeName(drive.home.filePath(QStringLiteral("別名.txt"))).constData()),
         0);
     datafile::SaveResult saved;
     {
-        const Faults on(drive.folder, faults);
+        const Faults on(drive.folder, faults, 256); // short writes, so that there is a second
         saved = drive.save();
         QVERIFY2(Faults::allFired(), "the fault never fired");
     }
     QVERIFY(!saved.ok);
     const QByteArray left = readFile(drive.path);
-    QVERIFY2(left == (faults.startsWith("write") ? drive.old : drive.fresh), left.left(80).toHex().constData());
-    QCOMPARE(readFile(saved.wholeCopy), drive.fresh);
+    QVERIFY2(left == drive.old || drive.fresh.startsWith(left), left.left(80).toHex().constData());
+    QCOMPARE(left == drive.old, faults == "write:1:EIO");
+    if (copyKept)
+        QCOMPARE(readFile(saved.wholeCopy), drive.fresh);
+    else
+        QCOMPARE(stateEntries(), QStringList()); // the file was not touched: no copy to tell of
     QVERIFY(drive.save().ok);
 }
 
@@ -550,19 +560,18 @@ void SaveKeepsTest::noFolderOfTheUsersOwnNoWriteInPlace()
     QCOMPARE(entriesOf(drive.folder), QStringList{QStringLiteral("カロメス.txt")});
 }
 
-// The lock and the note of a temporary file: in XDG_RUNTIME_DIR only while it is the user's
-// own; else in the state folder; never in /tmp, whatever is there.
+// The lock and the note of a temporary file: in the state folder, whatever XDG_RUNTIME_DIR
+// names, so that every start on one file meets at one lock; never in /tmp.
 void SaveKeepsTest::notesLiveOnlyInTheUsersOwnFolder_data()
 {
     QTest::addColumn<QByteArray>("setup"); // shell commands; $R is a fresh folder to be XDG_RUNTIME_DIR
     QTest::addColumn<bool>("unset");       // XDG_RUNTIME_DIR not set at all
-    QTest::addColumn<bool>("inRuntime");
     // clang-format off
-    QTest::newRow("the user's own")       << QByteArray("chmod 0700 \"$R\"") << false << true;
-    QTest::newRow("not set")              << QByteArray("true")              << true  << false;
-    QTest::newRow("open to all")          << QByteArray("chmod 1777 \"$R\"") << false << false;
-    QTest::newRow("another user's")       << QByteArray("chmod 0700 \"$R\" && chown nobody \"$R\"") << false << false;
-    QTest::newRow("a link to the user's") << QByteArray("mkdir -m 0700 \"$R.real\" && rmdir \"$R\" && ln -s \"$R.real\" \"$R\"") << false << false;
+    QTest::newRow("the user's own")       << QByteArray("chmod 0700 \"$R\"") << false;
+    QTest::newRow("not set")              << QByteArray("true")              << true;
+    QTest::newRow("open to all")          << QByteArray("chmod 1777 \"$R\"") << false;
+    QTest::newRow("another user's")       << QByteArray("chmod 0700 \"$R\" && chown nobody \"$R\"") << false;
+    QTest::newRow("a link to the user's") << QByteArray("mkdir -m 0700 \"$R.real\" && rmdir \"$R\" && ln -s \"$R.real\" \"$R\"") << false;
     // clang-format on
 }
 
@@ -570,7 +579,6 @@ void SaveKeepsTest::notesLiveOnlyInTheUsersOwnFolder()
 {
     QFETCH(QByteArray, setup);
     QFETCH(bool, unset);
-    QFETCH(bool, inRuntime);
     if (setup.contains("chown") && ::geteuid() != 0)
         QSKIP("giving a folder to another user needs root");
     const QTemporaryDir scratch;
@@ -588,7 +596,7 @@ void SaveKeepsTest::notesLiveOnlyInTheUsersOwnFolder()
     const QString lock = datafile::lockFilePathFor(drive.path);
     const QString note = datafile::temporaryFileNotePath(drive.path);
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
-    QCOMPARE(QFileInfo(lock).absolutePath(), inRuntime ? runtime : stateFolder());
+    QCOMPARE(QFileInfo(lock).absolutePath(), stateFolder());
     QCOMPARE(QFileInfo(note).absolutePath(), QFileInfo(lock).absolutePath());
     QVERIFY(!lock.startsWith(QDir::tempPath() + QStringLiteral("/nadarimu")));
 }
@@ -674,18 +682,21 @@ void SaveKeepsTest::anUnfinishedInPlaceWriteIsToldOnce()
 void SaveKeepsTest::whatACrashLeftIsSorted_data()
 {
     QTest::addColumn<QByteArray>("faults"); // on the data file's folder: where the crash came; none: in the copy
-    QTest::addColumn<QByteArray>("file");   // "old" or "fresh": what the data file holds then
+    QTest::addColumn<QString>("left");      // with no faults, the copy's name as the kill left it: ".part" or whole
+    QTest::addColumn<QByteArray>("file");   // "old", "fresh" or "torn": what the data file holds then
     QTest::addColumn<bool>("told");
     // clang-format off
-    QTest::newRow("killed while the copy was written")  << QByteArray()              << QByteArray("old")   << false;
-    QTest::newRow("killed before the file was touched") << QByteArray("write:1:EIO") << QByteArray("old")   << true;
-    QTest::newRow("killed after the file was written")  << QByteArray("fsync:1:EIO") << QByteArray("fresh") << false;
+    QTest::newRow("killed while the copy was written")  << QByteArray()              << QStringLiteral(".txt.part") << QByteArray("old")   << false;
+    QTest::newRow("killed before the file was touched") << QByteArray()              << QStringLiteral(".txt")      << QByteArray("old")   << true;
+    QTest::newRow("stopped while the file was written") << QByteArray("write:2:EIO") << QString()                   << QByteArray("torn")  << true;
+    QTest::newRow("killed after the file was written")  << QByteArray("fsync:1:EIO") << QString()                   << QByteArray("fresh") << false;
     // clang-format on
 }
 
 void SaveKeepsTest::whatACrashLeftIsSorted()
 {
     QFETCH(QByteArray, faults);
+    QFETCH(QString, left);
     QFETCH(QByteArray, file);
     QFETCH(bool, told);
     const Drive drive;
@@ -693,17 +704,22 @@ void SaveKeepsTest::whatACrashLeftIsSorted()
         ::link(QFile::encodeName(drive.path).constData(), QFile::encodeName(drive.home.filePath(QStringLiteral("別名.txt"))).constData()),
         0);
     if (faults.isEmpty()) {
-        // The copy's temporary name, as a kill while it was written leaves it.
+        // The copy, as a kill while it was written (its temporary name) or just after it leaves it.
         QVERIFY(QDir().mkpath(stateFolder()));
         QVERIFY(QFile::setPermissions(stateFolder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-        writeFile(stateFolder() + QStringLiteral("/.カロメス（控え）-") + datafile::dataFileKey(drive.path).left(8)
-                      + QStringLiteral(".txt.part"),
-                  drive.fresh.left(100));
+        const bool part = left.endsWith(QStringLiteral(".part"));
+        writeFile(stateFolder() + (part ? QStringLiteral("/.") : QStringLiteral("/")) + QStringLiteral("カロメス（控え）-")
+                      + datafile::dataFileKey(drive.path).left(8) + left,
+                  part ? drive.fresh.left(100) : drive.fresh);
     } else {
         const Faults on(drive.folder, faults, 256);
         QVERIFY(!drive.save().ok);
     }
-    QCOMPARE(readFile(drive.path), file == "old" ? drive.old : drive.fresh);
+    const QByteArray there = readFile(drive.path);
+    if (file == "torn")
+        QVERIFY(there != drive.old && there != drive.fresh && there.startsWith(drive.fresh.left(256)));
+    else
+        QCOMPARE(there, file == "old" ? drive.old : drive.fresh);
     QCOMPARE(stateEntries().size(), 1);
     const QString atStart = datafile::takeUnfinishedInPlaceCopy(drive.path);
     QCOMPARE(atStart.isEmpty(), !told);

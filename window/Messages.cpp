@@ -58,38 +58,6 @@ QString whatIsOnTheDisk(datafile::SaveResult::OnDisk onDisk, const QString &whol
     return QString();
 }
 
-// What the user does before pressing 終了 again.
-QString adviceFor(datafile::SaveCause cause)
-{
-    using Cause = datafile::SaveCause;
-    switch (cause) {
-    case Cause::NoDrive:
-        return QStringLiteral("ドライブ A: を用意してから");
-    case Cause::HiddenOrSystemFile:
-        return QStringLiteral("隠しファイルかシステム ファイルの名前を変えるか、別の場所へ移してから");
-    case Cause::FolderInPlace:
-        return QStringLiteral("同じ名前のフォルダの名前を変えるか、別の場所へ移してから");
-    case Cause::DeviceInPlace:
-        return QStringLiteral("ファイルの場所にあるものを取り除いてから");
-    case Cause::ReadOnlyFile:
-        return QStringLiteral("ファイルの書き込み禁止（読み取り専用の属性やアクセス権）を外してから");
-    case Cause::NoPermission:
-        return QStringLiteral("ファイルとフォルダに書き込む権限があるかを確かめてから");
-    case Cause::InUse:
-        return QStringLiteral("ファイルを開いているほかのプログラム（表計算ソフトなど）でファイルを閉じてから");
-    case Cause::DiskFull:
-        return QStringLiteral("いらないファイルを消してディスクに空きを作ってから");
-    case Cause::NoMedium:
-        return QStringLiteral("ドライブにディスクを入れてから");
-    case Cause::WriteProtectedDisk:
-        return QStringLiteral("ディスクの書き込み禁止を外してから（フロッピー ディスクは書き込み禁止のつまみを戻します）");
-    case Cause::DiskError:
-    case Cause::Other:
-        break;
-    }
-    return QStringLiteral("ディスクを確かめてから");
-}
-
 } // namespace
 
 QString saveFailedMessage(const QString &displayPath, const QString &hostPath, const QString &reason, datafile::SaveResult::OnDisk onDisk,
@@ -97,7 +65,7 @@ QString saveFailedMessage(const QString &displayPath, const QString &hostPath, c
 {
     return QStringLiteral("データファイルを保存できませんでした。\n\n%1\n理由: %2\n\n%3"
                           "記録はすべて画面に残っているので、%4、もう一度［終了］を押してください。")
-        .arg(fileLines(displayPath, hostPath), reason, whatIsOnTheDisk(onDisk, wholeCopy), adviceFor(cause));
+        .arg(fileLines(displayPath, hostPath), reason, whatIsOnTheDisk(onDisk, wholeCopy), datafile::adviceFor(cause));
 }
 
 QString saveObstacleNotice(const QString &displayPath, const QString &hostPath, const datafile::SaveObstacle &obstacle)
@@ -307,7 +275,7 @@ QString noDataPlaceMessage(const QString &reason)
 {
     return QStringLiteral("データファイルを置く場所が決まりません。\n\n理由: %1\n\n"
                           "ファイルがどこにもできないよう、何もせずに終了します。"
-                          "HOME か XDG_DATA_HOME を絶対パスで設定してから、起動し直してください。")
+                          "HOME か XDG_DATA_HOME を、UTF-8 で読める名前の絶対パスで設定してから、起動し直してください。")
         .arg(reason);
 }
 

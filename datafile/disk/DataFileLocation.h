@@ -17,7 +17,8 @@ struct [[nodiscard]] LocationResult : FileResult {
 // Elsewhere drive A: is the folder nadarimu/A in the user's data directory
 // ($XDG_DATA_HOME, by default ~/.local/share); a real floppy can be linked there.
 // A relative XDG_DATA_HOME is ignored; with no absolute one and no absolute HOME there
-// is no place, and ok is false.
+// is no place, and ok is false. So too where the one used holds bytes that are no UTF-8
+// (see folderInEnvironment()): errorString names the variable and shows those bytes.
 LocationResult locateDataFile();
 // locateDataFile's path; empty when there is no place.
 QString dataFilePath();

@@ -1,5 +1,6 @@
 #include "datafile/disk/DataFileLocation.h"
 
+#include "datafile/disk/EnvironmentFolder.h"
 #include "datafile/disk/PathLook.h"
 #include "datafile/disk/SystemReason.h"
 
@@ -9,33 +10,36 @@ namespace datafile {
 
 namespace {
 
-// An absolute folder named by the variable, or nothing. A relative one would depend on
-// the folder the program happens to start in.
-QString absoluteFolderIn(const char *variable)
+LocationResult noPlace(const QString &reason)
 {
-    const QString folder = qEnvironmentVariable(variable);
-    return QDir::isAbsolutePath(folder) ? QDir::cleanPath(folder) : QString();
+    LocationResult result;
+    result.ok = false;
+    result.errorString = reason;
+    return result;
 }
 
 } // namespace
 
 LocationResult hostDataFileLocation()
 {
-    LocationResult result;
-    // Not Qt's data location: it takes a relative XDG_DATA_HOME as it is, and without HOME
-    // it falls back to the root folder.
-    QString dataHome = absoluteFolderIn("XDG_DATA_HOME");
-    if (dataHome.isEmpty()) {
-        const QString home = absoluteFolderIn("HOME");
-        if (home.isEmpty()) {
-            result.ok = false;
-            result.errorString = QStringLiteral("環境変数 HOME が設定されていないか、絶対パスではありません。"
-                                                "XDG_DATA_HOME も絶対パスで設定されていません");
-            return result;
-        }
-        dataHome = home + QStringLiteral("/.local/share");
+    // Not Qt's data location: it takes a relative XDG_DATA_HOME as it is, without HOME it
+    // falls back to the root folder, and it reads the variables' bytes as UTF-8 with loss.
+    // A data home that cannot be read is the user's choice all the same: HOME does not stand in.
+    const EnvironmentFolder dataHome = folderInEnvironment("XDG_DATA_HOME");
+    if (dataHome.state == EnvironmentFolder::Unreadable)
+        return noPlace(unreadableFolderReason("XDG_DATA_HOME"));
+    QString folder = dataHome.path;
+    if (!dataHome.ok()) {
+        const EnvironmentFolder home = folderInEnvironment("HOME");
+        if (home.state == EnvironmentFolder::Unreadable)
+            return noPlace(unreadableFolderReason("HOME"));
+        if (!home.ok())
+            return noPlace(QStringLiteral("環境変数 HOME が設定されていないか、絶対パスではありません。"
+                                          "XDG_DATA_HOME も絶対パスで設定されていません"));
+        folder = home.path + QStringLiteral("/.local/share");
     }
-    result.path = QDir(dataHome).filePath(QStringLiteral("nadarimu/A/") + dataFileName());
+    LocationResult result;
+    result.path = QDir(folder).filePath(QStringLiteral("nadarimu/A/") + dataFileName());
     return result;
 }
 

@@ -62,6 +62,11 @@ SaveResult savedInPlace(const QString &target, const FileBytes &bytes, const QSt
                                      causeOfError(error));
         break;
     }
+    case InPlaceOutcome::NotWritten:
+        result = SaveResult::failure(OnDisk::OldFileWhole,
+                                     QStringLiteral("書き込み中にエラーが起きました（%1）。").arg(systemReason(outcome.error)),
+                                     causeOfError(outcome.error));
+        break;
     case InPlaceOutcome::WriteFailed:
         result = SaveResult::failure(OnDisk::FileMayBeIncomplete,
                                      QStringLiteral("書き込み中にエラーが起きました（%1）。").arg(systemReason(outcome.error)),

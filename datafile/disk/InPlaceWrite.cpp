@@ -69,9 +69,10 @@ InPlaceOutcome writeInPlace(const QString &target, const FileBytes &bytes)
         return outcome;
     }
     bool opened = false;
-    if ((outcome.error = overwrite(target, bytes, opened)) != 0) {
-        outcome.stage = opened ? InPlaceOutcome::WriteFailed : InPlaceOutcome::NotOpened;
-        if (opened || wasIncomplete)
+    bool touched = false;
+    if ((outcome.error = overwrite(target, bytes, opened, touched)) != 0) {
+        outcome.stage = touched ? InPlaceOutcome::WriteFailed : opened ? InPlaceOutcome::NotWritten : InPlaceOutcome::NotOpened;
+        if (touched || wasIncomplete)
             outcome.wholeCopy = journal;
         else
             static_cast<void>(removeDurably(folder.path, journalName(target))); // the file was not touched

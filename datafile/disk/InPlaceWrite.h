@@ -13,6 +13,7 @@ struct InPlaceOutcome {
         Written,     // the file holds the new bytes, on the disk
         NoCopy,      // no whole copy could be made: the file was not touched
         NotOpened,   // the file could not be opened for writing: it was not touched
+        NotWritten,  // opened, but the first write failed before a byte: the file is as it was
         WriteFailed, // the file is incomplete; the whole copy stays at wholeCopy
     };
     Stage stage = Written;

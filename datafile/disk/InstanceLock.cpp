@@ -35,18 +35,30 @@ QString dataFileKey(const QString &dataFilePath)
     return QString::fromLatin1(QCryptographicHash::hash(realPath(dataFilePath).toUtf8(), QCryptographicHash::Sha256).toHex().left(32));
 }
 
+namespace {
+
+QString lockFileName(const QString &dataFilePath)
+{
+    return QStringLiteral("nadarimu-%1.lock").arg(dataFileKey(dataFilePath));
+}
+
+} // namespace
+
 QString lockFilePathFor(const QString &dataFilePath)
 {
-    const PrivateFolder folder = runtimeFolder();
+    const PrivateFolder folder = lockFolder();
     if (!folder.ok())
         return QString();
-    return QDir(folder.path).filePath(QStringLiteral("nadarimu-%1.lock").arg(dataFileKey(dataFilePath)));
+    return QDir(folder.path).filePath(lockFileName(dataFilePath));
 }
 
 InstanceLock::InstanceLock(const QString &dataFilePath)
-    : m_path(lockFilePathFor(dataFilePath))
-    , m_lock(std::make_unique<QLockFile>(m_path))
+    : m_folder(std::make_unique<HeldFolder>(lockFolder()))
+    , m_path(lockFilePathFor(dataFilePath))
+    , m_reached(m_folder->reach(lockFileName(dataFilePath)))
+    , m_lock(std::make_unique<QLockFile>(m_reached))
 {
+    // The lock file is made, read and removed in the folder that was checked, by its descriptor.
     // Only a lock whose owner has ended is stale, however long the owner has run.
     m_lock->setStaleLockTime(0);
 }
@@ -55,7 +67,7 @@ InstanceLock::~InstanceLock() = default;
 
 InstanceLock::Outcome InstanceLock::tryTake()
 {
-    if (m_path.isEmpty())
+    if (m_reached.isEmpty())
         return Unavailable; // no folder of this user's own to hold it
     if (m_lock->isLocked() || m_lock->tryLock(0))
         return Taken;
@@ -80,23 +92,27 @@ bool InstanceLock::namesThisProcess() const
 
 bool InstanceLock::leftByThisMachine() const
 {
-    QFile file(m_path);
+    QFile file(m_reached);
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QList<QByteArray> lines = file.read(4096).split('\n');
     const QByteArray host = lines.value(2);
     const QByteArray machine = lines.value(3);
-    // The runtime folder is this machine's own, so a lock under another host name or
+    // The lock folder is this machine's own, so a lock under another host name or
     // machine ID was written here before the machine was renamed or given a new ID.
     if (!host.isEmpty() && host != QSysInfo::machineHostName().toUtf8())
         return true;
     if (!machine.isEmpty() && machine != QSysInfo::machineUniqueId())
         return true;
+    // The lock folder is kept across a reboot, and the number a lock names may be another
+    // program's since.
+    const QDateTime written = QFileInfo(file).lastModified();
+    if (written < lastBoot())
+        return true;
     // No owner in it: a crash between making the file and writing it. Young, it may be a
     // copy that is starting this very moment.
     bool hasOwner = false;
     lines.value(0).toLongLong(&hasOwner);
-    const QDateTime written = QFileInfo(file).lastModified();
     return !hasOwner && qAbs(written.secsTo(QDateTime::currentDateTime())) > 5;
 }
 

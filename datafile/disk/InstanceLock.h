@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 #include <memory>
@@ -8,17 +9,20 @@ class QLockFile;
 
 namespace datafile {
 
+class HeldFolder;
+
 // Only one copy of the program works on a data file at a time: the second would read
 // the same records and, at exit, overwrite what the first one saved.
 //
-// The lock is a file in the user's own runtime folder (see runtimeFolder()), named after the data file's real path. Not beside the data file: a
+// The lock is a file in the user's lock folder (see lockFolder()), the same whatever the
+// environment of the start, named after the data file's real path. Not beside the data file: a
 // write-protected floppy or a shared folder where the user may change only the data
 // file could hold no lock, and a lock left there by a crash would be a stray file on the
 // user's disk. The lock records the owner's process; a lock whose process has ended
 // (a crash, a power cut) is taken over, and so is one that names this process's own
 // number, or one under another host name or machine ID, which can only be this machine's
-// own from before, or one a crash left without an owner. It is held until the object is
-// destroyed.
+// own from before, or one written before the machine last started, or one a crash left
+// without an owner. It is held until the object is destroyed.
 class InstanceLock {
 public:
     enum Outcome {
@@ -41,16 +45,22 @@ private:
     bool leftByThisMachine() const;
     bool namesThisProcess() const;
 
-    QString m_path;
+    std::unique_ptr<HeldFolder> m_folder;
+    QString m_path;    // as the user is told it
+    QString m_reached; // the same file, reached through the folder's checked descriptor
     std::unique_ptr<QLockFile> m_lock;
 };
 
-// The lock file for the data file at dataFilePath, in runtimeFolder(); empty when there is
+// The lock file for the data file at dataFilePath, in lockFolder(); empty when there is
 // none. Links and "." or ".." are resolved, so two spellings of one file share one lock.
 QString lockFilePathFor(const QString &dataFilePath);
 
 // What names the data file among this user's notes and copies: a digest of its real path.
 QString dataFileKey(const QString &dataFilePath);
+
+// When this machine last started: a lock older than that was left by a power cut, whatever
+// process has the number it names now.
+QDateTime lastBoot();
 
 // path as the file system tells names apart: case-folded on Windows, whose names are one
 // file whatever the case they are spelt in; as it is elsewhere.

@@ -24,8 +24,9 @@ namespace datafile {
 [[nodiscard]] int renameDurably(const QString &folder, const QString &from, const QString &to);
 
 // Writes bytes over the file at target itself: opened without emptying it, written from its
-// start, cut to their size and synced. opened is false when it did not open for writing:
-// then the file was not touched.
-[[nodiscard]] int overwrite(const QString &target, const FileBytes &bytes, bool &opened);
+// start, cut to their size and synced. opened is false when it did not open for writing;
+// touched is false when the file was not changed: not opened, or its first write failed
+// before a byte (as a full disk fails it).
+[[nodiscard]] int overwrite(const QString &target, const FileBytes &bytes, bool &opened, bool &touched);
 
 } // namespace datafile

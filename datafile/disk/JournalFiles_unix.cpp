@@ -119,15 +119,19 @@ int renameDurably(const QString &folder, const QString &from, const QString &to)
     return syncFolderAt(dir.fd);
 }
 
-int overwrite(const QString &target, const FileBytes &bytes, bool &opened)
+int overwrite(const QString &target, const FileBytes &bytes, bool &opened, bool &touched)
 {
     // Not QFile's WriteOnly, which empties the file at the open.
     const Descriptor file{::open(QFile::encodeName(target).constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC)};
     opened = file.fd >= 0;
+    touched = false;
     if (!opened)
         return errno;
-    if (const int error = writeAll(file.fd, bytes))
+    if (const int error = writeAll(file.fd, bytes)) {
+        touched = ::lseek(file.fd, 0, SEEK_CUR) != 0; // each byte written moved the offset
         return error;
+    }
+    touched = true;
     if (::ftruncate(file.fd, off_t(bytes.size())) != 0 || ::fsync(file.fd) != 0)
         return errno;
     return 0;

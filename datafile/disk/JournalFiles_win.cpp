@@ -53,15 +53,21 @@ int renameDurably(const QString &folder, const QString &from, const QString &to)
     return QDir(folder).rename(from, to) ? 0 : errorOr(lastSystemError());
 }
 
-int overwrite(const QString &target, const FileBytes &bytes, bool &opened)
+int overwrite(const QString &target, const FileBytes &bytes, bool &opened, bool &touched)
 {
     QFile file(target);
     clearSystemError();
     // ReadWrite, as WriteOnly would empty the file at the open.
     opened = file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered);
+    touched = false;
     if (!opened)
         return errorOr(lastSystemError());
-    if (!writeInPieces(file, bytes) || !file.resize(bytes.size()))
+    if (!writeInPieces(file, bytes)) {
+        touched = file.pos() != 0; // each byte written moved the position
+        return errorOr(lastSystemError());
+    }
+    touched = true;
+    if (!file.resize(bytes.size()))
         return errorOr(lastSystemError());
     return syncFile(file);
 }

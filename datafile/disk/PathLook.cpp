@@ -1,10 +1,12 @@
 #include "datafile/disk/PathLook.h"
 
+#include "datafile/DataFileWords.h"
+
 namespace datafile {
 
 QString deviceInPlaceReason()
 {
-    return QStringLiteral("ファイルではなく、装置や名前付きパイプなどがあります");
+    return reasonOf(SaveCause::DeviceInPlace);
 }
 
 } // namespace datafile

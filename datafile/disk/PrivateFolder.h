@@ -21,10 +21,31 @@ struct PrivateFolder {
 // set; only a save that needs it makes it, so that a start leaves nothing behind.
 PrivateFolder stateFolder(bool make = true);
 
-// Emptied at every boot, where the lock and the note of a temporary file belong: the
-// runtime folder ($XDG_RUNTIME_DIR) when it is this user's own; else the state folder.
-// On Windows the user's temporary folder, which lies in the user's own profile.
-PrivateFolder runtimeFolder();
+// Where the instance lock and the note of a temporary file live: one place whatever the
+// environment the program starts in, so that two starts on one file always meet at one lock.
+// Not XDG_RUNTIME_DIR, which a start from ssh or su lacks or names another user's: the
+// state folder. On Windows the user's temporary folder, which lies in the user's own profile.
+PrivateFolder lockFolder();
+
+// A folder of the user's own, held open on the descriptor that openOwnFolder() checked, for
+// as long as the object lives: what is made in it through reach() lies in that very folder,
+// whatever is renamed or linked in its place after the check. On Windows, which gives no
+// descriptor of a folder, reach() is the folder's path.
+class HeldFolder {
+public:
+    explicit HeldFolder(const PrivateFolder &folder);
+    ~HeldFolder();
+    HeldFolder(const HeldFolder &) = delete;
+    HeldFolder &operator=(const HeldFolder &) = delete;
+
+    bool ok() const { return !m_path.isEmpty(); }
+    // The path by which this process reaches name in the folder; empty when it is not held.
+    QString reach(const QString &name) const;
+
+private:
+    QString m_path;
+    int m_fd = -1;
+};
 
 // Opens folder (not following a link) and checks on that descriptor that it is a folder
 // of this user's, mode 0700 or closer. As root, one of the owner of the folder above is

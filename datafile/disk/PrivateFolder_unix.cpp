@@ -1,6 +1,7 @@
 #include "datafile/disk/PrivateFolder.h"
 
 #include "datafile/disk/DiskSync.h"
+#include "datafile/disk/EnvironmentFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,12 +15,6 @@
 namespace datafile {
 
 namespace {
-
-QString absoluteFolderIn(const char *variable)
-{
-    const QString folder = qEnvironmentVariable(variable);
-    return QDir::isAbsolutePath(folder) ? QDir::cleanPath(folder) : QString();
-}
 
 // Root run with another user's HOME (sudo keeps it on some systems) makes folders of that
 // user's: the user must be able to use them afterwards, and to read the copies in them. So a
@@ -92,23 +87,45 @@ int openOwnFolder(const QString &folder)
     return fd;
 }
 
-PrivateFolder stateFolder(bool make)
+HeldFolder::HeldFolder(const PrivateFolder &folder)
+    : m_fd(folder.ok() ? openOwnFolder(folder.path) : -1)
 {
-    QString state = absoluteFolderIn("XDG_STATE_HOME");
-    if (state.isEmpty()) {
-        const QString home = absoluteFolderIn("HOME");
-        if (!home.isEmpty())
-            state = home + QStringLiteral("/.local/state");
-    }
-    return checked(state.isEmpty() ? QString() : state + QStringLiteral("/nadarimu"), make);
+    if (m_fd < 0)
+        return;
+    // Linux names an open descriptor's folder in /proc; without /proc the path must do.
+    const QString byDescriptor = QStringLiteral("/proc/self/fd/%1").arg(m_fd);
+    m_path = QFileInfo(byDescriptor).isDir() ? byDescriptor : folder.path;
 }
 
-PrivateFolder runtimeFolder()
+HeldFolder::~HeldFolder()
 {
-    // Not Qt's runtime location: without XDG_RUNTIME_DIR it makes one under /tmp, where
-    // another user may have made it first.
-    const PrivateFolder runtime = checked(absoluteFolderIn("XDG_RUNTIME_DIR"), false);
-    return runtime.ok() ? runtime : stateFolder();
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+QString HeldFolder::reach(const QString &name) const
+{
+    return ok() ? m_path + u'/' + name : QString();
+}
+
+PrivateFolder stateFolder(bool make)
+{
+    EnvironmentFolder state = folderInEnvironment("XDG_STATE_HOME");
+    if (state.state == EnvironmentFolder::Unset || state.state == EnvironmentFolder::Relative) {
+        state = folderInEnvironment("HOME");
+        state.path += QStringLiteral("/.local/state");
+    }
+    if (state.state == EnvironmentFolder::Unreadable) {
+        PrivateFolder unreadable; // never a folder of another name in its place
+        unreadable.error = EILSEQ;
+        return unreadable;
+    }
+    return checked(state.ok() ? state.path + QStringLiteral("/nadarimu") : QString(), make);
+}
+
+PrivateFolder lockFolder()
+{
+    return stateFolder();
 }
 
 } // namespace datafile

@@ -30,9 +30,21 @@ PrivateFolder stateFolder(bool make)
     return made(local.isEmpty() ? QString() : local + QStringLiteral("/nadarimu"), make);
 }
 
-PrivateFolder runtimeFolder()
+PrivateFolder lockFolder()
 {
     return made(QDir::tempPath(), true);
+}
+
+HeldFolder::HeldFolder(const PrivateFolder &folder)
+    : m_path(folder.path)
+{
+}
+
+HeldFolder::~HeldFolder() = default;
+
+QString HeldFolder::reach(const QString &name) const
+{
+    return ok() ? QDir(m_path).filePath(name) : QString();
 }
 
 int openOwnFolder(const QString &)

@@ -2,11 +2,21 @@
 
 #include "datafile/DataFileWords.h"
 
+#include <QList>
 #include <QString>
 
 namespace datafile {
 
-// What a system error code (as lastSystemError() gives it) means for a save.
+// A system error code (as lastSystemError() gives it) and what it means.
+struct KnownError {
+    int error;
+    SaveCause cause;
+};
+
+// Every code this system's twin gives a cause: the one table of the system's errors.
+const QList<KnownError> &knownErrors();
+
+// What the error means for a save, from knownErrors(); Other for any code not in it.
 SaveCause causeOfError(int error);
 
 // The error that explains why a new file could not be made for target, where the call that

@@ -4,34 +4,32 @@
 
 namespace datafile {
 
-SaveCause causeOfError(int error)
+const QList<KnownError> &knownErrors()
 {
-    switch (error) {
-    case ENOSPC:
+    // clang-format off
+    static const QList<KnownError> errors = {
+        {ENOSPC,    SaveCause::DiskFull},
 #ifdef EDQUOT
-    case EDQUOT:
+        {EDQUOT,    SaveCause::QuotaFull},
 #endif
-        return SaveCause::DiskFull;
-    case EROFS:
-        return SaveCause::WriteProtectedDisk;
-    case EACCES:
-    case EPERM:
-        return SaveCause::NoPermission;
-    case EISDIR:
-        return SaveCause::FolderInPlace;
-    case ENXIO:
-    case ENODEV:
+        {EFBIG,     SaveCause::TooLarge},
+        {EROFS,     SaveCause::WriteProtectedDisk},
+        {EACCES,    SaveCause::NoPermission},
+        {EPERM,     SaveCause::NoPermission},
+        {ENOENT,    SaveCause::NotFound},
+        {ENOTDIR,   SaveCause::NotFound}, // a file where a folder on the way should be
+        {EISDIR,    SaveCause::FolderInPlace},
+        {ETXTBSY,   SaveCause::RunAsProgram},
+        {ENXIO,     SaveCause::DriveNotReady},
+        {ENODEV,    SaveCause::DriveNotReady},
 #ifdef ENOMEDIUM
-    case ENOMEDIUM:
+        {ENOMEDIUM, SaveCause::NoMedium},
 #endif
-        return SaveCause::NoMedium;
-    case EIO:
-        return SaveCause::DiskError;
-    case ETXTBSY:
-        return SaveCause::InUse;
-    default:
-        return SaveCause::Other;
-    }
+        {EIO,       SaveCause::DiskError},
+        {EILSEQ,    SaveCause::UnreadableName},
+    };
+    // clang-format on
+    return errors;
 }
 
 int errorOfNewFileBeside(const QString &, int reported)

@@ -7,34 +7,31 @@
 
 namespace datafile {
 
-SaveCause causeOfError(int error)
+const QList<KnownError> &knownErrors()
 {
-    switch (error) {
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-        return SaveCause::DiskFull;
-    case ERROR_WRITE_PROTECT:
-        return SaveCause::WriteProtectedDisk;
-    case ERROR_ACCESS_DENIED:
-        return SaveCause::NoPermission;
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-    case ERROR_USER_MAPPED_FILE:
-        return SaveCause::InUse;
-    case ERROR_NOT_READY:
-    case ERROR_NO_MEDIA_IN_DRIVE:
-        return SaveCause::NoMedium;
-    case ERROR_INVALID_DRIVE:
-        return SaveCause::NoDrive;
-    case ERROR_CRC:
-    case ERROR_SECTOR_NOT_FOUND:
-    case ERROR_WRITE_FAULT:
-    case ERROR_READ_FAULT:
-    case ERROR_GEN_FAILURE:
-        return SaveCause::DiskError;
-    default:
-        return SaveCause::Other;
-    }
+    // clang-format off
+    static const QList<KnownError> errors = {
+        {ERROR_DISK_FULL,         SaveCause::DiskFull},
+        {ERROR_HANDLE_DISK_FULL,  SaveCause::DiskFull},
+        {ERROR_FILE_TOO_LARGE,    SaveCause::TooLarge},
+        {ERROR_WRITE_PROTECT,     SaveCause::WriteProtectedDisk},
+        {ERROR_ACCESS_DENIED,     SaveCause::NoPermission},
+        {ERROR_SHARING_VIOLATION, SaveCause::InUse},
+        {ERROR_LOCK_VIOLATION,    SaveCause::InUse},
+        {ERROR_USER_MAPPED_FILE,  SaveCause::MappedInMemory},
+        {ERROR_FILE_NOT_FOUND,    SaveCause::NotFound},
+        {ERROR_PATH_NOT_FOUND,    SaveCause::NotFound},
+        {ERROR_INVALID_DRIVE,     SaveCause::NoDrive},
+        {ERROR_NOT_READY,         SaveCause::DriveNotReady},
+        {ERROR_NO_MEDIA_IN_DRIVE, SaveCause::NoMedium},
+        {ERROR_CRC,               SaveCause::DiskError},
+        {ERROR_SECTOR_NOT_FOUND,  SaveCause::DiskError},
+        {ERROR_WRITE_FAULT,       SaveCause::DiskError},
+        {ERROR_READ_FAULT,        SaveCause::DiskError},
+        {ERROR_GEN_FAILURE,       SaveCause::DiskError},
+    };
+    // clang-format on
+    return errors;
 }
 
 namespace {

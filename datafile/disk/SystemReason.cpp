@@ -1,5 +1,7 @@
 #include "datafile/disk/SystemReason.h"
 
+#include "datafile/DataFileWords.h"
+#include "datafile/disk/SystemErrors.h"
 #include "datafile/disk/SystemReasonCodes.h"
 
 namespace datafile {
@@ -19,12 +21,12 @@ QString withoutFinalStop(QString text)
 
 QString noPermissionReason()
 {
-    return QStringLiteral("アクセスする権限がありません");
+    return reasonOf(SaveCause::NoPermission);
 }
 
 QString systemReason(int error, const QString &systemText)
 {
-    const QString own = ownReason(error);
+    const QString own = reasonOf(causeOfError(error));
     if (!own.isEmpty())
         return own;
     if (!systemText.trimmed().isEmpty())

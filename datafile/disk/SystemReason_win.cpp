@@ -15,39 +15,6 @@ void clearSystemError()
     SetLastError(ERROR_SUCCESS);
 }
 
-QString ownReason(int error)
-{
-    switch (error) {
-    case ERROR_WRITE_PROTECT:
-        return QStringLiteral("ディスクが書き込み禁止か、読み取り専用です");
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-        return QStringLiteral("ディスクの空きがありません");
-    case ERROR_ACCESS_DENIED:
-        return noPermissionReason();
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-        return QStringLiteral("ほかのプログラムがファイルを使っています");
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-        return QStringLiteral("ファイルまたはフォルダが見つかりません");
-    case ERROR_INVALID_DRIVE:
-        return QStringLiteral("ドライブが見つかりません");
-    case ERROR_NOT_READY:
-        return QStringLiteral("ドライブの準備ができていません");
-    case ERROR_CRC:
-    case ERROR_SECTOR_NOT_FOUND:
-    case ERROR_WRITE_FAULT:
-    case ERROR_READ_FAULT:
-    case ERROR_GEN_FAILURE:
-        return QStringLiteral("ディスクの読み書き中にエラーが起きました");
-    case ERROR_FILE_TOO_LARGE:
-        return QStringLiteral("ファイルが大きすぎます");
-    default:
-        return QString();
-    }
-}
-
 QString systemTextOf(int error)
 {
     wchar_t *text = nullptr;

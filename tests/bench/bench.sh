@@ -16,8 +16,8 @@ rm -rf "$growth_runtime"
 APP="$build/bin/nadarimu"
 . "$(dirname "$0")/../e2e/xsession.sh"
 export LANG=C.UTF-8
-# The runtime folder on a tmpfs, as logind makes it on a desktop: the data file's lock is written
-# there, and on this disk its fdatasync alone would add milliseconds no user sees.
+# The runtime folder on a tmpfs, as logind makes it on a desktop (Qt's own files go there; the
+# data file's lock lives in the state folder, on the disk, as a user's does).
 runtime=$(mktemp -d /dev/shm/nadarimu-bench.XXXXXX)
 chmod 700 "$runtime"
 export XDG_RUNTIME_DIR="$runtime"

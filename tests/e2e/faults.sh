@@ -108,11 +108,11 @@ chmod 600 "$DATA_FILE"
 chmod 755 "$work" "$XDG_DATA_HOME" "$XDG_DATA_HOME/nadarimu" "$drive"
 cp "$APP" "$work/nadarimu-copy" && chmod 755 "$work/nadarimu-copy"
 # A runtime folder of its own: without one Qt falls back to /tmp/runtime-nobody, which every
-# test running as nobody at the same time would share.
+# test running as nobody at the same time would share; its state folder (the lock) there too.
 install -d -m 700 -o nobody -g nogroup "$work/nobody-run"
 mtime=$(stat -c %Y.%s "$DATA_FILE")
 setpriv --reuid=nobody --regid=nogroup --clear-groups \
-  env HOME="$work" XDG_RUNTIME_DIR="$work/nobody-run" "$work/nadarimu-copy" >"$work/nobody.log" 2>&1 &
+  env HOME="$work" XDG_RUNTIME_DIR="$work/nobody-run" XDG_STATE_HOME="$work/nobody-run" "$work/nadarimu-copy" >"$work/nobody.log" 2>&1 &
 app_pid=$!
 box=$(wait_message_box) || fail "unreadable file: nobody was told"
 import -window root "$work/unreadable.png" 2>/dev/null || true

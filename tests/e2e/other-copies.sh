@@ -29,7 +29,7 @@ dead() { ! alive "$1"; }
 mapped() { xdotool search --onlyvisible --name '^ナダリム$' 2>/dev/null | grep -qx "$1"; }
 unmapped() { ! mapped "$1"; }
 shot() { [ -z "${SHOTS:-}" ] || { mkdir -p "$SHOTS"; import -window root "$SHOTS/$1.png" 2>/dev/null || true; }; }
-lock_files() { ls "$XDG_RUNTIME_DIR"/nadarimu-*.lock 2>/dev/null; }
+lock_files() { ls "$XDG_STATE_HOME"/nadarimu/nadarimu-*.lock 2>/dev/null; }
 
 # Presses KEY in the message box that is up, and waits until it has gone.
 answer_box() { # answer_box WHAT KEY
@@ -49,21 +49,29 @@ exit_answering() { # exit_answering WHAT KEY
 
 two_records() { printf '"First",2,"",12,1,0,0\r\n"Second",3,"x",0,0,1,1\r\n'; }
 
-# 1. A second copy on the same data file.
+# 1. A second copy on the same data file, started as from the desktop, then as from ssh (no
+# XDG_RUNTIME_DIR) and as from su (the first user's XDG_RUNTIME_DIR, no folder of this user's).
 two_records >"$DATA_FILE"
 start_app
 first_pid=$app_pid first_wid=$WID
 type_text "Edited"
 keys alt+u
-"$APP" >"$work/second.log" 2>&1 &
-second_pid=$!
-answer_box second-copy Return
-poll 20 dead "$second_pid" || fail "the second copy did not end after its message"
-rc=0; wait "$second_pid" || rc=$?
-[ "$rc" -ne 0 ] || fail "the second copy ended as if it had run"
-[ "$(bytes_of "$DATA_FILE")" = "$(two_records | hex)" ] || fail "the second copy touched the data file"
-mapped "$first_wid" || fail "the first copy's window went away"
-alive "$first_pid" || fail "the first copy ended"
+other_run="$work/other-run"; mkdir -p "$other_run"; chmod 0755 "$other_run"
+for how in desktop ssh su; do
+  case $how in
+    desktop) "$APP" >"$work/second.log" 2>&1 & ;;
+    ssh) env -u XDG_RUNTIME_DIR "$APP" >"$work/second.log" 2>&1 & ;;
+    su) XDG_RUNTIME_DIR="$other_run" "$APP" >"$work/second.log" 2>&1 & ;;
+  esac
+  second_pid=$!
+  answer_box "second-copy-$how" Return
+  poll 20 dead "$second_pid" || fail "the second copy ($how) did not end after its message"
+  rc=0; wait "$second_pid" || rc=$?
+  [ "$rc" -ne 0 ] || fail "the second copy ($how) ended as if it had run"
+  [ "$(bytes_of "$DATA_FILE")" = "$(two_records | hex)" ] || fail "the second copy ($how) touched the data file"
+  mapped "$first_wid" || fail "the first copy's window went away"
+  alive "$first_pid" || fail "the first copy ended"
+done
 # The first saves as usual: one notice, no question. (Back into its window first, as a
 # click would with a window manager.)
 xdotool windowfocus --sync "$first_wid"
@@ -146,15 +154,15 @@ expected=$(printf '"One",2,"",12,1,0,0\r\n"Abcdef",2,"",12,1,0,0\r\n' | hex)
 # QT_QPA_PLATFORM still chooses the display: offscreen, with no X display at all.
 env -u DISPLAY QT_QPA_PLATFORM=offscreen "$APP" >"$work/offscreen.log" 2>&1 &
 app_pid=$!
-poll 20 bash -c '[ -n "$(ls "$XDG_RUNTIME_DIR"/nadarimu-*.lock 2>/dev/null)" ]' || fail "the program did not start offscreen: $(cat "$work/offscreen.log")"
+poll 20 bash -c '[ -n "$(ls "$XDG_STATE_HOME"/nadarimu/nadarimu-*.lock 2>/dev/null)" ]' || fail "the program did not start offscreen: $(cat "$work/offscreen.log")"
 alive "$app_pid" || fail "the program ended offscreen"
 kill "$app_pid"; wait "$app_pid" 2>/dev/null || true; app_pid=
-# 7. Where no lock can be made (the runtime folder on a read-only file system), the program
+# 7. Where no lock can be made (the state folder on a read-only file system), the program
 # still starts and saves: the check at 終了 guards the file then. Needs root for the mount.
 ro_run="$work/ro-run"; mkdir -p "$ro_run"
 if [ "$(id -u)" -eq 0 ] && mount -t tmpfs -o ro,mode=0700 tmpfs "$ro_run" 2>/dev/null; then
   printf '"One",2,"",12,1,0,0\r\n' >"$DATA_FILE"
-  XDG_RUNTIME_DIR="$ro_run" start_app
+  XDG_STATE_HOME="$ro_run" start_app
   type_text "X"
   keys alt+u alt+x
   answer_box no-lock-exit Return
@@ -170,7 +178,8 @@ fi
 one='"One",2,"",12,1,0,0\r\n'
 printf "$one" >"$DATA_FILE"
 key=$(printf '%s' "$(realpath "$DATA_FILE")" | sha256sum | cut -c1-32)
-printf '999999\nnadarimu\notherhost\n' >"$XDG_RUNTIME_DIR/nadarimu-$key.lock"
+mkdir -p -m 0700 "$XDG_STATE_HOME/nadarimu"
+printf '999999\nnadarimu\notherhost\n' >"$XDG_STATE_HOME/nadarimu/nadarimu-$key.lock"
 start_app
 type_text "H"
 keys alt+u alt+x
@@ -242,4 +251,18 @@ rc=0; wait "$app_pid" || rc=$?; app_pid=
 [ "$rc" -ne 0 ] || fail "the program without a place ended as if it had run"
 [ -z "$(ls -A "$work/cwd")" ] || fail "the program without a place wrote into the current folder: $(ls -A "$work/cwd")"
 [ -n "$under_root_before" ] || [ ! -e /.local/share/nadarimu ] || fail "the program without a place wrote under /"
+
+# 13. A HOME with a folder on the way whose name is no UTF-8 (\xff\xfe\x80dir), the user's
+# records in it: the program says so, ends, and writes nothing anywhere.
+bad_home="$work/bad"/$'\xff\xfe\x80dir'
+mkdir -p "$bad_home/.local/share/nadarimu/A"
+printf '"Kept",2,"",12,1,0,0\r\n' >"$bad_home/.local/share/nadarimu/A/カロメス.txt"
+tree_before=$(find "$work/bad" -printf '%P %s %T@\n' | sort)
+env -u XDG_DATA_HOME -u XDG_STATE_HOME HOME="$bad_home" "$APP" >"$work/badhome.log" 2>&1 &
+app_pid=$!
+answer_box bad-home Return # its words: tst_dataplace
+poll 20 dead "$app_pid" || fail "the program with a HOME that is no UTF-8 did not end"
+rc=0; wait "$app_pid" || rc=$?; app_pid=
+[ "$rc" -ne 0 ] || fail "the program with a HOME that is no UTF-8 ended as if it had run"
+[ "$(find "$work/bad" -printf '%P %s %T@\n' | sort)" = "$tree_before" ] || fail "a HOME that is no UTF-8: something was written: $(find "$work/bad")"
 echo "other copies, changed file, paste, command line, locks and places: ok"

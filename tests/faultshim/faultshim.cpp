@@ -55,8 +55,9 @@ const struct {
     const char *name;
     int value;
 } Errors[] = {
-    {"ENOSPC", ENOSPC}, {"EIO", EIO},     {"EDQUOT", EDQUOT}, {"EROFS", EROFS},   {"EACCES", EACCES}, {"EPERM", EPERM},
-    {"EFBIG", EFBIG},   {"ENXIO", ENXIO}, {"ENOENT", ENOENT}, {"ENODEV", ENODEV}, {"EINVAL", EINVAL}, {"NOERROR", 0},
+    {"ENOSPC", ENOSPC}, {"EIO", EIO},       {"EDQUOT", EDQUOT},   {"EROFS", EROFS},         {"EACCES", EACCES},
+    {"EPERM", EPERM},   {"EFBIG", EFBIG},   {"ENXIO", ENXIO},     {"ENOENT", ENOENT},       {"ENODEV", ENODEV},
+    {"EINVAL", EINVAL}, {"EISDIR", EISDIR}, {"ETXTBSY", ETXTBSY}, {"ENOMEDIUM", ENOMEDIUM}, {"NOERROR", 0},
 };
 
 std::vector<Fault> parse(const std::string &list)

@@ -12,13 +12,15 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QRadioButton>
+#include <QFile>
 #include <QTimer>
 
 DataHome::DataHome()
 {
     qputenv("XDG_DATA_HOME", m_dir.path().toLocal8Bit());
-    // The window's lock on the data file goes here too, not into the user's runtime folder.
+    // The window's lock on the data file and a save's notes go here too, not into the user's own folders.
     qputenv("XDG_RUNTIME_DIR", m_dir.path().toLocal8Bit());
+    qputenv("XDG_STATE_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("state"))));
 #ifdef Q_OS_WIN
     // Windows reads no environment for the data file: without this it would be A:\カロメス.txt.
     datafile::setDataFolderForTests(m_dir.filePath(QStringLiteral("nadarimu/A")));
