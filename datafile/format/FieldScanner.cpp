@@ -56,13 +56,18 @@ bool FieldScanner::fill()
         chunk.resize(got);
         if (m_watcher)
             m_watcher(chunk);
+        const qsizetype marks = trailingEndMarks(chunk);
+        if (marks == chunk.size()) {
+            m_heldEndMarks += marks; // counted once, not prepended to the next chunk and looked at again
+            continue;
+        }
+        // Marks held before this chunk were text after all.
         if (m_heldEndMarks > 0)
             chunk.prepend(QByteArray(m_heldEndMarks, EndOfFileMark));
-        m_heldEndMarks = trailingEndMarks(chunk);
-        chunk.chop(m_heldEndMarks);
+        m_heldEndMarks = marks;
+        chunk.chop(marks);
         m_buffer = std::move(chunk);
-        if (!m_buffer.isEmpty())
-            return true;
+        return true;
     }
 }
 
