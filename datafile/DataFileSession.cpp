@@ -57,6 +57,7 @@ OpenResult DataFileSession::open(records::RecordTable &table)
 
     ContentDigest digest;
     ReadResult read = readDataFile(m_path, table, &digest);
+    m_unread = !read.ok;
     if (!read.ok)
         return refused(OpenResult::Outcome::Unreadable, read.errorString);
     m_seen.digest = digest.result();
@@ -74,6 +75,9 @@ OpenResult DataFileSession::open(records::RecordTable &table)
 
 SaveResult DataFileSession::save(const records::RecordTable &table, qint16 recCount, const std::function<bool(FileChange)> &mayOverwrite)
 {
+    // The table does not hold the records of a file that was not read.
+    if (m_unread)
+        return SaveResult::failure(SaveResult::OnDisk::OldFileWhole, QStringLiteral("読み込めなかったファイルには書き込みません。"));
     if (m_path.isEmpty())
         m_path = dataFilePath();
     const FileStamp now = FileStamp::withContents(m_path);

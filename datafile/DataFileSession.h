@@ -75,7 +75,8 @@ private:
     FileStamp m_seen; // as read at start-up, or as a failed save left it
     RecordsBeyondTable m_beyondTable;
     RecordsAsRead m_asRead;
-    QString m_wholeCopy; // the copy of a write over the file that left it cut off, told of already
+    QString m_wholeCopy;   // the copy of a write over the file that left it cut off, told of already
+    bool m_unread = false; // the file was there and was not read: save() writes nothing
 };
 
 } // namespace datafile

@@ -4,6 +4,7 @@
 #include "datafile/format/EncodingSniffer.h"
 #include "datafile/format/FieldScanner.h"
 #include "datafile/format/FileShapeOf.h"
+#include "datafile/format/ReadLimits.h"
 #include "datafile/format/RecordsAsReadAccess.h"
 #include "datafile/format/RecordsBeyondTableAccess.h"
 #include "datafile/format/Utf16AsUtf8.h"
@@ -11,6 +12,8 @@
 
 #include <QBuffer>
 #include <QIODevice>
+
+#include <optional>
 
 namespace datafile {
 
@@ -23,6 +26,19 @@ ReadResult ReadResult::failure(const QString &reason)
 }
 
 namespace {
+
+ReadResult beyondLimits(const QString &reason)
+{
+    ReadResult result = ReadResult::failure(reason);
+    result.beyondLimits = true;
+    return result;
+}
+
+// The first field longer than records::MaxFieldLength.
+struct LongField {
+    int record, field;
+    qint64 line;
+};
 
 using Record = RecordsAsReadAccess::Record;
 constexpr char Utf8TypedQuote[] = "\xE2\x80\x9D"; // ”
@@ -42,10 +58,11 @@ QByteArray takeSeparator(QByteArray &consumed, FieldScanner::FieldEnd end)
 }
 
 // Scans records until the end or the table's last record; each keeps its fields' bytes when
-// keepBytes.
+// keepBytes. Notes the first field that is too long in longField.
 template <typename Decode>
-void scanRecords(FieldScanner &scanner, Decode decode, QList<Record> &records, bool keepBytes)
+void scanRecords(FieldScanner &scanner, Decode decode, QList<Record> &records, bool keepBytes, std::optional<LongField> &longField)
 {
+    scanner.setFieldLimit(MaxFieldBytes);
     while (records.size() < records::MaxRecords && !scanner.atEndBeforeRecord()) {
         Record record;
         record.inProgramEncoding = keepBytes;
@@ -54,7 +71,10 @@ void scanRecords(FieldScanner &scanner, Decode decode, QList<Record> &records, b
         if (keepBytes)
             record.before = std::move(before);
         for (RecordsAsReadAccess::Field &field : record.fields) {
+            const qint64 line = scanner.line();
             field.text = decode(scanner.nextField());
+            if (!longField && (scanner.lastFieldOverLimit() || field.text.size() > records::MaxFieldLength))
+                longField = LongField{int(records.size()) + 1, int(&field - record.fields.data()) + 1, line};
             field.closed = !scanner.lastFieldUnclosed();
             QByteArray item = scanner.takeConsumed();
             QByteArray separator = takeSeparator(item, scanner.lastFieldEnd());
@@ -130,6 +150,7 @@ struct Scanned {
     QList<Record> records;
     QByteArray rest; // after the table's last record, as the scanner read it
     QList<FieldScanner::LineFields> lineFields;
+    std::optional<LongField> longField;
 };
 
 // A file in UTF-8 or UTF-16, held whole, read again in its own encoding through UTF-8.
@@ -149,7 +170,7 @@ Scanned readInOwnEncoding(const QByteArray &whole, const EncodingSniffer::Verdic
     scanner.setTypedQuote(Utf8TypedQuote);
     Scanned scanned;
     scanRecords(
-        scanner, [](const QByteArray &field) { return QString::fromUtf8(field); }, scanned.records, false);
+        scanner, [](const QByteArray &field) { return QString::fromUtf8(field); }, scanned.records, false, scanned.longField);
     if (scanned.records.size() == records::MaxRecords)
         scanned.rest = scanner.takeRest();
     scanned.lineFields = scanner.lineFields();
@@ -164,12 +185,17 @@ ReadResult readRecords(QIODevice &device, records::RecordTable &table)
     if (!codec.isValid())
         return ReadResult::failure(Cp932Codec::unavailableReason());
 
+    // Known before a byte is read, for a file: a file of 4 GB is not read to find it out.
+    if (!device.isSequential() && device.size() - device.pos() > MaxFileBytes)
+        return beyondLimits(fileTooLargeReason(device.size() - device.pos()));
+
     EncodingSniffer sniffer;
     FieldScanner scanner(device);
     scanner.watchChunks([&sniffer](QByteArrayView chunk) { sniffer.feed(chunk); });
+    scanner.setFileLimit(MaxFileBytes); // a file that grows while it is read, a device of no size
     Scanned scanned;
     scanRecords(
-        scanner, [&codec](const QByteArray &field) { return codec.decode(field); }, scanned.records, true);
+        scanner, [&codec](const QByteArray &field) { return codec.decode(field); }, scanned.records, true, scanned.longField);
     QByteArray lineEndsOnly; // all a file of no record holds
     if (scanned.records.size() == records::MaxRecords)
         scanned.rest = scanner.takeRest();
@@ -177,6 +203,8 @@ ReadResult readRecords(QIODevice &device, records::RecordTable &table)
         scanned.records.last().after = scanner.takeConsumed(); // the empty lines after the last record
     else
         lineEndsOnly = scanner.takeConsumed();
+    if (scanner.overFileLimit())
+        return beyondLimits(fileTooLargeReason(-1));
     scanned.lineFields = scanner.lineFields();
     EncodingSniffer::Verdict verdict = sniffer.finish();
     // Unmarked UTF-8 whose bytes are all valid Shift_JIS as well is read as Shift_JIS, the
@@ -187,7 +215,14 @@ ReadResult readRecords(QIODevice &device, records::RecordTable &table)
 
     ReadResult result;
     QByteArray &wholeFile = RecordsAsReadAccess::wholeFile(result.asRead);
-    if (verdict.encoding == EncodingSniffer::Encoding::ShiftJis) {
+    const bool inProgramEncoding = verdict.encoding == EncodingSniffer::Encoding::ShiftJis;
+    if (!inProgramEncoding) {
+        wholeFile = wholeOf(scanned.records, std::move(scanned.rest)) + lineEndsOnly;
+        scanned = readInOwnEncoding(wholeFile, verdict);
+    }
+    if (const std::optional<LongField> &field = scanned.longField)
+        return beyondLimits(fieldTooLongReason(field->record, field->field, field->line));
+    if (inProgramEncoding) {
         QList<qint64> utf8Lines;
         for (Record &record : scanned.records) {
             if (standsOnAny(record, verdict.utf8Lines) && readAsUtf8(record, codec)) {
@@ -208,8 +243,6 @@ ReadResult readRecords(QIODevice &device, records::RecordTable &table)
                 result.beyondTable = RecordsBeyondTableAccess::make(std::move(scanned.rest), count);
         }
     } else {
-        wholeFile = wholeOf(scanned.records, std::move(scanned.rest)) + lineEndsOnly;
-        scanned = readInOwnEncoding(wholeFile, verdict);
         // A save after a registration writes the whole file in Shift_JIS, these records too.
         if (!scanned.rest.isEmpty()) {
             const qint64 count = FieldScanner::countRecords(scanned.rest, records::FieldCount);
