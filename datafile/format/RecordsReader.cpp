@@ -197,9 +197,10 @@ ReadResult readRecords(QIODevice &device, records::RecordTable &table)
     scanRecords(
         scanner, [&codec](const QByteArray &field) { return codec.decode(field); }, scanned.records, true, scanned.longField);
     QByteArray lineEndsOnly; // all a file of no record holds
-    if (scanned.records.size() == records::MaxRecords)
+    if (scanned.records.size() == records::MaxRecords) {
+        sniffer.passTable(); // the rest is kept as bytes
         scanned.rest = scanner.takeRest();
-    else if (!scanned.records.isEmpty())
+    } else if (!scanned.records.isEmpty())
         scanned.records.last().after = scanner.takeConsumed(); // the empty lines after the last record
     else
         lineEndsOnly = scanner.takeConsumed();

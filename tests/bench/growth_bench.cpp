@@ -1,7 +1,7 @@
 // What a large data file costs: start-up's read and 終了's save of a file that goes on after
 // its 100th record, beside `cat` and `dd conv=fsync` of the same bytes on the same disk, and
-// the peak memory per byte of the file.
-//   growth_bench FOLDER [RUNS]        the table, for 100 records alone, 10 MB and 100 MB
+// the peak memory per byte of the file; with records beyond the table in ASCII and in Japanese.
+//   growth_bench FOLDER [RUNS]        the table, for 100 records alone, 10 MB and 50 MB of each
 //   growth_bench --child FOLDER       one open and one save, timed, in a process of its own
 #include "datafile/DataFileSession.h"
 
@@ -31,14 +31,18 @@ QString dataFile(const QString &home)
     return home + QStringLiteral("/nadarimu/A/カロメス.txt");
 }
 
-void makeFile(const QString &home, qint64 beyond)
+// The records beyond the table: ASCII, or Japanese names and birthdays in Shift_JIS.
+const QByteArray AsciiRecord = "\"more\",2,\"\",12,1,0,0\r\n";
+const QByteArray JapaneseRecord
+    = "\"\x8E\x52\x93\x63 \x91\xBE\x98\x59\",2,\"40\x94\x4E5\x8C\x8E6\x93\xFA\",12,1,0,0\r\n"; // "山田 太郎",2,"40年5月6日"
+
+void makeFile(const QString &home, qint64 beyond, const QByteArray &more)
 {
     QDir().mkpath(home + QStringLiteral("/nadarimu/A"));
     QFile file(dataFile(home));
     if (!file.open(QIODevice::WriteOnly))
         std::abort();
     file.write(hundredRecords());
-    const QByteArray more = "\"more\",2,\"\",12,1,0,0\r\n";
     QByteArray block;
     while (block.size() < 1024 * 1024)
         block += more;
@@ -138,25 +142,36 @@ int main(int argc, char **argv)
     const int runs = arguments.value(2, QStringLiteral("5")).toInt();
 
     const qint64 MB = 1024 * 1024;
-    const qint64 sizes[] = {0, 10 * MB, 100 * MB};
+    // Below the 64 MB the program reads at most.
+    const qint64 sizes[] = {0, 10 * MB, 50 * MB};
+    const struct {
+        const char *name;
+        QByteArray record;
+    } kinds[] = {{"ASCII", AsciiRecord}, {"Japanese", JapaneseRecord}};
     std::printf("beyond record 100 | open ms | save ms | cat ms | dd conv=fsync ms | peak KiB\n");
     Figures base{};
-    for (qint64 beyond : sizes) {
-        const QString home = folder + QStringLiteral("/growth-") + QString::number(beyond / MB);
-        QDir(home).removeRecursively();
-        makeFile(home, beyond);
-        const Figures f = measure(app.applicationFilePath(), home, runs);
-        std::printf("%6lld MB | %8.2f | %8.2f | %7.2f | %7.2f | %8.0f\n", beyond / MB, f.openMs, f.saveMs, f.catMs, f.ddMs, f.peakKiB);
-        if (beyond == 0) {
-            base = f;
-        } else {
-            const double mb = double(beyond) / double(MB);
-            std::printf("         start-up %.2f ms per MB (goal 1.5); 終了 beyond 100 records %.2f x dd (goal 2); "
-                        "memory %.2f bytes per byte (goal 1.5), %.2f after start-up\n",
-                        (f.openMs - base.openMs) / mb, (f.saveMs - base.saveMs) / f.ddMs,
-                        (f.peakKiB - base.peakKiB) * 1024.0 / double(beyond), (f.openPeakKiB - base.openPeakKiB) * 1024.0 / double(beyond));
+    for (const auto &kind : kinds) {
+        for (qint64 beyond : sizes) {
+            if (beyond == 0 && kind.record != AsciiRecord)
+                continue; // the same 100 records
+            const QString home = folder + QStringLiteral("/growth-") + QString::number(beyond / MB);
+            QDir(home).removeRecursively();
+            makeFile(home, beyond, kind.record);
+            const Figures f = measure(app.applicationFilePath(), home, runs);
+            std::printf("%6lld MB %-8s | %8.2f | %8.2f | %7.2f | %7.2f | %8.0f\n", beyond / MB, beyond == 0 ? "" : kind.name, f.openMs,
+                        f.saveMs, f.catMs, f.ddMs, f.peakKiB);
+            if (beyond == 0) {
+                base = f;
+            } else {
+                const double mb = double(beyond) / double(MB);
+                std::printf("         start-up %.2f ms per MB (goal 1.5); 終了 beyond 100 records %.2f x dd (goal 2); "
+                            "memory %.2f bytes per byte (goal 1.5), %.2f after start-up\n",
+                            (f.openMs - base.openMs) / mb, (f.saveMs - base.saveMs) / f.ddMs,
+                            (f.peakKiB - base.peakKiB) * 1024.0 / double(beyond),
+                            (f.openPeakKiB - base.openPeakKiB) * 1024.0 / double(beyond));
+            }
+            QDir(home).removeRecursively();
         }
-        QDir(home).removeRecursively();
     }
     return 0;
 }
