@@ -3,6 +3,9 @@
 // the peak memory per byte of the file; with records beyond the table in ASCII and in Japanese.
 //   growth_bench FOLDER [RUNS]        the table, for 100 records alone, 10 MB and 50 MB of each
 //   growth_bench --child FOLDER       one open and one save, timed, in a process of its own
+//   growth_bench --open-only          one open, timed, whatever it finds
+// Then files beyond the reader's limits, and one of long fields beyond the table: start-up's
+// time and peak memory per byte of the file.
 #include "datafile/DataFileSession.h"
 
 #include <QCoreApplication>
@@ -60,6 +63,19 @@ long peakKiB()
             return line.mid(6).trimmed().split(' ').first().toLong();
     }
     return -1;
+}
+
+// One start-up alone: its time, its peak memory and whether it read the file.
+int openOnly()
+{
+    records::RecordTable table;
+    datafile::DataFileSession session;
+    QElapsedTimer timer;
+    timer.start();
+    const datafile::OpenResult opened = session.open(table);
+    const double openMs = double(timer.nsecsElapsed()) / 1e6;
+    std::printf("%.3f %ld %d\n", openMs, peakKiB(), opened.outcome == datafile::OpenResult::Outcome::Read ? 1 : 0);
+    return 0;
 }
 
 // One start-up and one 終了 after a registration, as the program makes them.
@@ -130,6 +146,59 @@ Figures measure(const QString &self, const QString &home, int runs)
     return {median(open), median(save), median(peak), median(openPeak), median(cat), median(dd)};
 }
 
+// Start-up on files no card file is, and on one of long fields kept beyond the table.
+void measureLimits(const QString &self, const QString &folder, int runs, double basePeakKiB)
+{
+    const qint64 MB = 1024 * 1024;
+    const QByteArray rest = ",2,\"\",12,1,0,0\r\n";
+    const auto sized = [](QByteArray bytes, qint64 size) {
+        bytes.resize(size, '\n');
+        return bytes;
+    };
+    const QByteArray longRecord = "\"" + QByteArray(10000, 'x') + "\"" + rest;
+    const struct {
+        const char *name;
+        qint64 sparse; // a file of this many zero bytes, none on the disk
+        QByteArray bytes;
+    } files[] = {
+        {"1 GiB of zeros (truncate -s 1G)", qint64(1) << 30, {}},
+        {"4 GiB of zeros, sparse", qint64(4) << 30, {}},
+        {"60 MB of one name", 0, "\"" + QByteArray(60 * MB, 'x') + "\"" + rest},
+        {"60 MB, a quoted field of 3x10^7 line ends", 0, "\"" + QByteArray("\r\n").repeated(30 * MB) + "\"" + rest},
+        {"60 MB of 10,000-character names beyond the table", 0,
+         sized(hundredRecords() + longRecord.repeated(int(60 * MB / longRecord.size())), 60 * MB)},
+    };
+    std::printf("\nfile | read | open ms | peak KiB | peak beyond 100 records, bytes per byte\n");
+    for (const auto &file : files) {
+        const QString home = folder + QStringLiteral("/growth-limits");
+        QDir(home).removeRecursively();
+        QDir().mkpath(home + QStringLiteral("/nadarimu/A"));
+        QFile out(dataFile(home));
+        if (!out.open(QIODevice::WriteOnly) || (file.sparse > 0 ? !out.resize(file.sparse) : out.write(file.bytes) != file.bytes.size()))
+            std::abort();
+        out.close();
+        std::vector<double> open, peak;
+        int read = 0;
+        for (int run = 0; run < runs; ++run) {
+            QProcess child;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("XDG_DATA_HOME"), home);
+            child.setProcessEnvironment(environment);
+            child.start(self, {QStringLiteral("--open-only")});
+            if (!child.waitForFinished(600000) || child.exitCode() != 0)
+                std::abort();
+            const QList<QByteArray> got = child.readAllStandardOutput().trimmed().split(' ');
+            open.push_back(got.value(0).toDouble());
+            peak.push_back(got.value(1).toDouble());
+            read = got.value(2).toInt();
+        }
+        const double size = double(file.sparse > 0 ? file.sparse : file.bytes.size());
+        std::printf("%s | %s | %8.2f | %8.0f | %.3f\n", file.name, read ? "read" : "refused", median(open), median(peak),
+                    (median(peak) - basePeakKiB) * 1024.0 / size);
+        QDir(home).removeRecursively();
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -138,6 +207,8 @@ int main(int argc, char **argv)
     const QStringList arguments = app.arguments();
     if (arguments.value(1) == QStringLiteral("--child"))
         return child();
+    if (arguments.value(1) == QStringLiteral("--open-only"))
+        return openOnly();
     const QString folder = arguments.value(1, QDir::currentPath());
     const int runs = arguments.value(2, QStringLiteral("5")).toInt();
 
@@ -173,5 +244,6 @@ int main(int argc, char **argv)
             QDir(home).removeRecursively();
         }
     }
+    measureLimits(app.applicationFilePath(), folder, runs, base.openPeakKiB);
     return 0;
 }
