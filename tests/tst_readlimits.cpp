@@ -162,6 +162,9 @@ void ReadLimitsTest::aFieldBeyondTheLengthLimitIsNotRead_data()
     QTest::newRow("in kanji, one longer") << "\"" + kanji + "\x8A\xBF\"" + rest << tooLong(1, 1, 1);
     QTest::newRow("in UTF-8, the longest") << "\xEF\xBB\xBF\"" + han.toUtf8() + "\"" + rest << QString();
     QTest::newRow("in UTF-8, one longer") << "\xEF\xBB\xBF\"" + (han + u'漢').toUtf8() + "\"" + rest << tooLong(1, 1, 1);
+    QTest::newRow("a UTF-8 line in Shift_JIS, the longest") << kanji.left(2) + rest + "\"" + han.toUtf8() + "\"" + rest << QString();
+    QTest::newRow("a UTF-8 line in Shift_JIS, one longer") << kanji.left(2) + rest + "\"" + (han + u'漢').toUtf8() + "\"" + rest
+                                                           << tooLong(2, 1, 2);
     QTest::newRow("in UTF-16, the longest") << utf16(u'"' + han + u'"' + QString::fromLatin1(rest)) << QString();
     QTest::newRow("in UTF-16, one longer") << utf16(u'"' + han + u'漢' + u'"' + QString::fromLatin1(rest)) << tooLong(1, 1, 1);
     QTest::newRow("doubled quotes, the longest") << "\"" + QByteArray("\"\"").repeated(longest) + "\"" + rest << QString();

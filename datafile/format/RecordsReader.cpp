@@ -57,6 +57,23 @@ QByteArray takeSeparator(QByteArray &consumed, FieldScanner::FieldEnd end)
     return separator;
 }
 
+bool isUtf8BeyondAscii(QByteArrayView bytes)
+{
+    Utf8Lines lines;
+    lines.feed(bytes);
+    lines.finish();
+    return lines.allValid() && lines.anyBeyondAscii();
+}
+
+// A field's length in characters, the shorter of its two readings: a field of valid UTF-8 in a
+// Shift_JIS file is read again as UTF-8 (readAsUtf8), in fewer characters.
+qsizetype lengthOf(const QString &text, const QByteArray &bytes)
+{
+    if (text.size() <= records::MaxFieldLength || !isUtf8BeyondAscii(bytes))
+        return text.size(); // most fields: no second look
+    return std::min(text.size(), QString::fromUtf8(bytes).size());
+}
+
 // Scans records until the end or the table's last record; each keeps its fields' bytes when
 // keepBytes. Notes the first field that is too long in longField.
 template <typename Decode>
@@ -72,8 +89,9 @@ void scanRecords(FieldScanner &scanner, Decode decode, QList<Record> &records, b
             record.before = std::move(before);
         for (RecordsAsReadAccess::Field &field : record.fields) {
             const qint64 line = scanner.line();
-            field.text = decode(scanner.nextField());
-            if (!longField && (scanner.lastFieldOverLimit() || field.text.size() > records::MaxFieldLength))
+            const QByteArray bytes = scanner.nextField();
+            field.text = decode(bytes);
+            if (!longField && (scanner.lastFieldOverLimit() || lengthOf(field.text, bytes) > records::MaxFieldLength))
                 longField = LongField{int(records.size()) + 1, int(&field - record.fields.data()) + 1, line};
             field.closed = !scanner.lastFieldUnclosed();
             QByteArray item = scanner.takeConsumed();
@@ -86,14 +104,6 @@ void scanRecords(FieldScanner &scanner, Decode decode, QList<Record> &records, b
         record.lastLine = scanner.line() - (scanner.lastFieldEnd() == FieldScanner::FieldEnd::LineEnd ? 1 : 0);
         records.append(std::move(record));
     }
-}
-
-bool isUtf8BeyondAscii(QByteArrayView bytes)
-{
-    Utf8Lines lines;
-    lines.feed(bytes);
-    lines.finish();
-    return lines.allValid() && lines.anyBeyondAscii();
 }
 
 bool standsOnAny(const Record &record, const QList<qint64> &lines)
