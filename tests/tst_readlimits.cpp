@@ -162,9 +162,13 @@ void ReadLimitsTest::aFieldBeyondTheLengthLimitIsNotRead_data()
     QTest::newRow("in kanji, one longer") << "\"" + kanji + "\x8A\xBF\"" + rest << tooLong(1, 1, 1);
     QTest::newRow("in UTF-8, the longest") << "\xEF\xBB\xBF\"" + han.toUtf8() + "\"" + rest << QString();
     QTest::newRow("in UTF-8, one longer") << "\xEF\xBB\xBF\"" + (han + u'漢').toUtf8() + "\"" + rest << tooLong(1, 1, 1);
-    QTest::newRow("a UTF-8 line in Shift_JIS, the longest") << kanji.left(2) + rest + "\"" + han.toUtf8() + "\"" + rest << QString();
-    QTest::newRow("a UTF-8 line in Shift_JIS, one longer") << kanji.left(2) + rest + "\"" + (han + u'漢').toUtf8() + "\"" + rest
+    // 一 in UTF-8 (E4 B8 80) is no Shift_JIS, so the line is read as UTF-8; 漢 (E6 BC A2) is, and stays Shift_JIS.
+    const QByteArray ichi = QString(longest, u'一').toUtf8();
+    QTest::newRow("a UTF-8 line in Shift_JIS, the longest") << kanji.left(2) + rest + "\"" + ichi + "\"" + rest << QString();
+    QTest::newRow("a UTF-8 line in Shift_JIS, one longer") << kanji.left(2) + rest + "\"" + ichi + "\xE4\xB8\x80\"" + rest
                                                            << tooLong(2, 1, 2);
+    QTest::newRow("UTF-8 of Shift_JIS bytes, as long in Shift_JIS") << kanji.left(2) + rest + "\"" + han.left(longest / 2 + 1).toUtf8() + "\"" + rest
+                                                                   << tooLong(2, 1, 2);
     QTest::newRow("in UTF-16, the longest") << utf16(u'"' + han + u'"' + QString::fromLatin1(rest)) << QString();
     QTest::newRow("in UTF-16, one longer") << utf16(u'"' + han + u'漢' + u'"' + QString::fromLatin1(rest)) << tooLong(1, 1, 1);
     QTest::newRow("doubled quotes, the longest") << "\"" + QByteArray("\"\"").repeated(longest) + "\"" + rest << QString();

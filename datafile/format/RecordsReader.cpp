@@ -13,6 +13,7 @@
 #include <QBuffer>
 #include <QIODevice>
 
+#include <array>
 #include <optional>
 
 namespace datafile {
@@ -34,11 +35,12 @@ ReadResult beyondLimits(const QString &reason)
     return result;
 }
 
-// The first field longer than records::MaxFieldLength.
+// A field longer than records::MaxFieldLength: its record and its number, from 1, and the line it began on.
 struct LongField {
     int record, field;
     qint64 line;
 };
+using FieldLines = std::array<qint64, records::FieldCount>; // where each field of a record began
 
 using Record = RecordsAsReadAccess::Record;
 constexpr char Utf8TypedQuote[] = "\xE2\x80\x9D"; // ”
@@ -65,19 +67,12 @@ bool isUtf8BeyondAscii(QByteArrayView bytes)
     return lines.allValid() && lines.anyBeyondAscii();
 }
 
-// A field's length in characters, the shorter of its two readings: a field of valid UTF-8 in a
-// Shift_JIS file is read again as UTF-8 (readAsUtf8), in fewer characters.
-qsizetype lengthOf(const QString &text, const QByteArray &bytes)
-{
-    if (text.size() <= records::MaxFieldLength || !isUtf8BeyondAscii(bytes))
-        return text.size(); // most fields: no second look
-    return std::min(text.size(), QString::fromUtf8(bytes).size());
-}
-
 // Scans records until the end or the table's last record; each keeps its fields' bytes when
-// keepBytes. Notes the first field that is too long in longField.
+// keepBytes. Notes where each field began, and the first whose bytes ran past what the scanner
+// keeps in pastFieldLimit.
 template <typename Decode>
-void scanRecords(FieldScanner &scanner, Decode decode, QList<Record> &records, bool keepBytes, std::optional<LongField> &longField)
+void scanRecords(FieldScanner &scanner, Decode decode, QList<Record> &records, bool keepBytes, QList<FieldLines> &fieldLines,
+                 std::optional<LongField> &pastFieldLimit)
 {
     scanner.setFieldLimit(MaxFieldBytes);
     while (records.size() < records::MaxRecords && !scanner.atEndBeforeRecord()) {
@@ -87,12 +82,13 @@ void scanRecords(FieldScanner &scanner, Decode decode, QList<Record> &records, b
         QByteArray before = scanner.takeConsumed();
         if (keepBytes)
             record.before = std::move(before);
+        FieldLines &lines = fieldLines.emplace_back();
         for (RecordsAsReadAccess::Field &field : record.fields) {
-            const qint64 line = scanner.line();
-            const QByteArray bytes = scanner.nextField();
-            field.text = decode(bytes);
-            if (!longField && (scanner.lastFieldOverLimit() || lengthOf(field.text, bytes) > records::MaxFieldLength))
-                longField = LongField{int(records.size()) + 1, int(&field - record.fields.data()) + 1, line};
+            const int number = int(&field - record.fields.data());
+            lines[std::size_t(number)] = scanner.line();
+            field.text = decode(scanner.nextField());
+            if (!pastFieldLimit && scanner.lastFieldOverLimit())
+                pastFieldLimit = LongField{int(records.size()) + 1, number + 1, lines[std::size_t(number)]};
             field.closed = !scanner.lastFieldUnclosed();
             QByteArray item = scanner.takeConsumed();
             QByteArray separator = takeSeparator(item, scanner.lastFieldEnd());
@@ -160,8 +156,22 @@ struct Scanned {
     QList<Record> records;
     QByteArray rest; // after the table's last record, as the scanner read it
     QList<FieldScanner::LineFields> lineFields;
-    std::optional<LongField> longField;
+    QList<FieldLines> fieldLines; // for each record
+    std::optional<LongField> pastFieldLimit;
 };
+
+// The first field whose text, as read, is longer than a text box takes.
+std::optional<LongField> firstLongText(const Scanned &scanned)
+{
+    for (qsizetype rec = 0; rec < scanned.records.size(); ++rec) {
+        const auto &fields = scanned.records.at(rec).fields;
+        for (std::size_t field = 0; field < fields.size(); ++field) {
+            if (fields[field].text.size() > records::MaxFieldLength)
+                return LongField{int(rec) + 1, int(field) + 1, scanned.fieldLines.at(rec)[field]};
+        }
+    }
+    return std::nullopt;
+}
 
 // A file in UTF-8 or UTF-16, held whole, read again in its own encoding through UTF-8.
 Scanned readInOwnEncoding(const QByteArray &whole, const EncodingSniffer::Verdict &verdict)
@@ -180,7 +190,8 @@ Scanned readInOwnEncoding(const QByteArray &whole, const EncodingSniffer::Verdic
     scanner.setTypedQuote(Utf8TypedQuote);
     Scanned scanned;
     scanRecords(
-        scanner, [](const QByteArray &field) { return QString::fromUtf8(field); }, scanned.records, false, scanned.longField);
+        scanner, [](const QByteArray &field) { return QString::fromUtf8(field); }, scanned.records, false, scanned.fieldLines,
+        scanned.pastFieldLimit);
     if (scanned.records.size() == records::MaxRecords)
         scanned.rest = scanner.takeRest();
     scanned.lineFields = scanner.lineFields();
@@ -205,7 +216,8 @@ ReadResult readRecords(QIODevice &device, records::RecordTable &table)
     scanner.setFileLimit(MaxFileBytes); // a file that grows while it is read, a device of no size
     Scanned scanned;
     scanRecords(
-        scanner, [&codec](const QByteArray &field) { return codec.decode(field); }, scanned.records, true, scanned.longField);
+        scanner, [&codec](const QByteArray &field) { return codec.decode(field); }, scanned.records, true, scanned.fieldLines,
+        scanned.pastFieldLimit);
     QByteArray lineEndsOnly; // all a file of no record holds
     if (scanned.records.size() == records::MaxRecords) {
         sniffer.passTable(); // the rest is kept as bytes
@@ -231,7 +243,8 @@ ReadResult readRecords(QIODevice &device, records::RecordTable &table)
         wholeFile = wholeOf(scanned.records, std::move(scanned.rest)) + lineEndsOnly;
         scanned = readInOwnEncoding(wholeFile, verdict);
     }
-    if (const std::optional<LongField> &field = scanned.longField)
+    // Before a record is read again as UTF-8, which would hold its bytes twice.
+    if (const std::optional<LongField> &field = scanned.pastFieldLimit)
         return beyondLimits(fieldTooLongReason(field->record, field->field, field->line));
     if (inProgramEncoding) {
         QList<qint64> utf8Lines;
@@ -261,6 +274,8 @@ ReadResult readRecords(QIODevice &device, records::RecordTable &table)
                 result.beyondTable = RecordsBeyondTableAccess::make(codec.encode(QString::fromUtf8(scanned.rest)), count);
         }
     }
+    if (const std::optional<LongField> field = firstLongText(scanned))
+        return beyondLimits(fieldTooLongReason(field->record, field->field, field->line));
     result.shape = fileShape(verdict, scanned.records, scanned.lineFields, records::FieldCount);
     for (const Record &record : scanned.records) {
         ++result.recCount;
