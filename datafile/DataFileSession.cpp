@@ -38,7 +38,8 @@ struct DataFileSession::State {
     FileStamp m_seen; // as read at start-up, or as a failed save left it
     RecordsBeyondTable m_beyondTable;
     RecordsAsRead m_asRead;
-    QString m_wholeCopy; // the copy of a write over the file that left it cut off, told of already
+    QString m_wholeCopy;   // the copy of a write over the file that left it cut off, told of already
+    bool m_unread = false; // the file was there and was not read: save() writes nothing
 };
 
 DataFileSession::DataFileSession()
@@ -105,6 +106,7 @@ OpenResult DataFileSession::State::open(records::RecordTable &table)
 
     ContentDigest digest;
     ReadResult read = readDataFile(m_path, table, &digest);
+    m_unread = !read.ok;
     if (!read.ok)
         return refused(OpenResult::Outcome::Unreadable, read.errorString);
     m_seen.digest = digest.result();
@@ -123,6 +125,9 @@ OpenResult DataFileSession::State::open(records::RecordTable &table)
 SaveResult DataFileSession::State::save(const records::RecordTable &table, qint16 recCount,
                                         const std::function<bool(FileChange)> &mayOverwrite)
 {
+    // The table does not hold the records of a file that was not read.
+    if (m_unread)
+        return SaveResult::failure(SaveResult::OnDisk::OldFileWhole, QStringLiteral("読み込めなかったファイルには書き込みません。"));
     if (m_path.isEmpty())
         m_path = dataFilePath();
     const FileStamp now = FileStamp::withContents(m_path);

@@ -245,23 +245,26 @@ void DataFileTest::readsAcrossReadBoundaries_data()
     QTest::addColumn<QString>("firstName");         // empty: not checked
     QTest::addColumn<QByteArray>("aroundChunkEnd"); // the last byte of the first read and the next
     const QByteArray second = "\"b\",3,\"x\",0,0,1,1\r\n";
-    const QByteArray pad(NameToChunkEnd, 'a');
+    // Empty lines bring the name's end to the read's: a name is no longer than records::MaxFieldLength.
+    const int nameLength = 100;
+    const QByteArray lines(NameToChunkEnd - nameLength, '\n');
+    const QByteArray pad(nameLength, 'a');
     // clang-format off
     QTest::newRow("three records") << fixture("three-records.txt") << 3 << QString() << QByteArray();
     QTest::newRow("invalid bytes") << fixture("invalid-bytes.txt") << 0 << QString() << QByteArray();
     QTest::newRow("file ends inside a record") << fixture("truncated.txt") << 2 << QString() << QByteArray();
     QTest::newRow("closing quote is the last byte of a read")
-        << lineWithName(pad) + second << 2 << QString::fromLatin1(pad) << QByteArray("\",");
+        << lines + lineWithName(pad) + second << 2 << QString::fromLatin1(pad) << QByteArray("\",");
     QTest::newRow("closing quote is the first byte of a read")
-        << lineWithName(pad + 'a') + second << 2 << QString::fromLatin1(pad + 'a') << QByteArray("a\"");
+        << lines + lineWithName(pad + 'a') + second << 2 << QString::fromLatin1(pad + 'a') << QByteArray("a\"");
     QTest::newRow("a two-byte character split between reads")
-        << lineWithName(pad + "\x82\xA0") + second << 2 << QString::fromLatin1(pad) + QStringLiteral("あ")
+        << lines + lineWithName(pad + "\x82\xA0") + second << 2 << QString::fromLatin1(pad) + QStringLiteral("あ")
         << QByteArray("\x82\xA0");
-    const int toCr = NameToChunkEnd - 15; // the 15 bytes after the name before CR: ",2,"",12,1,0,0
+    const int toCr = nameLength - 15; // the 15 bytes after the name before CR: ",2,"",12,1,0,0
     QTest::newRow("CR ends one read, LF begins the next")
-        << lineWithName(QByteArray(toCr, 'c')) + second << 2 << QString(toCr, u'c') << QByteArray("\r\n");
+        << lines + lineWithName(QByteArray(toCr, 'c')) + second << 2 << QString(toCr, u'c') << QByteArray("\r\n");
     QTest::newRow("a comma ends one read")
-        << lineWithName(QByteArray(NameToChunkEnd - 1, 'd')) + second << 2 << QString(NameToChunkEnd - 1, u'd')
+        << lines + lineWithName(QByteArray(nameLength - 1, 'd')) + second << 2 << QString(nameLength - 1, u'd')
         << QByteArray(",2");
     // clang-format on
 }
@@ -435,9 +438,10 @@ void DataFileTest::fieldRulesOnContentWritingNeverMakes_data()
     QTest::newRow("only an end-of-file mark") << QByteArray("\x1A") << 0 << QStringList{e, e, e, e, e, e, e};
     QTest::newRow("0x1A before the end is text") << QByteArray("\"a\x1A\",1,\"\",2,1,0,0\r\n") << 1
         << QStringList{QStringLiteral("a\x1A"), QStringLiteral("1"), e, QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0")};
-    // The reader takes the device 64 KiB at a time: the mark ends the first piece.
-    const QByteArray head("\"a\",1,\"\",2,1,0,");
-    const QByteArray zeros(65535 - head.size(), '0');
+    // The reader takes the device 64 KiB at a time: the mark ends the first piece, after empty lines.
+    const QByteArray zeros(100, '0');
+    const QByteArray record("\"a\",1,\"\",2,1,0,");
+    const QByteArray head = QByteArray(65535 - record.size() - zeros.size(), '\n') + record;
     QTest::newRow("end-of-file mark at the end of a read") << head + zeros + '\x1A' << 1
         << QStringList{QStringLiteral("a"), QStringLiteral("1"), e, QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("0"), QString::fromLatin1(zeros)};
     QTest::newRow("0x1A at the end of a read, with more after it") << head + zeros + "\x1A\r\n" << 1

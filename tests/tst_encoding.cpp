@@ -1,6 +1,7 @@
 // The data file's encoding, found and read as written, and what the start-up notice is told.
 #include "datafile/format/ByteCounts.h"
 #include "datafile/format/Cp932Codec.h"
+#include "datafile/format/FieldScanner.h"
 #include "datafile/format/RecordsEncoder.h"
 #include "datafile/format/RecordsReader.h"
 #include "datafile/format/Utf8Lines.h"
@@ -50,6 +51,8 @@ private slots:
     void untouchedGivesTheBytesBack();
     void aRegistrationWritesTheWholeFileInShiftJis_data();
     void aRegistrationWritesTheWholeFileInShiftJis();
+    void recordsBeyondTheTableStillDecide_data();
+    void recordsBeyondTheTableStillDecide();
     void utf8LinesIgnoreHowBytesCame_data();
     void utf8LinesIgnoreHowBytesCame();
     void quickCountsAgreeWithOneByOne();
@@ -224,6 +227,56 @@ void EncodingTest::aRegistrationWritesTheWholeFileInShiftJis()
     QByteArray bytes;
     QVERIFY(datafile::encodeFile(table, read.recCount, read.asRead, read.beyondTable, bytes).ok);
     QCOMPARE(bytes, saved);
+}
+
+// Records beyond the table are not looked at byte by byte once the file cannot be UTF-8, yet
+// they still decide whether it is; kept in the program's encoding, they are saved as read.
+void EncodingTest::recordsBeyondTheTableStillDecide_data()
+{
+    QTest::addColumn<QByteArray>("table");  // records 1..100
+    QTest::addColumn<QByteArray>("beyond"); // what follows them
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<Lines>("utf8Lines");
+    const int sj = int(Encoding::ShiftJis), u8 = int(Encoding::Utf8);
+    QByteArray ascii, japanese, utf8;
+    for (int rec = 1; rec <= 100; ++rec) {
+        ascii += QStringLiteral("\"No.%1\",2,\"\",12,1,0,0\r\n").arg(rec).toLatin1();
+        japanese += sjis(QStringLiteral("\"山田%1\",2,\"40年\",12,1,0,0\r\n").arg(rec));
+        utf8 += QStringLiteral("\"名%1\",2,\"\",12,1,0,0\r\n").arg(rec).toUtf8();
+    }
+    // Past several of the reader's 64 KiB pieces, so that the bytes come after the table is passed.
+    const QByteArray farOn = QByteArray("\"x\",2,\"\",12,1,0,0\r\n").repeated(10000);
+    Lines allOfThem;
+    for (int line = 1; line <= 100; ++line)
+        allOfThem << line;
+    // clang-format off
+    QTest::newRow("Shift_JIS beyond Shift_JIS") << japanese << farOn + sjis(Yamada + Ito) << sj << Lines{};
+    QTest::newRow("Shift_JIS beyond ASCII") << ascii << farOn + sjis(Yamada + Ito) << sj << Lines{};
+    QTest::newRow("UTF-8 beyond ASCII") << ascii << farOn + Ichiro.toUtf8() << u8 << Lines{};
+    QTest::newRow("UTF-8 beyond Shift_JIS") << japanese << farOn + Ichiro.toUtf8() << sj << Lines{};
+    QTest::newRow("a byte of no UTF-8 beyond UTF-8") << utf8 << farOn + Ichiro.toUtf8() + sjis(Yamada) << sj << allOfThem;
+    QTest::newRow("a character cut beyond UTF-8") << utf8 << farOn + "\"\xE4\xB8\",2,\"\",12,1,0,0\r\n" << sj << allOfThem;
+    // clang-format on
+}
+
+void EncodingTest::recordsBeyondTheTableStillDecide()
+{
+    QFETCH(QByteArray, table);
+    QFETCH(QByteArray, beyond);
+    QFETCH(int, encoding);
+    QFETCH(Lines, utf8Lines);
+    RecordTable read;
+    const auto result = readBytes(table + beyond, read);
+    QVERIFY(result.ok);
+    QCOMPARE(int(result.shape.encoding), encoding);
+    QCOMPARE(result.shape.linesOfOtherEncoding, utf8Lines);
+    QCOMPARE(result.beyondTable.count(), datafile::FieldScanner::countRecords(beyond, records::FieldCount));
+    if (encoding != int(Encoding::ShiftJis))
+        return; // written anew in Shift_JIS at a registration
+    read.setField(1, records::Sex, QStringLiteral("0"));
+    QByteArray bytes;
+    QVERIFY(datafile::encodeFile(read, result.recCount, result.asRead, result.beyondTable, bytes).ok);
+    QVERIFY(bytes.endsWith(beyond));
 }
 
 // The lines of UTF-8 found in a large file, which the reader feeds in chunks, many of them

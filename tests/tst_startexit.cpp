@@ -80,7 +80,8 @@ void StartExitTest::windowAsDrawn()
     QCOMPARE(form.cmdExit->text(), QStringLiteral("終了(&X)"));
     QCOMPARE(form.cboReki->count(), 4);
     QCOMPARE(form.lstKen->count(), 47);
-    QCOMPARE(form.txtName->maxLength(), std::numeric_limits<int>::max());
+    QCOMPARE(form.txtName->maxLength(), records::MaxFieldLength);
+    QCOMPARE(form.txtBirthday->maxLength(), records::MaxFieldLength);
 
     // Every caption fits its control in the window's font.
     const QFontMetrics metrics(form.font());

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -24,6 +25,8 @@ class StartExitEdgesTest : public QObject {
 private slots:
     void initTestCase();
     void fileThatCannotBeLookedAtEndsUntouched();
+    void fileBeyondTheLimitsEndsUntouched_data();
+    void fileBeyondTheLimitsEndsUntouched();
     void saveFailureSaysWhatIsOnTheDisk_data();
     void saveFailureSaysWhatIsOnTheDisk();
     void recordsBeyondTheWindowAreKept();
@@ -55,6 +58,43 @@ void StartExitEdgesTest::fileThatCannotBeLookedAtEndsUntouched()
     QVERIFY(message.text.contains(QStringLiteral("手を触れずに終了します")));
     QVERIFY(QFileInfo(home.dataFile()).isSymLink());
     QCOMPARE(QFile::symLinkTarget(home.dataFile()), other);
+}
+
+// A file no card file is: told at once, and neither shown nor written.
+void StartExitEdgesTest::fileBeyondTheLimitsEndsUntouched_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("said");
+    const QByteArray rest = ",2,\"\",12,1,0,0\r\n";
+    // clang-format off
+    QTest::newRow("one byte beyond 64 MB") << QByteArray(64 * 1024 * 1024 + 1, '\0') << QStringLiteral("67,108,865 バイトあります");
+    QTest::newRow("a name of 1,001 characters") << "\"" + QByteArray(1001, 'x') + "\"" + rest
+                                                << QStringLiteral("1 件目の記録の 1 番目の欄（1 行目）が長すぎます");
+    QTest::newRow("a name of 60 MB") << "\"" + QByteArray(60 * 1024 * 1024, 'x') + "\"" + rest
+                                     << QStringLiteral("1 件目の記録の 1 番目の欄（1 行目）が長すぎます");
+    // clang-format on
+}
+
+void StartExitEdgesTest::fileBeyondTheLimitsEndsUntouched()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, said);
+    DataHome home;
+    home.writeDataFile(file);
+    Form1 form;
+    MessageWatcher watcher(home);
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(!form.Form1_Load());
+    QVERIFY2(timer.elapsed() < 3000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
+    QCOMPARE(watcher.seen.size(), 1);
+    const SeenMessage &message = watcher.seen.first();
+    QCOMPARE(message.icon, QMessageBox::Critical);
+    QVERIFY2(message.text.contains(QStringLiteral("データファイルを読み込めません")), qPrintable(message.text));
+    QVERIFY2(message.text.contains(said), qPrintable(message.text));
+    QVERIFY(message.text.contains(QStringLiteral("手を触れずに終了します")));
+    QVERIFY(!form.isVisible());
+    QVERIFY(home.dataFileBytes() == file);
 }
 
 void StartExitEdgesTest::saveFailureSaysWhatIsOnTheDisk_data()

@@ -20,7 +20,6 @@
 #include <QRadioButton>
 #include <QShortcut>
 
-#include <limits>
 #include <type_traits>
 
 namespace window {
@@ -41,7 +40,7 @@ W *control(QWidget *parent, const char *name, const QRect &place, const QString 
 QLineEdit *textBox(QWidget *parent, const char *name, const QRect &place)
 {
     auto *box = control<QLineEdit>(parent, name, place);
-    box->setMaxLength(std::numeric_limits<int>::max()); // no length limit
+    box->setMaxLength(records::MaxFieldLength); // what the data file's reader reads back
     box->setValidator(new LineBreakAsSpace(box));
     return box;
 }

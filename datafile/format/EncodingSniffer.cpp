@@ -72,6 +72,8 @@ void EncodingSniffer::feed(QByteArrayView chunk)
         m_head += chunk.first(std::min<qsizetype>(3 - m_head.size(), chunk.size()));
     countUtf16Separators(chunk);
     m_fed += chunk.size();
+    if (m_pastTable && m_utf8Lines.anyInvalidYet())
+        return;
     const bool ascii = isAsciiOnly(chunk);
     m_utf8Lines.feed(chunk, ascii);
     // ASCII tells uchardet nothing of UTF-8 against Shift_JIS, and is most of a large file; and
@@ -82,6 +84,12 @@ void EncodingSniffer::feed(QByteArrayView chunk)
     if (!m_detector)
         m_detector = std::make_unique<Detector>();
     uchardet_handle_data(m_detector->handle, chunk.data(), std::size_t(chunk.size()));
+}
+
+void EncodingSniffer::passTable()
+{
+    m_pastTable = true;
+    m_utf8Lines.stopNamingLines();
 }
 
 EncodingSniffer::Verdict EncodingSniffer::finish()

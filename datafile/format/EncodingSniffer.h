@@ -27,6 +27,9 @@ public:
     EncodingSniffer &operator=(const EncodingSniffer &) = delete;
 
     void feed(QByteArrayView chunk);
+    // The table's last record was read: no line after it is read as a record again, so only
+    // whether the bytes stay valid UTF-8 still counts; once one is not, they are not looked at.
+    void passTable();
 
     enum class Encoding { ShiftJis, Utf8, Utf16LittleEndian, Utf16BigEndian };
     struct Verdict {
@@ -46,6 +49,7 @@ private:
     int m_pendingByte = -1;              // the first byte of a 16-bit unit that the last chunk cut
     qint64 m_separatorUnits[2] = {0, 0}; // little-endian, big-endian
     qint64 m_mixedUnits = 0;             // a separator byte beside a byte that is not 0
+    bool m_pastTable = false;
     Utf8Lines m_utf8Lines;
     struct Detector;
     std::unique_ptr<Detector> m_detector;

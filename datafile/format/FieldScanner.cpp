@@ -1,5 +1,7 @@
 #include "datafile/format/FieldScanner.h"
 
+#include "datafile/format/ByteCounts.h"
+
 #include <QIODevice>
 
 #include <algorithm>
@@ -47,7 +49,9 @@ bool FieldScanner::fill()
         const qint64 got = m_device.read(chunk.data(), ChunkSize);
         if (got < 0)
             m_failed = true;
-        if (got <= 0) {
+        m_readBytes += std::max<qint64>(got, 0);
+        m_overFileLimit = m_readBytes > m_fileLimit;
+        if (got <= 0 || m_overFileLimit) {
             // Marks still held were the last bytes of the file.
             m_buffer.clear();
             m_atEnd = true;
@@ -56,13 +60,18 @@ bool FieldScanner::fill()
         chunk.resize(got);
         if (m_watcher)
             m_watcher(chunk);
+        const qsizetype marks = trailingEndMarks(chunk);
+        if (marks == chunk.size()) {
+            m_heldEndMarks += marks; // counted once, not prepended to the next chunk and looked at again
+            continue;
+        }
+        // Marks held before this chunk were text after all.
         if (m_heldEndMarks > 0)
             chunk.prepend(QByteArray(m_heldEndMarks, EndOfFileMark));
-        m_heldEndMarks = trailingEndMarks(chunk);
-        chunk.chop(m_heldEndMarks);
+        m_heldEndMarks = marks;
+        chunk.chop(marks);
         m_buffer = std::move(chunk);
-        if (!m_buffer.isEmpty())
-            return true;
+        return true;
     }
 }
 
@@ -90,12 +99,21 @@ void FieldScanner::consumeLineEnd(char first)
     m_lineStart = m_line;
 }
 
-void FieldScanner::countLineEnds(QByteArrayView text)
+// The text inside quotes comes in pieces: a CR LF may be cut between two of them.
+void FieldScanner::countQuotedLineEnds(QByteArrayView text)
 {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
-            ++m_line;
-    }
+    if (text.isEmpty())
+        return;
+    m_line += datafile::countLineEnds(text) - (m_crInQuotes && text.front() == '\n' ? 1 : 0);
+    m_crInQuotes = text.back() == '\r';
+}
+
+void FieldScanner::keep(QByteArray &field, QByteArrayView bytes)
+{
+    const qsizetype room = std::max<qsizetype>(m_fieldLimit - field.size(), 0);
+    if (bytes.size() > room)
+        m_lastOverLimit = true;
+    field.append(bytes.first(std::min(room, bytes.size())));
 }
 
 QByteArray FieldScanner::takeConsumed()
@@ -133,14 +151,16 @@ bool FieldScanner::atEndBeforeRecord()
 }
 
 template <typename Stop>
-int FieldScanner::takeUntil(QByteArray *into, Stop stop)
+int FieldScanner::takeUntil(QByteArray *into, Stop stop, bool inQuotes)
 {
     while (fill()) {
         const char *begin = m_buffer.constData() + m_pos;
         const char *end = m_buffer.constData() + m_buffer.size();
         const char *found = std::find_if(begin, end, [&](char c) { return stop(static_cast<unsigned char>(c)); });
         if (into)
-            into->append(begin, found - begin);
+            keep(*into, QByteArrayView(begin, found));
+        if (inQuotes)
+            countQuotedLineEnds(QByteArrayView(begin, found));
         m_pos += found - begin;
         if (found != end)
             return static_cast<unsigned char>(*found);
@@ -187,16 +207,15 @@ bool FieldScanner::takeQuoted(QByteArray &field)
 {
     const auto isQuote = [](int byte) { return byte == '"'; };
     for (;;) {
-        const qsizetype before = field.size();
-        const int byte = takeUntil(&field, isQuote);
-        countLineEnds(QByteArrayView(field).sliced(before));
+        m_crInQuotes = false; // after a quote
+        const int byte = takeUntil(&field, isQuote, true);
         if (byte != '"')
             return false;
         skip();
         if (peek() != '"')
             return true;
         skip();
-        field += m_typedQuote;
+        keep(field, m_typedQuote);
     }
 }
 
@@ -206,6 +225,7 @@ QByteArray FieldScanner::nextField()
 
     QByteArray field;
     m_lastUnclosed = false;
+    m_lastOverLimit = false;
     if (peek() == -1) {
         closeLine();
         m_lastEnd = FieldEnd::FileEnd;

@@ -5,6 +5,7 @@
 #include <QList>
 
 #include <functional>
+#include <limits>
 
 class QIODevice;
 
@@ -31,6 +32,11 @@ public:
     void setTypedQuote(QByteArray quote) { m_typedQuote = std::move(quote); }
     // The line (from 1) the next byte stands on.
     qint64 line() const { return m_line; }
+    // The scanner reads no more than bytes of the device: beyond them it stops as at the end.
+    void setFileLimit(qint64 bytes) { m_fileLimit = bytes; }
+    bool overFileLimit() const { return m_overFileLimit; }
+    // A field's text (nextField()) holds no more than bytes; its bytes as read (takeConsumed()) stay whole.
+    void setFieldLimit(qsizetype bytes) { m_fieldLimit = bytes; }
 
     // What ended the last field that nextField() returned.
     enum class FieldEnd { Comma, LineEnd, FileEnd };
@@ -43,6 +49,8 @@ public:
     FieldEnd lastFieldEnd() const { return m_lastEnd; }
     // True when the file ended inside the last field's quotes.
     bool lastFieldUnclosed() const { return m_lastUnclosed; }
+    // True when the last field's text went on beyond the field limit, and was cut there.
+    bool lastFieldOverLimit() const { return m_lastOverLimit; }
 
     // The bytes consumed since the last call (or the start), exactly as the device held them.
     QByteArray takeConsumed();
@@ -71,11 +79,12 @@ private:
     void skip() { ++m_pos; }
     void consumeLineEnd(char first);
     void closeLine();
-    void countLineEnds(QByteArrayView text);
-    // Moves past the bytes before the first one that stop() accepts, appending them to into
-    // when given; returns that byte, or -1 at the end.
+    void countQuotedLineEnds(QByteArrayView text);
+    void keep(QByteArray &field, QByteArrayView bytes); // up to the field limit
+    // Moves past the bytes before the first one that stop() accepts, keeping them in into
+    // when given, and counting their line ends when inQuotes; returns that byte, or -1 at the end.
     template <typename Stop>
-    int takeUntil(QByteArray *into, Stop stop);
+    int takeUntil(QByteArray *into, Stop stop, bool inQuotes = false);
     bool takeQuoted(QByteArray &field); // false when the file ends before the closing quote
 
     QIODevice &m_device;
@@ -86,6 +95,11 @@ private:
     bool m_failed = false;
     bool m_atEnd = false;
     qsizetype m_heldEndMarks = 0; // 0x1A bytes that ended a chunk, not yet known to end the file
+    qint64 m_fileLimit = std::numeric_limits<qint64>::max();
+    qint64 m_readBytes = 0;
+    bool m_overFileLimit = false;
+    qsizetype m_fieldLimit = std::numeric_limits<qsizetype>::max();
+    bool m_crInQuotes = false; // the last byte counted inside quotes was a CR
 
     QByteArray m_consumed;
     qsizetype m_consumedFrom = 0; // where in m_buffer the bytes not yet in m_consumed begin
@@ -93,6 +107,7 @@ private:
 
     FieldEnd m_lastEnd = FieldEnd::FileEnd;
     bool m_lastUnclosed = false;
+    bool m_lastOverLimit = false;
     qint64 m_line = 1;
     qint64 m_lineStart = 1; // the line the fields counted in m_fieldsOnLine began on
     int m_fieldsOnLine = 0;

@@ -4,6 +4,7 @@
 #include "datafile/format/EncodingSniffer.h"
 #include "datafile/format/FieldScanner.h"
 #include "datafile/format/FileShapeOf.h"
+#include "datafile/format/ReadLimits.h"
 #include "datafile/format/RecordsAsReadAccess.h"
 #include "datafile/format/RecordsBeyondTableAccess.h"
 #include "datafile/format/Utf16AsUtf8.h"
@@ -11,6 +12,9 @@
 
 #include <QBuffer>
 #include <QIODevice>
+
+#include <array>
+#include <optional>
 
 namespace datafile {
 
@@ -23,6 +27,20 @@ ReadResult ReadResult::failure(const QString &reason)
 }
 
 namespace {
+
+ReadResult beyondLimits(const QString &reason)
+{
+    ReadResult result = ReadResult::failure(reason);
+    result.beyondLimits = true;
+    return result;
+}
+
+// A field longer than records::MaxFieldLength: its record and its number, from 1, and the line it began on.
+struct LongField {
+    int record, field;
+    qint64 line;
+};
+using FieldLines = std::array<qint64, records::FieldCount>; // where each field of a record began
 
 using Record = RecordsAsReadAccess::Record;
 constexpr char Utf8TypedQuote[] = "\xE2\x80\x9D"; // ”
@@ -41,11 +59,22 @@ QByteArray takeSeparator(QByteArray &consumed, FieldScanner::FieldEnd end)
     return separator;
 }
 
-// Scans records until the end or the table's last record; each keeps its fields' bytes when
-// keepBytes.
-template <typename Decode>
-void scanRecords(FieldScanner &scanner, Decode decode, QList<Record> &records, bool keepBytes)
+bool isUtf8BeyondAscii(QByteArrayView bytes)
 {
+    Utf8Lines lines;
+    lines.feed(bytes);
+    lines.finish();
+    return lines.allValid() && lines.anyBeyondAscii();
+}
+
+// Scans records until the end or the table's last record; each keeps its fields' bytes when
+// keepBytes. Notes where each field began, and the first whose bytes ran past what the scanner
+// keeps in pastFieldLimit.
+template <typename Decode>
+void scanRecords(FieldScanner &scanner, Decode decode, QList<Record> &records, bool keepBytes, QList<FieldLines> &fieldLines,
+                 std::optional<LongField> &pastFieldLimit)
+{
+    scanner.setFieldLimit(MaxFieldBytes);
     while (records.size() < records::MaxRecords && !scanner.atEndBeforeRecord()) {
         Record record;
         record.inProgramEncoding = keepBytes;
@@ -53,8 +82,13 @@ void scanRecords(FieldScanner &scanner, Decode decode, QList<Record> &records, b
         QByteArray before = scanner.takeConsumed();
         if (keepBytes)
             record.before = std::move(before);
+        FieldLines &lines = fieldLines.emplace_back();
         for (RecordsAsReadAccess::Field &field : record.fields) {
+            const int number = int(&field - record.fields.data());
+            lines[std::size_t(number)] = scanner.line();
             field.text = decode(scanner.nextField());
+            if (!pastFieldLimit && scanner.lastFieldOverLimit())
+                pastFieldLimit = LongField{int(records.size()) + 1, number + 1, lines[std::size_t(number)]};
             field.closed = !scanner.lastFieldUnclosed();
             QByteArray item = scanner.takeConsumed();
             QByteArray separator = takeSeparator(item, scanner.lastFieldEnd());
@@ -66,14 +100,6 @@ void scanRecords(FieldScanner &scanner, Decode decode, QList<Record> &records, b
         record.lastLine = scanner.line() - (scanner.lastFieldEnd() == FieldScanner::FieldEnd::LineEnd ? 1 : 0);
         records.append(std::move(record));
     }
-}
-
-bool isUtf8BeyondAscii(QByteArrayView bytes)
-{
-    Utf8Lines lines;
-    lines.feed(bytes);
-    lines.finish();
-    return lines.allValid() && lines.anyBeyondAscii();
 }
 
 bool standsOnAny(const Record &record, const QList<qint64> &lines)
@@ -130,7 +156,22 @@ struct Scanned {
     QList<Record> records;
     QByteArray rest; // after the table's last record, as the scanner read it
     QList<FieldScanner::LineFields> lineFields;
+    QList<FieldLines> fieldLines; // for each record
+    std::optional<LongField> pastFieldLimit;
 };
+
+// The first field whose text, as read, is longer than a text box takes.
+std::optional<LongField> firstLongText(const Scanned &scanned)
+{
+    for (qsizetype rec = 0; rec < scanned.records.size(); ++rec) {
+        const auto &fields = scanned.records.at(rec).fields;
+        for (std::size_t field = 0; field < fields.size(); ++field) {
+            if (fields[field].text.size() > records::MaxFieldLength)
+                return LongField{int(rec) + 1, int(field) + 1, scanned.fieldLines.at(rec)[field]};
+        }
+    }
+    return std::nullopt;
+}
 
 // A file in UTF-8 or UTF-16, held whole, read again in its own encoding through UTF-8.
 Scanned readInOwnEncoding(const QByteArray &whole, const EncodingSniffer::Verdict &verdict)
@@ -149,7 +190,8 @@ Scanned readInOwnEncoding(const QByteArray &whole, const EncodingSniffer::Verdic
     scanner.setTypedQuote(Utf8TypedQuote);
     Scanned scanned;
     scanRecords(
-        scanner, [](const QByteArray &field) { return QString::fromUtf8(field); }, scanned.records, false);
+        scanner, [](const QByteArray &field) { return QString::fromUtf8(field); }, scanned.records, false, scanned.fieldLines,
+        scanned.pastFieldLimit);
     if (scanned.records.size() == records::MaxRecords)
         scanned.rest = scanner.takeRest();
     scanned.lineFields = scanner.lineFields();
@@ -164,19 +206,28 @@ ReadResult readRecords(QIODevice &device, records::RecordTable &table)
     if (!codec.isValid())
         return ReadResult::failure(Cp932Codec::unavailableReason());
 
+    // Known before a byte is read, for a file: a file of 4 GB is not read to find it out.
+    if (!device.isSequential() && device.size() - device.pos() > MaxFileBytes)
+        return beyondLimits(fileTooLargeReason(device.size() - device.pos()));
+
     EncodingSniffer sniffer;
     FieldScanner scanner(device);
     scanner.watchChunks([&sniffer](QByteArrayView chunk) { sniffer.feed(chunk); });
+    scanner.setFileLimit(MaxFileBytes); // a file that grows while it is read, a device of no size
     Scanned scanned;
     scanRecords(
-        scanner, [&codec](const QByteArray &field) { return codec.decode(field); }, scanned.records, true);
+        scanner, [&codec](const QByteArray &field) { return codec.decode(field); }, scanned.records, true, scanned.fieldLines,
+        scanned.pastFieldLimit);
     QByteArray lineEndsOnly; // all a file of no record holds
-    if (scanned.records.size() == records::MaxRecords)
+    if (scanned.records.size() == records::MaxRecords) {
+        sniffer.passTable(); // the rest is kept as bytes
         scanned.rest = scanner.takeRest();
-    else if (!scanned.records.isEmpty())
+    } else if (!scanned.records.isEmpty())
         scanned.records.last().after = scanner.takeConsumed(); // the empty lines after the last record
     else
         lineEndsOnly = scanner.takeConsumed();
+    if (scanner.overFileLimit())
+        return beyondLimits(fileTooLargeReason(-1));
     scanned.lineFields = scanner.lineFields();
     EncodingSniffer::Verdict verdict = sniffer.finish();
     // Unmarked UTF-8 whose bytes are all valid Shift_JIS as well is read as Shift_JIS, the
@@ -187,7 +238,15 @@ ReadResult readRecords(QIODevice &device, records::RecordTable &table)
 
     ReadResult result;
     QByteArray &wholeFile = RecordsAsReadAccess::wholeFile(result.asRead);
-    if (verdict.encoding == EncodingSniffer::Encoding::ShiftJis) {
+    const bool inProgramEncoding = verdict.encoding == EncodingSniffer::Encoding::ShiftJis;
+    if (!inProgramEncoding) {
+        wholeFile = wholeOf(scanned.records, std::move(scanned.rest)) + lineEndsOnly;
+        scanned = readInOwnEncoding(wholeFile, verdict);
+    }
+    // Before a record is read again as UTF-8, which would hold its bytes twice.
+    if (const std::optional<LongField> &field = scanned.pastFieldLimit)
+        return beyondLimits(fieldTooLongReason(field->record, field->field, field->line));
+    if (inProgramEncoding) {
         QList<qint64> utf8Lines;
         for (Record &record : scanned.records) {
             if (standsOnAny(record, verdict.utf8Lines) && readAsUtf8(record, codec)) {
@@ -208,8 +267,6 @@ ReadResult readRecords(QIODevice &device, records::RecordTable &table)
                 result.beyondTable = RecordsBeyondTableAccess::make(std::move(scanned.rest), count);
         }
     } else {
-        wholeFile = wholeOf(scanned.records, std::move(scanned.rest)) + lineEndsOnly;
-        scanned = readInOwnEncoding(wholeFile, verdict);
         // A save after a registration writes the whole file in Shift_JIS, these records too.
         if (!scanned.rest.isEmpty()) {
             const qint64 count = FieldScanner::countRecords(scanned.rest, records::FieldCount);
@@ -217,6 +274,8 @@ ReadResult readRecords(QIODevice &device, records::RecordTable &table)
                 result.beyondTable = RecordsBeyondTableAccess::make(codec.encode(QString::fromUtf8(scanned.rest)), count);
         }
     }
+    if (const std::optional<LongField> field = firstLongText(scanned))
+        return beyondLimits(fieldTooLongReason(field->record, field->field, field->line));
     result.shape = fileShape(verdict, scanned.records, scanned.lineFields, records::FieldCount);
     for (const Record &record : scanned.records) {
         ++result.recCount;

@@ -22,6 +22,8 @@ struct [[nodiscard]] ReadResult : FileResult {
     // Reading the device failed part-way: errorString is then the device's own text, which
     // whoever opened the device turns into the user's words.
     bool readFailed = false;
+    // The file passes a size no card file reaches (ReadLimits.h): nothing of it was read.
+    bool beyondLimits = false;
 
     static ReadResult failure(const QString &reason);
 };
@@ -29,7 +31,7 @@ struct [[nodiscard]] ReadResult : FileResult {
 // Reads records 1, 2, ... into table by fields, until the end of the device or the
 // table's last record; what follows that record is kept in beyondTable as it stands
 // (nothing when it holds no record, only empty lines). Records above the returned count
-// are left untouched.
+// are left untouched. A file beyond the limits of ReadLimits.h fails, the table untouched.
 ReadResult readRecords(QIODevice &device, records::RecordTable &table);
 
 } // namespace datafile

@@ -13,7 +13,7 @@ void Utf8Lines::endLine()
         m_lineValid = false; // a character cut by the line end
     if (!m_lineValid)
         m_allValid = false;
-    else if (m_lineLong)
+    else if (m_lineLong && m_naming)
         m_lines << m_line;
     m_anyBeyondAscii = m_anyBeyondAscii || m_lineBeyondAscii;
     m_anyLong = m_anyLong || m_lineLong;
@@ -114,8 +114,11 @@ void Utf8Lines::feed(QByteArrayView chunk)
 
 void Utf8Lines::feed(QByteArrayView chunk, bool asciiOnly)
 {
-    if (m_continuations == 0 && asciiOnly)
+    if (m_continuations == 0 && asciiOnly) {
+        if (!m_naming)
+            return; // ASCII is valid, and its lines are not named
         return feedAscii(chunk);
+    }
     for (const char c : chunk) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte == '\n' && m_afterCr) {

@@ -19,6 +19,8 @@ public:
     // The same, when whether chunk holds ASCII alone is known already.
     void feed(QByteArrayView chunk, bool asciiOnly);
     void finish();
+    // Lines from here on are not named in linesOfUtf8(), valid or not.
+    void stopNamingLines() { m_naming = false; }
 
     const QList<qint64> &linesOfUtf8() const { return m_lines; }
     bool allValid() const { return m_allValid; }
@@ -33,6 +35,7 @@ private:
     void take(unsigned char byte);
 
     QList<qint64> m_lines;
+    bool m_naming = true;
     qint64 m_line = 1;
     bool m_afterCr = false;
     int m_continuations = 0;                         // still to come in the character begun

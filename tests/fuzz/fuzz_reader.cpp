@@ -75,8 +75,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     records::RecordTable first;
     const datafile::ReadResult read = readBack(input, first);
+    // Within the fuzzer's lengths only a field can be too long, and it needs more bytes than its limit.
+    if (read.beyondLimits) {
+        check(input.size() > records::MaxFieldLength, "a file too short for a field too long was refused");
+        check(first == records::RecordTable(), "a file refused filled the table");
+        return 0;
+    }
     check(read.ok, "reading a buffer failed");
     check(read.recCount >= 0 && read.recCount <= records::MaxRecords, "record count out of range");
+    for (int rec = 1; rec <= read.recCount; ++rec) {
+        for (int field = 1; field <= records::FieldCount; ++field)
+            check(first.field(rec, field).size() <= records::MaxFieldLength, "a field longer than the limit was read");
+    }
 
     const QByteArray written = write(first, read.recCount);
     records::RecordTable second;
