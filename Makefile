@@ -65,14 +65,14 @@ fuzz-build: deps-test
 # then a fixed number of mutations from a fixed seed, from a corpus begun anew.
 fuzz-replay: fuzz-build
 	rm -rf $(FUZZ_DIR)/replay && mkdir -p $(FUZZ_DIR)/replay
-	$(FUZZ_DIR)/bin/fuzz_reader -seed=1 -runs=$(FUZZ_RUNS) -timeout=5 -max_len=16384 \
+	$(FUZZ_DIR)/bin/fuzz_reader -seed=1 -runs=$(FUZZ_RUNS) -timeout=5 -max_len=32768 \
 	  -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/ $(FUZZ_DIR)/replay tests/fuzz/seeds tests/fuzz/found
 
 # The long random campaign. An input it fails on is left as $(FUZZ_DIR)/crash-*: once fixed,
 # it goes into tests/fuzz/found, where every run of make test replays it.
 fuzz: fuzz-build
 	mkdir -p $(FUZZ_DIR)/corpus
-	$(FUZZ_DIR)/bin/fuzz_reader -max_total_time=$(FUZZ_SECONDS) -timeout=5 -max_len=16384 \
+	$(FUZZ_DIR)/bin/fuzz_reader -max_total_time=$(FUZZ_SECONDS) -timeout=5 -max_len=32768 \
 	  -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/ $(FUZZ_DIR)/corpus tests/fuzz/seeds tests/fuzz/found
 
 package: deps-package

@@ -25,7 +25,7 @@ constexpr int FieldCount = 7;
 // The longest text a field holds, in UTF-16 units: the text boxes take no more, and the data
 // file's reader reads no file with a longer one. A text box lays out its whole text at every
 // repaint: 1.4 ms at 1,000 kanji, 20 ms at 10,000 (docs/saving.md).
-constexpr int MaxFieldLength = 1000;
+constexpr int MaxFieldLength = 10000;
 
 // A fixed table of MaxRecords records of FieldCount texts, all empty at first.
 // Records are only ever overwritten, never removed or moved.

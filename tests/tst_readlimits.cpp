@@ -201,7 +201,7 @@ void ReadLimitsTest::aFieldBeyondTheLengthLimitIsNotRead()
     QVERIFY(!read.ok);
     QVERIFY(read.beyondLimits);
     QVERIFY2(read.errorString.contains(said), qPrintable(read.errorString));
-    QVERIFY(read.errorString.contains(QStringLiteral("1,000 文字まで")));
+    QVERIFY(read.errorString.contains(QStringLiteral("10,000 文字まで")));
     QVERIFY(table == records::RecordTable());
 }
 

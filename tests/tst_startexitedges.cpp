@@ -68,7 +68,7 @@ void StartExitEdgesTest::fileBeyondTheLimitsEndsUntouched_data()
     const QByteArray rest = ",2,\"\",12,1,0,0\r\n";
     // clang-format off
     QTest::newRow("one byte beyond 64 MB") << QByteArray(64 * 1024 * 1024 + 1, '\0') << QStringLiteral("67,108,865 バイトあります");
-    QTest::newRow("a name of 1,001 characters") << "\"" + QByteArray(1001, 'x') + "\"" + rest
+    QTest::newRow("a name one character too long") << "\"" + QByteArray(records::MaxFieldLength + 1, 'x') + "\"" + rest
                                                 << QStringLiteral("1 件目の記録の 1 番目の欄（1 行目）が長すぎます");
     QTest::newRow("a name of 60 MB") << "\"" + QByteArray(60 * 1024 * 1024, 'x') + "\"" + rest
                                      << QStringLiteral("1 件目の記録の 1 番目の欄（1 行目）が長すぎます");
