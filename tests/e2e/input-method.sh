@@ -4,7 +4,7 @@
 #
 #   input-method.sh path/to/nadarimu [ibus] [fcitx5]     (both frameworks when none is named)
 #
-# IM_CASES="c d" runs only those cases; IM_KEEP=folder keeps screenshots and logs of each case;
+# IM_CASES="c d" runs only those cases (IM_RUNS=n times each; IM_KEEP_GOING=1 counts failures); IM_KEEP=folder keeps screenshots and logs of each case;
 # QDBUS_DEBUG=1, IM_LOG_RULES (Qt logging rules) and IM_FCITX_VERBOSE (fcitx5 --verbose) trace
 # more; NADARIMU_IM_USER is the unprivileged user when run as root (default nobody).
 #
@@ -450,6 +450,67 @@ case_e() { # 〜 and − through mozc, committed, registered
   expect_file "$(rec '\x81\x60\x81\x7c' "")"
 }
 
+# A name typed fast, then at once an access key, in one stream of key events: the input
+# method still works through the name when the key reaches the window. The name must reach
+# the box once, whole. IM_BURST_LOAD busy loops (2) run beside it: under load the input
+# method falls further behind.
+YAMADA_TAROU_SJIS='\x8e\x52\x93\x63\x91\xbe\x98\x59' # 山田太郎
+burst() {
+  local loops=() i
+  for i in $(seq "${IM_BURST_LOAD:-2}"); do
+    sh -c 'while :; do :; done' &
+    loops+=($!)
+  done
+  xdotool key --delay "${IM_BURST_DELAY:-1}" "$@"
+  kill "${loops[@]}" 2>/dev/null || true
+  wait "${loops[@]}" 2>/dev/null || true
+  wait_until -t 30 answers_stopped || im_fail "the input method never stopped answering"
+  wait_until -t 10 window_still || im_fail "the window never stopped changing"
+  sent=$(all_answered)
+}
+all_answered() { case $framework in ibus) answered ;; fcitx5) fcitx_answered ;; esac; }
+answers_stopped() {
+  local before; before=$(all_answered)
+  sleep 0.5
+  [ "$(all_answered)" = "$before" ]
+}
+TAROU_KEYS=(y a m a d a t a r o u space Return)
+
+case_burst_u() { # 山田太郎 committed with Return, then Alt+U, all at 1 ms a key
+  burst "${TAROU_KEYS[@]}" alt+u
+  exit_program
+  expect_file "$(rec "$YAMADA_TAROU_SJIS" "")"
+}
+
+case_burst_c() { # the same, then Alt+C ticks パソコン所有, then 登録
+  burst "${TAROU_KEYS[@]}" alt+c
+  in_box=0 # the check box has the focus
+  alt_chord u
+  exit_program
+  expect_file '"\x8e\x52\x93\x63\x91\xbe\x98\x59",2,"",12,1,1,0\r\n'
+}
+
+case_burst_n() { # the same, then Alt+N (the name box, where the focus is), then 登録
+  burst "${TAROU_KEYS[@]}" alt+n
+  alt_chord u
+  exit_program
+  expect_file "$(rec "$YAMADA_TAROU_SJIS" "")"
+}
+
+case_burst_a() { # the same, then Alt+A (the prefecture list), then 登録
+  burst "${TAROU_KEYS[@]}" alt+a
+  in_box=0 # keys for the list bypass the input method
+  alt_chord u
+  exit_program
+  expect_file "$(rec "$YAMADA_TAROU_SJIS" "")"
+}
+
+case_burst_open_u() { # 山田 typed and converted at 1 ms a key, still open, then Alt+U
+  burst y a m a d a space alt+u
+  exit_program
+  expect_file "$(rec "$YAMADA_SJIS" "")"
+}
+
 # A chord with no pause between its keys, as a script or a fast hand sends it.
 chord() {
   xdotool key --delay 0 "$1"
@@ -466,20 +527,29 @@ alt_chord() {
   key_events 1
 }
 
-cases=(a b c c_chord x_chord d box_to_box forward_new era list e)
+cases=(a b c c_chord x_chord d box_to_box forward_new era list e burst_u burst_c burst_n burst_a burst_open_u)
 [ -z "${IM_CASES:-}" ] || read -r -a cases <<<"$IM_CASES"
 
+# IM_RUNS=n runs each case n times; IM_KEEP_GOING=1 goes on after a failed case and counts them.
+failed=0
 for framework in "${frameworks[@]}"; do
   for case_name in "${cases[@]}"; do
-    started=$(date +%s%N)
-    sent=0 in_box=1
-    start_session
-    japanese_on
-    "case_$case_name"
-    end_session
-    keep_logs
-    ms=$((($(date +%s%N) - started) / 1000000))
-    printf '%s case %s: ok (%d.%01d s)\n' "$framework" "$case_name" $((ms / 1000)) $((ms % 1000 / 100))
+    for run in $(seq "${IM_RUNS:-1}"); do
+      started=$(date +%s%N)
+      sent=0 in_box=1
+      start_session
+      japanese_on
+      if [ -n "${IM_KEEP_GOING:-}" ]; then
+        ("case_$case_name") || { failed=$((failed + 1)); end_session; continue; }
+      else
+        "case_$case_name"
+      fi
+      end_session
+      keep_logs
+      ms=$((($(date +%s%N) - started) / 1000000))
+      printf '%s case %s: ok (%d.%01d s)\n' "$framework" "$case_name" $((ms / 1000)) $((ms % 1000 / 100))
+    done
   done
 done
+[ "$failed" = 0 ] || { echo "input method: $failed cases failed" >&2; exit 1; }
 echo "input method: ok"
