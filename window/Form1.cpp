@@ -251,17 +251,21 @@ void Form1::cmdRew_Click()
 {
     if (CurRec == 1)
         return announcePosition(); // a screen reader's user hears that the press was taken
+    const bool clicked = clickedFromTheName();
     --CurRec;
     GetData();
     lblRec->setText(positionText(CurRec, RecCount));
     describePosition();
     txtName->setFocus();
+    if (clicked)
+        readTheNameAfterAClick();
 }
 
 void Form1::cmdFF_Click()
 {
     if (CurRec == MaxRecords)
         return announcePosition();
+    const bool clicked = clickedFromTheName();
     if (CurRec == RecCount) {
         NewData();
         ++CurRec;
@@ -273,6 +277,8 @@ void Form1::cmdFF_Click()
     }
     describePosition();
     txtName->setFocus();
+    if (clicked)
+        readTheNameAfterAClick();
 }
 
 void Form1::cmdExit_Click()

@@ -3,6 +3,7 @@
 #include "datafile/DataFileSession.h"
 #include "records/RecordTable.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
 #include <QWidget>
 
@@ -98,8 +99,13 @@ private:
     void keepOnlySelectedOptionInTabOrder();
     void connectHandlers();
     void prepareForScreenReaders();
-    void announcePosition(); // read out at once, wherever the focus is
-    void describePosition(); // read out where the focus lands on txtName
+    void announcePosition();                     // read out at once, wherever the focus is
+    void announceCommitted(const QString &text); // what an input method put into a box
+    void describePosition();                     // read out where the focus lands on txtName
+    // Whether << or >> was clicked with the mouse while the focus was in txtName, and then
+    // what Space on the button reads (the box and the position), which Orca does not say.
+    bool clickedFromTheName() const;
+    void readTheNameAfterAClick();
     // After 登録: names the characters of texts that the file will keep as "?" or as others
     // that look different, and an era typed that is not in the list.
     [[nodiscard]] bool tellOfWhatTheRecordLost(const QStringList &texts); // true when the notice was shown
@@ -122,6 +128,9 @@ private:
     bool mayOverwriteDataFile(datafile::FileChange change);
 
     desktop::Announcer *m_announcer = nullptr;
+    bool m_mouseTookFocusFromName = false; // for the button that has the focus
+    QString m_committedSaid;               // the last commit announced...
+    QElapsedTimer m_committedAt;           // ...and when
 };
 
 } // namespace window
