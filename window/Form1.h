@@ -8,7 +8,9 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class QGroupBox;
 class QLabel;
@@ -78,6 +80,9 @@ public:
     QPushButton *cmdRew;
     QPushButton *cmdFF;
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     // Tells the user why the data file cannot be used; the program must then end untouched.
     void refuseToStart(const datafile::OpenResult &opened);
@@ -111,6 +116,9 @@ private:
     [[nodiscard]] bool tellOfWhatTheRecordLost(const QStringList &texts); // true when the notice was shown
     // Once the window shows, tells the user that the file is not as the program writes it.
     void tellOfFileShape();
+    // The notices of start-up, each opened over the window once it is on the screen.
+    void tellOnceShown(std::function<void()> tell);
+    std::vector<std::function<void()>> m_noticesOnceShown;
     datafile::FileShape m_fileShape;
 
     // Per field: SetData stores its control's value. Set for every field by NewData, for none
