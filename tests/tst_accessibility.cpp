@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -178,6 +179,10 @@ private slots:
     void messageBoxesAreAlerts();
     void registerAnnouncesThePosition_data();
     void registerAnnouncesThePosition();
+    void clickOnAStepFromTheNameIsRead_data();
+    void clickOnAStepFromTheNameIsRead();
+    void inputMethodCommitsAreRead_data();
+    void inputMethodCommitsAreRead();
     void qtsOwnTextsAreJapanese();
 };
 
@@ -1220,6 +1225,104 @@ void AccessibilityTest::registerAnnouncesThePosition()
             shownNotes << e.name;
     }
     QCOMPARE(shownNotes, announced.isEmpty() ? QStringList{} : QStringList{announced});
+}
+
+// What the window announced (its notifications shown), in order.
+QStringList announcements()
+{
+    QStringList shownNotes;
+    for (const SeenEvent &e : seenEvents) {
+        if (e.type != QAccessible::ObjectShow || !e.object)
+            continue;
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(e.object);
+        if (iface->role() == QAccessible::Notification)
+            shownNotes << e.name;
+    }
+    return shownNotes;
+}
+
+// A mouse click on << or >> with the focus in the name box moves the focus to the button and
+// back before a screen reader reads either: what Space on the button reads is announced. Where
+// the focus really moves, the screen reader reads it, and nothing is announced.
+void AccessibilityTest::clickOnAStepFromTheNameIsRead_data()
+{
+    QTest::addColumn<int>("startAt");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("mouse");
+    QTest::addColumn<QString>("announced"); // empty: nothing announced
+    // clang-format off
+    QTest::newRow("click on >> from the name")   << 1 << QStringLiteral("txtName") << QStringLiteral("cmdFF")  << true  << QStringLiteral("氏名 No.2 2/3");
+    QTest::newRow("click on << from the name")   << 2 << QStringLiteral("txtName") << QStringLiteral("cmdRew") << true  << QStringLiteral("氏名 No.1 1/3");
+    QTest::newRow("click on >> to a new record") << 3 << QStringLiteral("txtName") << QStringLiteral("cmdFF")  << true  << QStringLiteral("氏名 4/新規");
+    QTest::newRow("click on >> from the list")   << 1 << QStringLiteral("lstKen")  << QStringLiteral("cmdFF")  << true  << QString();
+    QTest::newRow("Space on >>")                 << 1 << QStringLiteral("cmdFF")   << QStringLiteral("cmdFF")  << false << QString();
+    QTest::newRow("Space on >> after Shift+Tab from the name") << 1 << QStringLiteral("txtName") << QStringLiteral("cmdFF") << false << QString();
+    // clang-format on
+}
+
+void AccessibilityTest::clickOnAStepFromTheNameIsRead()
+{
+    REQUIRE_RECORDING();
+    QFETCH(int, startAt);
+    QFETCH(QString, focus);
+    QFETCH(QString, button);
+    QFETCH(bool, mouse);
+    QFETCH(QString, announced);
+    ShownForm shown(3);
+    QVERIFY(shown.active);
+    for (int i = 1; i < startAt; ++i)
+        shown.form->cmdFF_Click();
+    shown.focusAndForget(focus);
+    auto *pressed = shown.form->findChild<QPushButton *>(button);
+    if (mouse) {
+        QTest::mouseClick(pressed, Qt::LeftButton);
+    } else {
+        if (focus == QLatin1String("txtName"))
+            QTest::keyClick(shown.form->windowHandle(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), pressed);
+        QTest::keyClick(pressed, Qt::Key_Space);
+    }
+    QCOMPARE(QApplication::focusWidget(), shown.form->txtName);
+    QCOMPARE(announcements(), announced.isEmpty() ? QStringList{} : QStringList{announced});
+}
+
+// Text an input method commits into a box is announced, once: a repeat the input-method guard
+// drops is not, nor a search in the prefecture list, which reads its own selection.
+void AccessibilityTest::inputMethodCommitsAreRead_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("repeatAfterAlt");
+    QTest::addColumn<QStringList>("announced");
+    // clang-format off
+    QTest::newRow("the name")                  << QStringLiteral("txtName")     << false << QStringList{QStringLiteral("山田")};
+    QTest::newRow("the birth date")            << QStringLiteral("txtBirthday") << false << QStringList{QStringLiteral("山田")};
+    QTest::newRow("the era box")               << QStringLiteral("cboReki")     << false << QStringList{QStringLiteral("山田")};
+    QTest::newRow("committed at Alt, repeated") << QStringLiteral("txtName")    << true  << QStringList{QStringLiteral("山田")};
+    QTest::newRow("the prefecture list")       << QStringLiteral("lstKen")      << false << QStringList{};
+    // clang-format on
+}
+
+void AccessibilityTest::inputMethodCommitsAreRead()
+{
+    REQUIRE_RECORDING();
+    QFETCH(QString, box);
+    QFETCH(bool, repeatAfterAlt);
+    QFETCH(QStringList, announced);
+    ShownForm shown(0);
+    QVERIFY(shown.active);
+    shown.focusAndForget(box);
+    QWidget *target = QApplication::focusWidget();
+    QInputMethodEvent composing(QStringLiteral("山田"), {});
+    QApplication::sendEvent(target, &composing);
+    if (repeatAfterAlt)
+        QTest::keyPress(shown.form->windowHandle(), Qt::Key_Alt); // the guard commits here
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("山田")); // the input method's own commit, or its repeat
+    QApplication::sendEvent(target, &commit);
+    if (repeatAfterAlt)
+        QTest::keyRelease(shown.form->windowHandle(), Qt::Key_Alt);
+    QCOMPARE(announcements(), announced);
 }
 
 void AccessibilityTest::qtsOwnTextsAreJapanese()

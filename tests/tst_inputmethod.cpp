@@ -37,6 +37,13 @@ void compose(QWidget *box, const QString &preedit)
     QApplication::sendEvent(box, &event);
 }
 
+#if QT_CONFIG(xcb)
+QByteArray x11Event()
+{
+    return QByteArrayLiteral("xcb_generic_event_t");
+}
+#endif
+
 void commit(QWidget *box, const QString &text)
 {
     QInputMethodEvent event;
@@ -84,8 +91,9 @@ private slots:
     void repeatIsNoSearchInThePrefectures();
     void accessKeyRegistersTheCompositionAtOnce();
 #if QT_CONFIG(xcb)
-    void altChordCommitsBeforeTheInputMethod_data();
-    void altChordCommitsBeforeTheInputMethod();
+    void altChordWaitsForTheInputMethod_data();
+    void altChordWaitsForTheInputMethod();
+    void heldChordGoesOnWithoutAlt();
 #endif
 };
 
@@ -295,21 +303,22 @@ void InputMethodTest::accessKeyRegistersTheCompositionAtOnce()
 }
 
 #if QT_CONFIG(xcb)
-// Keys as X11 reports them, before Qt hands them to the input method: one with Alt held
-// commits the composition (and still goes on to the input method and the window).
-void InputMethodTest::altChordCommitsBeforeTheInputMethod_data()
+// Keys as X11 reports them, before Qt hands them to the input method: one with Alt held waits,
+// and the keys after it, until the Alt key has come back from the input method; then the
+// composition the input method holds by then is committed and the keys go on, in order.
+void InputMethodTest::altChordWaitsForTheInputMethod_data()
 {
     QTest::addColumn<QByteArray>("eventType");
     QTest::addColumn<int>("responseType");
     QTest::addColumn<int>("state");
-    QTest::addColumn<bool>("committed");
+    QTest::addColumn<bool>("held");
     const QByteArray x11("xcb_generic_event_t");
     // clang-format off
     QTest::newRow("letter with Alt") << x11 << int(XCB_KEY_PRESS) << int(XCB_MOD_MASK_1) << true;
     QTest::newRow("letter with Alt and Shift")
         << x11 << int(XCB_KEY_PRESS) << int(XCB_MOD_MASK_1 | XCB_MOD_MASK_SHIFT) << true;
-    QTest::newRow("letter with Alt, sent by a client")
-        << x11 << int(XCB_KEY_PRESS | 0x80) << int(XCB_MOD_MASK_1) << true;
+    QTest::newRow("letter with Alt, sent again")
+        << x11 << int(XCB_KEY_PRESS | 0x80) << int(XCB_MOD_MASK_1) << false;
     QTest::newRow("letter alone") << x11 << int(XCB_KEY_PRESS) << 0 << false;
     QTest::newRow("letter with Shift") << x11 << int(XCB_KEY_PRESS) << int(XCB_MOD_MASK_SHIFT) << false;
     QTest::newRow("Ctrl+Alt, AltGr on some keyboards")
@@ -322,39 +331,71 @@ void InputMethodTest::altChordCommitsBeforeTheInputMethod_data()
     // clang-format on
 }
 
-void InputMethodTest::altChordCommitsBeforeTheInputMethod()
+void InputMethodTest::altChordWaitsForTheInputMethod()
 {
     QFETCH(QByteArray, eventType);
     QFETCH(int, responseType);
     QFETCH(int, state);
-    QFETCH(bool, committed);
+    QFETCH(bool, held);
     Boxes b;
     b.window.show();
     QVERIFY(QTest::qWaitForWindowActive(&b.window));
     b.first->setFocus();
-    compose(b.first, QStringLiteral("にがつ"));
-    desktop::AltChordCommit filter(*b.guard);
+    // The box shows what the input method has answered so far of "yamadatarou", space, Return.
+    compose(b.first, QStringLiteral("やまだｔ"));
+    QList<QByteArray> resent;
+    desktop::AltChordCommit filter(*b.guard, [&resent](const QByteArray &key) { resent << key; });
 
     xcb_key_press_event_t key{};
     key.response_type = uint8_t(responseType);
     key.detail = 30; // u on a PC keyboard
     key.state = uint16_t(state);
-    QVERIFY(!filter.nativeEventFilter(eventType, &key, nullptr));
-    QCOMPARE(b.first->text(), committed ? QStringLiteral("にがつ") : QString());
-    QCOMPARE(b.guard->composingIn(), committed ? nullptr : b.first);
+    xcb_key_press_event_t release = key;
+    release.response_type = XCB_KEY_RELEASE;
+    release.state = XCB_MOD_MASK_1;
+    QCOMPARE(filter.nativeEventFilter(eventType, &key, nullptr), held);
+    QCOMPARE(filter.nativeEventFilter(x11Event(), &release, nullptr), held); // waits behind it
+    // Nothing is committed as the box shows it.
+    QCOMPARE(b.first->text(), QString());
+    QCOMPARE(b.guard->composingIn(), b.first);
+
+    // The input method's later answers: the rest of the name, converted, committed by Return;
+    // then the Alt key, which it had before the chord.
+    compose(b.first, QStringLiteral("山田太郎"));
+    commit(b.first, QStringLiteral("山田太郎"));
+    QCOMPARE(resent.size(), 0);
+    QTest::keyPress(b.first, Qt::Key_Alt);
+    QCOMPARE(b.first->text(), QStringLiteral("山田太郎"));
+    QCOMPARE(resent.size(), held ? 2 : 0);
+    if (held) {
+        QCOMPARE(reinterpret_cast<const xcb_key_press_event_t *>(resent[0].constData())->response_type, key.response_type);
+        QCOMPARE(reinterpret_cast<const xcb_key_press_event_t *>(resent[1].constData())->response_type, release.response_type);
+    }
+    QTest::keyRelease(b.first, Qt::Key_Alt);
     QCOMPARE(b.clicks, 0);
 
-    // The input method's answer to the Alt key, which it had before the commit, comes back
-    // to the box (and commits, if nothing did yet); then ibus's repeat, which is dropped.
-    QTest::keyPress(b.first, Qt::Key_Alt);
-    commit(b.first, QStringLiteral("にがつ"));
-    QCOMPARE(b.first->text(), QStringLiteral("にがつ"));
-    QTest::keyRelease(b.first, Qt::Key_Alt);
-
-    // With nothing being composed, the same key commits nothing.
-    b.first->clear();
+    // With Alt back from the input method, the next chord goes on at once.
     QVERIFY(!filter.nativeEventFilter(eventType, &key, nullptr));
-    QCOMPARE(b.first->text(), QString());
+}
+
+// The Alt key that never comes back (the focus went elsewhere meanwhile): the held keys go
+// on after a while, and the composition is committed first.
+void InputMethodTest::heldChordGoesOnWithoutAlt()
+{
+    Boxes b;
+    b.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&b.window));
+    b.first->setFocus();
+    compose(b.first, QStringLiteral("山田"));
+    QList<QByteArray> resent;
+    desktop::AltChordCommit filter(*b.guard, [&resent](const QByteArray &key) { resent << key; });
+    xcb_key_press_event_t key{};
+    key.response_type = XCB_KEY_PRESS;
+    key.detail = 30;
+    key.state = XCB_MOD_MASK_1;
+    QVERIFY(filter.nativeEventFilter(x11Event(), &key, nullptr));
+    QTRY_COMPARE(resent.size(), 1);
+    QCOMPARE(b.first->text(), QStringLiteral("山田"));
 }
 #endif
 

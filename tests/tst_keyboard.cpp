@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QPointer>
@@ -101,7 +102,11 @@ private slots:
     void accessKeyWaitsForHeldKeys();
     void altWithoutAccessKeyDoesNothing_data();
     void altWithoutAccessKeyDoesNothing();
-    void enterAndEscapePressNoButton();
+    void enterInABoxAndEscapePressNoButton();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
+    void enterOnExitEndsTheProgram_data();
+    void enterOnExitEndsTheProgram();
     void typedEraTextDecidesTheEra_data();
     void typedEraTextDecidesTheEra();
     void clicksNeverGrayACheckBox();
@@ -447,19 +452,95 @@ void KeyboardTest::altWithoutAccessKeyDoesNothing()
     QCOMPARE(f.RecCount, qint16(0));
 }
 
-void KeyboardTest::enterAndEscapePressNoButton()
+// Enter in a box, or Escape anywhere, presses no button: the window has no default button.
+void KeyboardTest::enterInABoxAndEscapePressNoButton()
 {
     Form1 &f = *m_form;
-    for (QWidget *w : std::initializer_list<QWidget *>{f.txtName, f.amdAdd, f.cmdFF, f.cmdExit}) {
+    for (QWidget *w : std::initializer_list<QWidget *>{f.txtName, f.txtBirthday, f.cboReki, f.lstKen, f.chkPC}) {
         w->setFocus();
         press(Qt::Key_Return);
-        press(Qt::Key_Enter);
+        press(Qt::Key_Enter, Qt::KeypadModifier);
         press(Qt::Key_Escape);
     }
+    for (QWidget *w : std::initializer_list<QWidget *>{f.amdAdd, f.cmdFF, f.cmdRew, f.cmdExit}) {
+        w->setFocus();
+        press(Qt::Key_Escape);
+    }
+    for (QPushButton *button : {f.amdAdd, f.cmdExit, f.cmdRew, f.cmdFF})
+        QVERIFY(!button->isDefault() && !button->autoDefault());
     QCOMPARE(f.RecCount, qint16(0));
     QCOMPARE(f.CurRec, qint16(1));
     QVERIFY(f.isVisible());
     QCOMPARE(m_home->dataFileBytes(), QByteArray("<missing>"));
+}
+
+void KeyboardTest::enterPressesTheFocusedButton_data()
+{
+    // From record 1 of 1 (or the new record 2 for <<), the name box changed to "b".
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("startAt");
+    QTest::addColumn<int>("curRecAfter");
+    QTest::addColumn<QString>("nameOfRecord1");
+    const int pad = int(Qt::KeypadModifier);
+    // clang-format off
+    QTest::newRow("Return on 登録")      << "amdAdd" << int(Qt::Key_Return) << 0   << 1 << 1 << "b";
+    QTest::newRow("keypad Enter on 登録") << "amdAdd" << int(Qt::Key_Enter)  << pad << 1 << 1 << "b";
+    QTest::newRow("Return on >>")        << "cmdFF"  << int(Qt::Key_Return) << 0   << 1 << 2 << "a";
+    QTest::newRow("keypad Enter on >>")  << "cmdFF"  << int(Qt::Key_Enter)  << pad << 1 << 2 << "a";
+    QTest::newRow("Return on <<")        << "cmdRew" << int(Qt::Key_Return) << 0   << 2 << 1 << "a";
+    QTest::newRow("keypad Enter on <<")  << "cmdRew" << int(Qt::Key_Enter)  << pad << 2 << 1 << "a";
+    // clang-format on
+}
+
+void KeyboardTest::enterPressesTheFocusedButton()
+{
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, startAt);
+    QFETCH(int, curRecAfter);
+    QFETCH(QString, nameOfRecord1);
+    Form1 &f = *m_form;
+    f.txtName->setText(QStringLiteral("a"));
+    f.amdAdd_Click();
+    if (startAt == 2)
+        f.cmdFF_Click();
+    f.txtName->setText(QStringLiteral("b"));
+    auto *pressed = f.findChild<QPushButton *>(button);
+    QSignalSpy clicks(pressed, &QPushButton::clicked);
+    pressed->setFocus();
+    press(key, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(clicks.size(), 1);
+    QCOMPARE(f.CurRec, qint16(curRecAfter));
+    QCOMPARE(f.RecCount, qint16(1));
+    QCOMPARE(f.Records.field(1, records::Name), nameOfRecord1);
+    // Held down, the key presses once, as Space does.
+    QKeyEvent repeat(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), QString(), true);
+    QApplication::sendEvent(pressed, &repeat);
+    QCOMPARE(clicks.size(), 1);
+}
+
+void KeyboardTest::enterOnExitEndsTheProgram_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Return") << int(Qt::Key_Return) << 0;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+}
+
+void KeyboardTest::enterOnExitEndsTheProgram()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    Form1 &f = *m_form;
+    MessageWatcher watcher(*m_home);
+    f.cmdExit->setFocus();
+    press(key, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(watcher.seen.size(), 1);
+    QVERIFY(!f.isVisible());
+    QCOMPARE(m_home->dataFileBytes(), QByteArray());
 }
 
 void KeyboardTest::typedEraTextDecidesTheEra_data()

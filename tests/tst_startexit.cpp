@@ -39,6 +39,8 @@ private slots:
     void windowAsDrawn();
     void startUp_data();
     void startUp();
+    void startUpNoticesOpenOverTheWindow_data();
+    void startUpNoticesOpenOverTheWindow();
     void exitTellsThenWrites();
     void exitWithNoRecordsLeavesAnEmptyFile();
     void unreadableFileEndsWithoutTouchingIt();
@@ -159,6 +161,35 @@ void StartExitTest::startUp()
         QVERIFY(QFileInfo(home.dataFile()).isDir());
     else
         QCOMPARE(home.dataFileBytes(), file);
+}
+
+void StartExitTest::startUpNoticesOpenOverTheWindow_data()
+{
+    QTest::addColumn<QByteArray>("file"); // ADirectory or the file's bytes
+    QTest::newRow("more than 100 records") << recordLines(101);
+    QTest::newRow("a directory in its place") << ADirectory;
+    QTest::newRow("a line of six fields") << QByteArray("\"a\",2,\"\",12,1,0\r\n");
+}
+
+// The window manager may place the window some time after it is shown: a notice of start-up
+// waits for the window to be on the screen, and opens over it.
+void StartExitTest::startUpNoticesOpenOverTheWindow()
+{
+    QFETCH(QByteArray, file);
+    DataHome home;
+    if (file == ADirectory)
+        QVERIFY(QDir().mkpath(home.dataFile()));
+    else
+        home.writeDataFile(file);
+    Form1 form;
+    MessageWatcher watcher(home);
+    QVERIFY(form.Form1_Load());
+    QTest::qWait(50); // not yet on the screen
+    form.move(300, 200);
+    form.show();
+    QTRY_COMPARE(watcher.seen.size(), 1);
+    QVERIFY2(form.frameGeometry().contains(watcher.seen.first().place.center()),
+             qPrintable(QStringLiteral("the notice at %1,%2").arg(watcher.seen.first().place.x()).arg(watcher.seen.first().place.y())));
 }
 
 void StartExitTest::exitTellsThenWrites()

@@ -82,7 +82,7 @@ void Form1::showRecordsRead(const datafile::OpenResult &opened)
 {
     const QString path = m_dataFile.path();
     if (!opened.unfinishedCopy.isEmpty()) {
-        QTimer::singleShot(0, this, [this, path, copy = opened.unfinishedCopy] {
+        tellOnceShown([this, path, copy = opened.unfinishedCopy] {
             showMessage(this, unfinishedSaveNotice(datafile::DataFileSession::displayPath(), path, copy), QMessageBox::Warning);
         });
     }
@@ -92,10 +92,10 @@ void Form1::showRecordsRead(const datafile::OpenResult &opened)
     lblRec->setText(positionText(CurRec, RecCount));
     m_recordsBeyondTable = opened.recordsBeyondTable;
     if (m_recordsBeyondTable > 0)
-        QTimer::singleShot(0, this, &Form1::tellOfRecordsBeyondTable);
+        tellOnceShown([this] { tellOfRecordsBeyondTable(); });
     m_fileShape = opened.shape;
     if (!m_fileShape.isAsWritten())
-        QTimer::singleShot(0, this, &Form1::tellOfFileShape);
+        tellOnceShown([this] { tellOfFileShape(); });
 }
 
 void Form1::refuseToStart(const datafile::OpenResult &opened)
@@ -122,8 +122,27 @@ void Form1::tellOfSaveObstacle(const datafile::SaveObstacle &obstacle)
     if (obstacle.kind == datafile::SaveObstacle::None)
         return;
     // Once the window shows, as the other notices of start-up.
-    QTimer::singleShot(0, this, [this, obstacle, path = m_dataFile.path()] {
+    tellOnceShown([this, obstacle, path = m_dataFile.path()] {
         showMessage(this, saveObstacleNotice(datafile::DataFileSession::displayPath(), path, obstacle), QMessageBox::Warning);
+    });
+}
+
+void Form1::tellOnceShown(std::function<void()> tell)
+{
+    m_noticesOnceShown.push_back(std::move(tell));
+}
+
+void Form1::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (m_noticesOnceShown.empty())
+        return;
+    // The first paint comes once the window is on the screen where the window system put it. A
+    // notice opened before then (the timer after start-up) was placed over where the window
+    // had not yet been put, the screen's top-left, and asked the window manager for that place.
+    QTimer::singleShot(0, this, [this, notices = std::exchange(m_noticesOnceShown, {})] {
+        for (const std::function<void()> &tell : notices)
+            tell();
     });
 }
 
@@ -251,17 +270,21 @@ void Form1::cmdRew_Click()
 {
     if (CurRec == 1)
         return announcePosition(); // a screen reader's user hears that the press was taken
+    const bool clicked = clickedFromTheName();
     --CurRec;
     GetData();
     lblRec->setText(positionText(CurRec, RecCount));
     describePosition();
     txtName->setFocus();
+    if (clicked)
+        readTheNameAfterAClick();
 }
 
 void Form1::cmdFF_Click()
 {
     if (CurRec == MaxRecords)
         return announcePosition();
+    const bool clicked = clickedFromTheName();
     if (CurRec == RecCount) {
         NewData();
         ++CurRec;
@@ -273,6 +296,8 @@ void Form1::cmdFF_Click()
     }
     describePosition();
     txtName->setFocus();
+    if (clicked)
+        readTheNameAfterAClick();
 }
 
 void Form1::cmdExit_Click()

@@ -3,11 +3,14 @@
 #include "datafile/DataFileSession.h"
 #include "records/RecordTable.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class QGroupBox;
 class QLabel;
@@ -77,6 +80,9 @@ public:
     QPushButton *cmdRew;
     QPushButton *cmdFF;
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     // Tells the user why the data file cannot be used; the program must then end untouched.
     void refuseToStart(const datafile::OpenResult &opened);
@@ -98,13 +104,21 @@ private:
     void keepOnlySelectedOptionInTabOrder();
     void connectHandlers();
     void prepareForScreenReaders();
-    void announcePosition(); // read out at once, wherever the focus is
-    void describePosition(); // read out where the focus lands on txtName
+    void announcePosition();                     // read out at once, wherever the focus is
+    void announceCommitted(const QString &text); // what an input method put into a box
+    void describePosition();                     // read out where the focus lands on txtName
+    // Whether << or >> was clicked with the mouse while the focus was in txtName, and then
+    // what Space on the button reads (the box and the position), which Orca does not say.
+    bool clickedFromTheName() const;
+    void readTheNameAfterAClick();
     // After 登録: names the characters of texts that the file will keep as "?" or as others
     // that look different, and an era typed that is not in the list.
     [[nodiscard]] bool tellOfWhatTheRecordLost(const QStringList &texts); // true when the notice was shown
     // Once the window shows, tells the user that the file is not as the program writes it.
     void tellOfFileShape();
+    // The notices of start-up, each opened over the window once it is on the screen.
+    void tellOnceShown(std::function<void()> tell);
+    std::vector<std::function<void()>> m_noticesOnceShown;
     datafile::FileShape m_fileShape;
 
     // Per field: SetData stores its control's value. Set for every field by NewData, for none
@@ -122,6 +136,9 @@ private:
     bool mayOverwriteDataFile(datafile::FileChange change);
 
     desktop::Announcer *m_announcer = nullptr;
+    bool m_mouseTookFocusFromName = false; // for the button that has the focus
+    QString m_committedSaid;               // the last commit announced...
+    QElapsedTimer m_committedAt;           // ...and when
 };
 
 } // namespace window

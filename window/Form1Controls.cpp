@@ -3,6 +3,7 @@
 
 #include "desktop/accessibility/Accessibility.h"
 #include "desktop/accessibility/CaretSteps.h"
+#include "desktop/accessibility/CommittedText.h"
 #include "desktop/accessibility/UntoldChanges.h"
 #include "desktop/font/WindowFont.h"
 #include "desktop/input/KeyboardGuards.h"
@@ -100,6 +101,9 @@ void Form1::createControls()
     desktop::stepByReadPieces(txtBirthday, txtBirthday);
     for (QLineEdit *box : {txtName, cboReki->lineEdit(), txtBirthday})
         desktop::watchForUntoldChanges(box);
+    // The era box hands the input method's events on to its text field unfiltered.
+    for (QWidget *box : std::initializer_list<QWidget *>{txtName, cboReki, cboReki->lineEdit(), txtBirthday})
+        desktop::readCommittedText(box, [this](const QString &text) { announceCommitted(text); });
 
     desktop::installKeyboardGuards(this, {txtName, cboReki, txtBirthday, lstKen}, {amdAdd, cmdExit, cmdRew, cmdFF},
                                    {optMale, optFemale, chkPC, chkPhone});

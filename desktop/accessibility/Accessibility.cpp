@@ -6,6 +6,7 @@
 #include "desktop/accessibility/AccessibleTextBox.h"
 #include "desktop/accessibility/AtSpiSignals.h"
 #include "desktop/accessibility/TextChanges.h"
+#include "desktop/accessibility/ScreenReaderStatus.h"
 #include "desktop/accessibility/TextSpans.h"
 #include "desktop/accessibility/UntoldChanges.h"
 
@@ -332,6 +333,7 @@ void installAccessibility()
     nextHandler = QAccessible::installUpdateHandler(&filterEvent);
     static ForgetToldFocus forget;
     QAccessible::installActivationObserver(&forget);
+    followScreenReaderStatus();
 }
 
 void setAccessibleRole(QWidget *widget, QAccessible::Role role)

@@ -117,8 +117,15 @@ bool InputMethodGuard::commandEvent(QEvent *event)
         commitComposition();
         break;
     case QEvent::KeyPress:
-        if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space)
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Space: // the keys that press a focused button
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
             commitComposition();
+            break;
+        default:
+            break;
+        }
         break;
     default:
         break;

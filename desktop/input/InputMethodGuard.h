@@ -28,6 +28,9 @@ public:
     InputMethodGuard(QObject *parent, const QList<QWidget *> &boxes, const QList<QWidget *> &commands);
     ~InputMethodGuard() override;
 
+    // Whether widget is one of the boxes that take text from the input method.
+    bool guards(const QObject *widget) const { return widget && m_boxes.contains(const_cast<QObject *>(widget)); }
+
     // The box that shows an uncommitted composition, if any.
     QWidget *composingIn() const { return m_composingIn; }
 

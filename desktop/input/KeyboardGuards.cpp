@@ -2,6 +2,7 @@
 
 #include "desktop/input/AccessKeysInTurn.h"
 #include "desktop/input/AltKeyGuard.h"
+#include "desktop/input/EnterPressesButton.h"
 #include "desktop/input/ImmediateAccessKeys.h"
 #include "desktop/input/InputMethodGuard.h"
 
@@ -24,6 +25,8 @@ InputMethodGuard *installKeyboardGuards(QWidget *window, std::initializer_list<Q
     QList<QAbstractButton *> buttons(choices);
     buttons.append(QList<QAbstractButton *>(commands));
     new ImmediateAccessKeys(window, buttons);
+    // Before the input-method guard on a command, which sees the key first.
+    new EnterPressesButton(window, QList<QAbstractButton *>(commands));
     // On the application, so before any widget's own filters: an access key waits for the
     // keys typed before it.
     new AccessKeysInTurn(window);

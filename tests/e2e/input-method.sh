@@ -4,7 +4,7 @@
 #
 #   input-method.sh path/to/nadarimu [ibus] [fcitx5]     (both frameworks when none is named)
 #
-# IM_CASES="c d" runs only those cases; IM_KEEP=folder keeps screenshots and logs of each case;
+# IM_CASES="c d" runs only those cases (IM_RUNS=n times each; IM_KEEP_GOING=1 counts failures); IM_KEEP=folder keeps screenshots and logs of each case;
 # QDBUS_DEBUG=1, IM_LOG_RULES (Qt logging rules) and IM_FCITX_VERBOSE (fcitx5 --verbose) trace
 # more; NADARIMU_IM_USER is the unprivileged user when run as root (default nobody).
 #
@@ -63,6 +63,15 @@ EOF
       fcitx_running || { echo "fcitx5 did not start" >"$HOME/im-failed"; exit 1; }
       ;;
   esac
+  if [ -n "${WITH_ORCA:-}" ]; then
+    # Orca on this session's buses, speech off and every utterance in its debug log.
+    mkdir -p "$HOME/orca-prefs"
+    SPEECHD_ADDRESS="unix_socket:$HOME/no-speech-dispatcher" SPEECHD_CMD=/bin/false LC_ALL=C.UTF-8 \
+      "$ORCA_PYTHON" "$ORCA_LOGGED" -u "$HOME/orca-prefs" --debug-file "$HOME/orca.log" >"$HOME/orca.out" 2>&1 &
+    for _ in $(seq 600); do grep -aqs 'ORCA: Startup complete' "$HOME/orca.log" && break; sleep 0.1; done
+    grep -aqs 'ORCA: Startup complete' "$HOME/orca.log" || { echo "Orca did not start" >"$HOME/im-failed"; exit 1; }
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+  fi
   : >"$HOME/im-ready"
   rc=0
   "$APP" >"$HOME/app.log" 2>&1 || rc=$?
@@ -121,7 +130,11 @@ chmod 711 "$work"
 # The program and this script are copied there: the source tree may be closed to that user.
 cp "$APP" "$work/nadarimu-under-test"
 cp "$script" "$work/input-method-session.sh"
-chmod 755 "$work/nadarimu-under-test" "$work/input-method-session.sh"
+cp "$(dirname "$script")/orca-logged.py" "$work/orca-logged.py"
+chmod 755 "$work/nadarimu-under-test" "$work/input-method-session.sh" "$work/orca-logged.py"
+# The cases named orca_* run Orca beside the program (skipped where there is no Orca).
+orca_python=
+if command -v orca >/dev/null; then orca_python=$(sed -n '1s/^#! *//p' "$(command -v orca)"); fi
 
 session_pid=
 H=
@@ -133,6 +146,8 @@ end_session() {
   kill -KILL "$session_pid" 2>/dev/null || true
   wait "$session_pid" 2>/dev/null || true
   [ -z "$first" ] || wait_until -t 20 gone "$first" || echo "warning: the session's processes did not end" >&2
+  # The accessibility bus of the session, which its launcher named on the X root window.
+  xprop -root -remove AT_SPI_BUS 2>/dev/null || true
   session_pid=
 }
 gone() { ! kill -0 "$1" 2>/dev/null; }
@@ -142,7 +157,7 @@ trap 'end_session; eval "$previous_exit_trap"' EXIT
 im_fail() {
   echo "FAIL [$framework, case $case_name]: $*" >&2
   if [ -n "$H" ]; then
-    for f in session.log app.log im.log im-failed; do
+    for f in session.log app.log im.log im-failed orca.out; do
       [ -s "$H/$f" ] && tail -n 40 "$H/$f" | sed "s/^/  $f: /" >&2
     done
   fi
@@ -156,7 +171,7 @@ keep_logs() {
   [ -n "${IM_KEEP:-}" ] || return 0
   mkdir -p "$IM_KEEP"
   local f
-  for f in app.log im.log session.log; do
+  for f in app.log im.log session.log orca.out orca.log; do
     [ -e "$H/$f" ] && cp "$H/$f" "$IM_KEEP/$framework-$case_name-$f"
   done
   return 0
@@ -169,6 +184,8 @@ shot() {
 }
 
 start_session() {
+  with_orca=
+  case $case_name in orca_*) with_orca=1 ;; esac
   H="$work/home-$framework-$case_name"
   rm -rf "$H"
   mkdir -p "$H/run" "$H/data" "$H/config" "$H/cache"
@@ -179,7 +196,7 @@ start_session() {
   # The namespace's first process stays root: when it is killed, the kernel ends the rest.
   "${namespace[@]}" sh -c '"$@" & wait' sh "${drop[@]}" env -i PATH=/usr/bin:/bin HOME="$H" \
     XDG_RUNTIME_DIR="$H/run" XDG_DATA_HOME="$H/data" XDG_CONFIG_HOME="$H/config" XDG_CACHE_HOME="$H/cache" \
-    DISPLAY="$DISPLAY" LANG=C.UTF-8 APP="$work/nadarimu-under-test" ${QDBUS_DEBUG:+QDBUS_DEBUG=$QDBUS_DEBUG} ${IM_FCITX_VERBOSE:+IM_FCITX_VERBOSE=$IM_FCITX_VERBOSE} \
+    DISPLAY="$DISPLAY" LANG=C.UTF-8 APP="$work/nadarimu-under-test" ${with_orca:+WITH_ORCA=1 ORCA_PYTHON=$orca_python ORCA_LOGGED=$work/orca-logged.py} ${QDBUS_DEBUG:+QDBUS_DEBUG=$QDBUS_DEBUG} ${IM_FCITX_VERBOSE:+IM_FCITX_VERBOSE=$IM_FCITX_VERBOSE} \
     QT_IM_MODULE="$im_module" QT_LOGGING_RULES="qt.qpa.input.methods=true${IM_LOG_RULES:+;$IM_LOG_RULES}" \
     dbus-run-session -- bash "$work/input-method-session.sh" --session "$framework" >"$H/session.log" 2>&1 &
   session_pid=$!
@@ -450,6 +467,92 @@ case_e() { # 〜 and − through mozc, committed, registered
   expect_file "$(rec '\x81\x60\x81\x7c' "")"
 }
 
+# A name typed fast, then at once an access key, in one stream of key events: the input
+# method still works through the name when the key reaches the window. The name must reach
+# the box once, whole. IM_BURST_LOAD busy loops (2) run beside it: under load the input
+# method falls further behind.
+YAMADA_TAROU_SJIS='\x8e\x52\x93\x63\x91\xbe\x98\x59' # 山田太郎
+burst() {
+  local loops=() i
+  for i in $(seq "${IM_BURST_LOAD:-2}"); do
+    sh -c 'while :; do :; done' &
+    loops+=($!)
+  done
+  xdotool key --delay "${IM_BURST_DELAY:-1}" "$@"
+  kill "${loops[@]}" 2>/dev/null || true
+  wait "${loops[@]}" 2>/dev/null || true
+  wait_until -t 30 answers_stopped || im_fail "the input method never stopped answering"
+  wait_until -t 10 window_still || im_fail "the window never stopped changing"
+  sent=$(all_answered)
+}
+all_answered() { case $framework in ibus) answered ;; fcitx5) fcitx_answered ;; esac; }
+answers_stopped() {
+  local before; before=$(all_answered)
+  sleep 0.5
+  [ "$(all_answered)" = "$before" ]
+}
+TAROU_KEYS=(y a m a d a t a r o u space Return)
+
+case_burst_u() { # 山田太郎 committed with Return, then Alt+U, all at 1 ms a key
+  burst "${TAROU_KEYS[@]}" alt+u
+  exit_program
+  expect_file "$(rec "$YAMADA_TAROU_SJIS" "")"
+}
+
+case_burst_c() { # the same, then Alt+C ticks パソコン所有, then 登録
+  burst "${TAROU_KEYS[@]}" alt+c
+  in_box=0 # the check box has the focus
+  alt_chord u
+  exit_program
+  expect_file '"\x8e\x52\x93\x63\x91\xbe\x98\x59",2,"",12,1,1,0\r\n'
+}
+
+case_burst_n() { # the same, then Alt+N (the name box, where the focus is), then 登録
+  burst "${TAROU_KEYS[@]}" alt+n
+  alt_chord u
+  exit_program
+  expect_file "$(rec "$YAMADA_TAROU_SJIS" "")"
+}
+
+case_burst_a() { # the same, then Alt+A (the prefecture list), then 登録
+  burst "${TAROU_KEYS[@]}" alt+a
+  in_box=0 # keys for the list bypass the input method
+  alt_chord u
+  exit_program
+  expect_file "$(rec "$YAMADA_TAROU_SJIS" "")"
+}
+
+case_burst_open_u() { # 山田 typed and converted at 1 ms a key, still open, then Alt+U
+  burst y a m a d a space alt+u
+  exit_program
+  expect_file "$(rec "$YAMADA_SJIS" "")"
+}
+
+# What Orca said, one utterance a line.
+orca_said() { grep -a ' - SPEECH OUTPUT: ' "$H/orca.log" 2>/dev/null | sed -E "s/^.* - SPEECH OUTPUT: '(.*)'[[{].*$/\1/" || true; }
+said_once() { [ "$(orca_said | grep -cx -- "$1")" = 1 ]; }
+expect_said_once() {
+  wait_until -t 10 said_once "$1" || im_fail "Orca did not say '$1' once; it said:
+$(orca_said | tail -n 20 | sed 's/^/  | /')"
+}
+
+case_orca_commit() { # 山田 committed with Return: Orca reads it, though no key reached the window
+  type_text yamada; keys space Return
+  expect_said_once "notification $(printf '\u5c71\u7530')."
+  alt_chord u
+  exit_program
+  expect_file "$(rec "$YAMADA_SJIS" "")"
+}
+
+case_orca_alt_u() { # 山田 still in conversion, Alt+U: Orca reads 山田 and the position
+  convert_in_name yamada
+  chord alt+u
+  # Orca reads the last of two notifications that come together: they are joined.
+  expect_said_once "notification $(printf '\u5c71\u7530') 1/1."
+  exit_program
+  expect_file "$(rec "$YAMADA_SJIS" "")"
+}
+
 # A chord with no pause between its keys, as a script or a fast hand sends it.
 chord() {
   xdotool key --delay 0 "$1"
@@ -466,20 +569,33 @@ alt_chord() {
   key_events 1
 }
 
-cases=(a b c c_chord x_chord d box_to_box forward_new era list e)
+cases=(a b c c_chord x_chord d box_to_box forward_new era list e burst_u burst_c burst_n burst_a burst_open_u orca_commit orca_alt_u)
 [ -z "${IM_CASES:-}" ] || read -r -a cases <<<"$IM_CASES"
 
+# IM_RUNS=n runs each case n times; IM_KEEP_GOING=1 goes on after a failed case and counts them.
+failed=0
 for framework in "${frameworks[@]}"; do
   for case_name in "${cases[@]}"; do
-    started=$(date +%s%N)
-    sent=0 in_box=1
-    start_session
-    japanese_on
-    "case_$case_name"
-    end_session
-    keep_logs
-    ms=$((($(date +%s%N) - started) / 1000000))
-    printf '%s case %s: ok (%d.%01d s)\n' "$framework" "$case_name" $((ms / 1000)) $((ms % 1000 / 100))
+    if [[ $case_name == orca_* ]] && [ -z "$orca_python" ]; then
+      echo "$framework case $case_name: skipped, Orca is not installed"
+      continue
+    fi
+    for run in $(seq "${IM_RUNS:-1}"); do
+      started=$(date +%s%N)
+      sent=0 in_box=1
+      start_session
+      japanese_on
+      if [ -n "${IM_KEEP_GOING:-}" ]; then
+        ("case_$case_name") || { failed=$((failed + 1)); end_session; continue; }
+      else
+        "case_$case_name"
+      fi
+      end_session
+      keep_logs
+      ms=$((($(date +%s%N) - started) / 1000000))
+      printf '%s case %s: ok (%d.%01d s)\n' "$framework" "$case_name" $((ms / 1000)) $((ms % 1000 / 100))
+    done
   done
 done
+[ "$failed" = 0 ] || { echo "input method: $failed cases failed" >&2; exit 1; }
 echo "input method: ok"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A blind user's session with Orca (speech off, its debug log on) against the real program:
-# type a name, register, >>, <<, change the era with the arrow keys, tab into the list,
+# type a name, register, >>, <<, clicks on >> and << from the name, change the era with the arrow keys, tab into the list,
 # exit; then on a full file, caret moves by characters and words in Japanese text, Orca's
 # status-bar command, an era chosen in the drop-down, Alt+Up there, BackSpace in the era box,
 # a review of the window, a grayed box, 𠮷 and € typed (each one character long), the notice
@@ -129,6 +129,14 @@ expect_said '^前の記録へ push button'
 step "<< pressed"
 keys space
 expect_said '^氏名 text' '^Yamada Taro\.$' '^1/2'
+
+# A click from the name box takes the focus to the button and back before Orca reads either.
+step "click on >> from the name"
+click_on cmdFF
+expect_said '^notification 氏名 Sato 2/2\.$'
+step "click on << from the name"
+click_on cmdRew
+expect_said '^notification 氏名 Yamada Taro 1/2\.$'
 
 step "Tab into the era box"
 keys Tab

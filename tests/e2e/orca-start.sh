@@ -14,23 +14,32 @@ orca_python=$(sed -n '1s/^#! *//p' "$(command -v orca)")
 orca_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 exec 4>"$work/bus-address"
-dbus-daemon --session --nofork --nopidfile --print-address=4 >"$work/dbus.log" 2>&1 &
+# With ORCA_LATER the bus and what it starts know no X display: the accessibility bus's
+# launcher then puts its address on no X root window (as in a Wayland session, for a program
+# on Xwayland), where Qt would take it as a sign to be accessible always.
+${ORCA_LATER:+env -u DISPLAY} dbus-daemon --session --nofork --nopidfile --print-address=4 >"$work/dbus.log" 2>&1 &
 bus_pid=$!
 exec 4>&-
 bus_said_address() { [ -s "$work/bus-address" ]; }
 wait_until bus_said_address || skip "no D-Bus session bus: $(cat "$work/dbus.log")"
 DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus-address")
 export DBUS_SESSION_BUS_ADDRESS
-export QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+# ORCA_LATER=1: Orca is started by start_orca, after the program, which must find it without
+# being told to be always accessible.
+if [ -z "${ORCA_LATER:-}" ]; then export QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1; fi
 unset GTK_MODULES NO_AT_BRIDGE
 LOG="$work/orca.log"
 mkdir -p "$work/orca-prefs"
 : >"$LOG"
 # Speech stays enabled, since Orca drops its messages unlogged when speech is disabled, but
 # it has no speech server to reach, so nothing is heard and every utterance is logged.
-SPEECHD_ADDRESS="unix_socket:$work/no-speech-dispatcher" SPEECHD_CMD=/bin/false \
-  env -u LANGUAGE LC_ALL=C.UTF-8 "$orca_python" "$orca_here/orca-logged.py" -u "$work/orca-prefs" --debug-file "$LOG" >"$work/orca.out" 2>&1 &
-orca_pid=$!
+orca_pid=
+start_orca() {
+  SPEECHD_ADDRESS="unix_socket:$work/no-speech-dispatcher" SPEECHD_CMD=/bin/false \
+    env -u LANGUAGE LC_ALL=C.UTF-8 "$orca_python" "$orca_here/orca-logged.py" -u "$work/orca-prefs" --debug-file "$LOG" >"$work/orca.out" 2>&1 &
+  orca_pid=$!
+  wait_until orca_ready || skip "Orca did not finish starting in $WAIT_SECONDS s"
+}
 pid_ended() { [ ! -e "/proc/$1" ] || grep -q '^[0-9]* (.*) Z' "/proc/$1/stat" 2>/dev/null; }
 # Orca's own shutdown can hang; the session is over by then, so it is killed if it lingers.
 stop_orca() {
@@ -53,7 +62,7 @@ orca_ready() {
   kill -0 "$orca_pid" 2>/dev/null || skip "Orca did not start: $(tail -n 3 "$work/orca.out" | tr '\n' ' ')"
   grep -aq 'ORCA: Startup complete' "$LOG"
 }
-wait_until orca_ready || skip "Orca did not finish starting in $WAIT_SECONDS s"
+[ -n "${ORCA_LATER:-}" ] || start_orca
 
 # What Orca said after byte $1 of its log, one utterance a line, typed keys left out.
 said_since() {

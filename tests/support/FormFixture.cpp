@@ -55,7 +55,7 @@ MessageWatcher::MessageWatcher(const DataHome &home)
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box || !box->isVisible())
             return;
-        SeenMessage message{box->windowTitle(), box->text(), box->icon(), {}, home.dataFileBytes()};
+        SeenMessage message{box->windowTitle(), box->text(), box->icon(), {}, home.dataFileBytes(), box->geometry()};
         for (QAbstractButton *button : box->buttons())
             message.buttons << button->text();
         seen << message;

@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QMessageBox>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -34,6 +35,7 @@ struct SeenMessage {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList buttons;
     QByteArray fileWhileShown; // the data file's bytes while the box was up
+    QRect place;               // where the box was on the screen
 };
 
 // Answers every modal message box that comes up with OK, recording what it said;
