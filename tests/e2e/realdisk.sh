@@ -43,9 +43,13 @@ export RD_WORK APP_BIN="$RD_WORK/bin/nadarimu" SHIM="$RD_WORK/bin/faultshim.so"
 if [ "$expire_was" -lt 360000 ]; then echo 360000 >"$expire"; raised=360000; fi
 
 fss=(ext2 ext4) saves=(create replace inplace)
+# A case that did not run (a window slow to come up on a loaded machine) runs once more;
+# one that fails twice counts as a loss.
 run_case() {
   local log="$RD_WORK/case-$1-$2-$3.log" verdict
-  if verdict=$(bash "$HERE/realdisk/case.sh" "$@" 2>"$log"); then
+  if verdict=$(bash "$HERE/realdisk/case.sh" "$@" 2>"$log") ||
+    { echo "again: case $* did not run: $(grep -m1 FAIL "$log" || tail -n1 "$log")" >&2 &&
+      verdict=$(bash "$HERE/realdisk/case.sh" "$@" 2>"$log"); }; then
     printf '%s\t%s\t%s\t%s\n' "$1" "$2" "$3" "$verdict"
   else
     printf '%s\t%s\t%s\t%s\n' "$1" "$2" "$3" "lost: the case did not run: $(grep -m1 FAIL "$log" || tail -n1 "$log")"

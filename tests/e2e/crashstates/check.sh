@@ -4,8 +4,9 @@
 # check_state prints "kept", or "lost: why".
 # After a save that was told done (PROMISE=new), only the new records will do.
 whole() { { [ "${PROMISE:-}" != new ] && cmp -s "$1" "$CRASH_WORK/$PATHNAME/old.bin"; } || cmp -s "$1" "$CRASH_WORK/$PATHNAME/new.bin"; }
-# Before a first save there was no file: none is the old state.
-none_was_old() { [ ! -e "$DATA_FILE" ] && [ -e "$CRASH_WORK/$PATHNAME/old.none" ] && [ "${PROMISE:-}" != new ]; }
+# Before a first save there was no file: none, or an empty one (the table a start with no
+# file shows, saved at 終了), is the old state.
+none_was_old() { [ ! -s "$DATA_FILE" ] && [ -e "$CRASH_WORK/$PATHNAME/old.none" ] && [ "${PROMISE:-}" != new ]; }
 readable_by_owner() {
   if [ "$OWNER" = root ]; then [ -r "$1" ]; else setpriv --reuid="$OWNER" --regid=nogroup --clear-groups cat "$1" >/dev/null 2>&1; fi
 }
