@@ -59,7 +59,8 @@ check_state() {
   fi
   size=$(stat -c %s "$DATA_FILE" 2>/dev/null || echo "no")
   if [ "${PROMISE:-}" = new ]; then
-    echo "lost: the save was told done, and after the power cut the data file has $size bytes, not the new records"
+    if [ "$size" = no ]; then size="is gone"; else size="has $size bytes"; fi
+    echo "lost: the save was told done, and after the power cut the data file $size, not the new records"
     return
   fi
   start_app
