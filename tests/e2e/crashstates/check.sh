@@ -57,9 +57,8 @@ check_state() {
     { none_was_old || whole "$DATA_FILE"; } && echo kept || echo "lost: the start changed the whole data file"
     return
   fi
-  size=$(stat -c %s "$DATA_FILE" 2>/dev/null || echo "no")
+  size="has $(stat -c %s "$DATA_FILE" 2>/dev/null) bytes" || size="is gone"
   if [ "${PROMISE:-}" = new ]; then
-    if [ "$size" = no ]; then size="is gone"; else size="has $size bytes"; fi
     echo "lost: the save was told done, and after the power cut the data file $size, not the new records"
     return
   fi
@@ -68,7 +67,7 @@ check_state() {
   told=$(count_boxes 30)
   stop_app
   if [ "$told" -le "$BASE_BOXES" ]; then
-    echo "lost: the data file has $size bytes, neither the old records nor the new, and the start told nothing"
+    echo "lost: the data file $size, neither the old records nor the new, and the start told nothing"
     return
   fi
   if [ -z "$(good_copies)" ]; then
