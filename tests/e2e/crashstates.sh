@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The crash-state test: every save path killed before each of its write-type system calls in
 # turn, and each state that kill and a power cut there can leave checked against the promise
-# (crashstates/check.sh). Prints the states tried and lost per path; fails on any loss.
+# (crashstates/check.sh); so too a power cut after the whole save, and after a start with
+# 終了 that follows each kill. Prints the states tried and lost per path; fails on any loss.
 # Usage: crashstates.sh path/to/nadarimu path/to/libnadarimu_faultshim.so [PATH...]
 # Needs root (mount namespaces, other users); says so and skips otherwise.
 set -euo pipefail
@@ -9,14 +10,15 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 [ $# -ge 2 ] || { echo "usage: crashstates.sh nadarimu faultshim.so [PATH...]" >&2; exit 2; }
 if [ "$(id -u)" -ne 0 ]; then echo "SKIPPED: the crash-state test must run as root"; exit 77; fi
 if ! unshare --mount --propagation private true 2>/dev/null; then echo "SKIPPED: no mount namespaces here"; exit 77; fi
-paths=(normal over100 hardlink otherowner sticky copyfallback)
+paths=(first normal over100 hardlink otherowner sticky copyfallback)
 [ $# -le 2 ] || paths=("${@:3}")
 jobs=${CRASH_JOBS:-$(nproc)}
 # At most CRASH_JOBS_MAX at once, where the caller shares the machine with other tests.
 [ -z "${CRASH_JOBS_MAX:-}" ] || [ "$jobs" -le "$CRASH_JOBS_MAX" ] || jobs=$CRASH_JOBS_MAX
 
 CRASH_WORK=$(mktemp -d)
-trap 'rm -rf "$CRASH_WORK"' EXIT
+# CRASH_KEEP=1 keeps the logs and states, to look at a loss.
+trap '[ -n "${CRASH_KEEP:-}" ] && echo "kept: $CRASH_WORK" || rm -rf "$CRASH_WORK"' EXIT
 chmod 755 "$CRASH_WORK"
 mkdir -p "$CRASH_WORK/root" "$CRASH_WORK/bin"
 # Copies another user can run.
@@ -46,20 +48,26 @@ for p in "${paths[@]}"; do
   n=$(cat "$CRASH_WORK/$p/calls")
   for k in $(seq 1 "$n"); do points+=("$p $k"); done
 done
-printf '%s\n' "${points[@]}" | xargs -P "$jobs" -L1 bash -c 'session kill "$0" "$1"' || true
+# Each kill point twice: the kill and a power cut, and the kill, a start with 終了, a power cut.
+printf '%s\n' "${points[@]}" | sed 's/^/kill /; p; s/^kill /restart /' | xargs -P "$jobs" -L1 bash -c 'session "$0" "$1" "$2"' || true
 
 failed=0
 total_tried=0 total_lost=0
-echo "states tried and lost, per path (kill points: the write-type calls of a clean save):"
+echo "states tried and lost, per path (kill points: the write-type calls of a clean save;"
+echo "each one killed, and killed then started again with 終了; and a power cut after the save):"
 for p in "${paths[@]}"; do
   n=$(cat "$CRASH_WORK/$p/calls")
   missing=0
-  for k in $(seq 1 "$n"); do [ -s "$CRASH_WORK/$p/kill-$k/verdicts" ] || missing=$((missing + 1)); done
-  cat "$CRASH_WORK/$p"/kill-*/verdicts 2>/dev/null >"$CRASH_WORK/$p.verdicts" || true
+  [ -s "$CRASH_WORK/$p/clean-0/verdicts" ] || missing=1
+  for k in $(seq 1 "$n"); do
+    [ -s "$CRASH_WORK/$p/kill-$k/verdicts" ] || missing=$((missing + 1))
+    [ -s "$CRASH_WORK/$p/restart-$k/verdicts" ] || missing=$((missing + 1))
+  done
+  cat "$CRASH_WORK/$p"/{clean-0,kill-*,restart-*}/verdicts 2>/dev/null >"$CRASH_WORK/$p.verdicts" || true
   tried=$(wc -l <"$CRASH_WORK/$p.verdicts")
   lost=$(grep -c $'\tlost' "$CRASH_WORK/$p.verdicts" || true)
   printf '  %-12s %3d kill points, %4d states tried, %3d lost%s\n' "$p" "$n" "$tried" "$lost" \
-    "$([ "$missing" -eq 0 ] || echo ", $missing kill points not checked")"
+    "$([ "$missing" -eq 0 ] || echo ", $missing sessions not checked")"
   total_tried=$((total_tried + tried)) total_lost=$((total_lost + lost))
   [ "$lost" -eq 0 ] && [ "$missing" -eq 0 ] || failed=1
   grep $'\tlost' "$CRASH_WORK/$p.verdicts" | sed 's/^/    LOST /' | head -n "${CRASH_SHOW:-40}" || true

@@ -2,7 +2,11 @@
 # data file holds the old records or the new ones, whole; or the first start tells, once,
 # where a complete copy is, which the file's owner can read. Sourced by session.sh;
 # check_state prints "kept", or "lost: why".
-whole() { cmp -s "$1" "$CRASH_WORK/$PATHNAME/old.bin" || cmp -s "$1" "$CRASH_WORK/$PATHNAME/new.bin"; }
+# After a save that was told done (PROMISE=new), only the new records will do.
+whole() { { [ "${PROMISE:-}" != new ] && cmp -s "$1" "$CRASH_WORK/$PATHNAME/old.bin"; } || cmp -s "$1" "$CRASH_WORK/$PATHNAME/new.bin"; }
+# Before a first save there was no file: none, or an empty one (the table a start with no
+# file shows, saved at 終了), is the old state.
+none_was_old() { [ ! -s "$DATA_FILE" ] && [ -e "$CRASH_WORK/$PATHNAME/old.none" ] && [ "${PROMISE:-}" != new ]; }
 readable_by_owner() {
   if [ "$OWNER" = root ]; then [ -r "$1" ]; else setpriv --reuid="$OWNER" --regid=nogroup --clear-groups cat "$1" >/dev/null 2>&1; fi
 }
@@ -43,23 +47,27 @@ good_copies() {
 
 check_state() {
   local size
-  if [ -f "$DATA_FILE" ] && whole "$DATA_FILE"; then
+  if none_was_old || { [ -f "$DATA_FILE" ] && whole "$DATA_FILE"; }; then
     # Nothing to be told: the program is only seen to start on it and leave the file whole.
     QT_QPA_PLATFORM=offscreen "$APP" >"$work/offscreen.log" 2>&1 &
     app_pid=$!
     sleep 0.5
     kill -0 "$app_pid" 2>/dev/null || { app_pid=; echo "lost: the program did not stay up on a whole file"; return; }
     stop_app
-    whole "$DATA_FILE" && echo kept || echo "lost: the start changed the whole data file"
+    { none_was_old || whole "$DATA_FILE"; } && echo kept || echo "lost: the start changed the whole data file"
     return
   fi
-  size=$(stat -c %s "$DATA_FILE" 2>/dev/null || echo "no")
+  size="has $(stat -c %s "$DATA_FILE" 2>/dev/null) bytes" || size="is gone"
+  if [ "${PROMISE:-}" = new ]; then
+    echo "lost: the save was told done, and after the power cut the data file $size, not the new records"
+    return
+  fi
   start_app
   local told
   told=$(count_boxes 30)
   stop_app
   if [ "$told" -le "$BASE_BOXES" ]; then
-    echo "lost: the data file has $size bytes, neither the old records nor the new, and the start told nothing"
+    echo "lost: the data file $size, neither the old records nor the new, and the start told nothing"
     return
   fi
   if [ -z "$(good_copies)" ]; then

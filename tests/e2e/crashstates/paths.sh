@@ -4,6 +4,8 @@
 # what the user changes before 終了, and BASE_BOXES, the message boxes every start shows.
 EDIT=add_record BASE_BOXES=0
 add_record() { click_on cmdFF; type_text "New Two"; keys_changing_label alt+u; }
+# A new file: the window opens on record 1, new.
+first_record() { type_text "New One"; keys_changing_label alt+u; }
 # The window holds the first 100 records; the first one is changed.
 change_first() { type_text "New"; keys alt+u; sleep 0.3; }
 old_lines() { printf '"Old One",2,"",12,1,0,0\r\n'; }
@@ -14,6 +16,8 @@ folders() { # folders OWNER: the data home, runtime folder and home, OWNER's
   chown -R "$1" "$R/data" "$R/run" "$R/home"
 }
 
+# The first save: no file and no folder of the program's yet, so the save makes them.
+setup_first() { RUN_AS=root OWNER=root EDIT=first_record; folders root; rm -r "$R/data/nadarimu"; }
 setup_normal() { RUN_AS=root OWNER=root; folders root; old_lines >"$DATA_FILE"; }
 setup_over100() { RUN_AS=root OWNER=root EDIT=change_first BASE_BOXES=1; folders root; many_lines >"$DATA_FILE"; }
 setup_hardlink() { setup_normal; ln "$DATA_FILE" "$R/data/nadarimu/別名.txt"; }

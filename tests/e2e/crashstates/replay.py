@@ -11,8 +11,11 @@ shim's log of the write-type calls the save made (tests/faultshim/CrashLog.h).
 
 The persistence model (docs/crash-states.md): a file's data and attributes are on the disk
 once the file is synced; a name made, renamed or removed in a folder once that folder is
-synced. Anything else may be lost, or a write partly done. After a power cut the runtime
-folder is empty.
+synced. A new file's inode and its link count are the file's metadata: a name it got from a
+create or a link stands only once the file was synced after it (a file made with O_TMPFILE
+and synced with no name comes back with none, and fsck drops the names the folder holds
+for it). A new folder stands once its parent and the folder itself were synced. Anything
+else may be lost, or a write partly done. After a power cut the runtime folder is empty.
 """
 import hashlib
 import json
@@ -47,10 +50,11 @@ def parent(path):
 
 
 class Op:
-    def __init__(self, fields):
+    def __init__(self, fields, number=0):
         self.call = fields[0]
         self.args = fields[1:-2]
         self.ret = int(fields[-2])
+        self.number = number  # its line in the log: the call's number
         self.node = None      # the node a data op changes
         self.folders = []     # the folders whose names a name op changes
         self.half = False     # a write cut short
@@ -59,11 +63,35 @@ class Op:
 def parse_log(path):
     ops = []
     with open(path, encoding='utf-8', errors='surrogateescape') as f:
-        for line in f:
+        for number, line in enumerate(f, 1):
             fields = line.rstrip('\n').split('\t')
             if len(fields) >= 3:
-                ops.append(Op(fields))
+                ops.append(Op(fields, number))
     return ops
+
+
+def with_metadata(ops):
+    """The calls, each followed by what it changed in an inode's metadata: a new file's
+    link count (from its create, or from the link that names a file made unnamed) and a
+    new folder's inode. Each is a change of its own, on the disk once that inode is synced."""
+    out = []
+    for op in ops:
+        out.append(op)
+        if op.ret < 0:
+            continue
+        node = None
+        if op.call == 'open' and getattr(op, 'created', None) is not None and op.folders:
+            node = op.node
+        elif op.call == 'link' and op.source is not None and op.source.startswith('new'):
+            node = op.source
+        if node is not None:
+            meta = Op(['nlink', node, '0', '0'], op.number)
+            meta.node = node
+            out.append(meta)
+        if op.call == 'mkdir':
+            meta = Op(['dirnode', op.args[0], '0', '0'], op.number)
+            out.append(meta)
+    return out
 
 
 def bind_nodes(snap, ops):
@@ -119,6 +147,10 @@ def durable(ops, i):
     synced_dirs = {o.args[0] for o in later if o.call == 'fsyncdir' and o.ret >= 0}
     if op.folders and not all(d in synced_dirs for d in op.folders):
         return False
+    if op.call == 'nlink':
+        return op.node in synced_nodes
+    if op.call == 'dirnode':
+        return op.args[0] in synced_dirs
     if op.call == 'open' and op.created is not None:
         return True  # its name, if any, is in a synced folder; its bytes are other calls
     if op.call in ('write', 'truncate', 'chmod', 'chown') or (op.call == 'open' and int(op.args[1]) & os.O_TRUNC):
@@ -133,9 +165,11 @@ def apply(state, op):
     c, a = op.call, op.args
     if op.ret < 0:
         return
+    pending = state.setdefault('pending', {'nodes': [], 'dirs': []})
     if c == 'open':
         if op.created is not None:
             nodes[op.node] = {'data': '', **op.created}
+            pending['nodes'].append(op.node)
             if op.folders:
                 entries[a[0]] = op.node
         elif int(a[1]) & os.O_TRUNC and op.node in nodes:
@@ -180,6 +214,11 @@ def apply(state, op):
     elif c == 'mkdir' and a[1] != '-':
         _, mode, uid, gid = a[1].split(':')
         dirs[a[0]] = [int(mode), int(uid), int(gid)]
+        pending['dirs'].append(a[0])
+    elif c == 'nlink' and op.node in pending['nodes']:
+        pending['nodes'].remove(op.node)
+    elif c == 'dirnode' and a[0] in pending['dirs']:
+        pending['dirs'].remove(a[0])
     elif c == 'rmdir':
         dirs.pop(a[0], None)
 
@@ -191,7 +230,9 @@ def build(snap, ops, keep, runtime=None, half=None):
             op.half = i == half
             apply(state, op)
             op.half = False
+    pending = state.pop('pending', {'nodes': [], 'dirs': []})
     if runtime is not None:
+        drop_unwritten_inodes(state, pending)
         for path in list(state['entries']):
             if path.startswith(runtime + '/'):
                 del state['entries'][path]
@@ -204,6 +245,20 @@ def build(snap, ops, keep, runtime=None, half=None):
     used = set(state['entries'].values())
     state['nodes'] = {k: v for k, v in state['nodes'].items() if k in used}
     return state
+
+
+def drop_unwritten_inodes(state, pending):
+    """What fsck leaves of names whose inode never reached the disk: a name of a new file
+    whose link count is still 0 there is dropped, and a new folder whose inode is not there
+    goes with all beneath it (what was in it ends in lost+found, with no name)."""
+    for path, key in list(state['entries'].items()):
+        if key in pending['nodes']:
+            del state['entries'][path]
+    for folder in pending['dirs']:
+        for kind in ('entries', 'links', 'dirs'):
+            for path in list(state[kind]):
+                if path == folder or path.startswith(folder + '/'):
+                    del state[kind][path]
 
 
 def signature(state):
@@ -224,6 +279,7 @@ def signature(state):
 def states(snap, ops, runtime):
     """(reason, state) for the kill itself and for each power cut under the model."""
     bind_nodes(snap, ops)
+    ops = with_metadata(ops)
     made = [i for i, op in enumerate(ops) if op.ret >= 0]
     lost = [i for i in made if not durable(ops, i)]
     kept = set(made) - set(lost)
@@ -242,8 +298,12 @@ def states(snap, ops, runtime):
 
 def describe(ops, i):
     op = ops[i]
+    if op.call == 'nlink':
+        return 'call %d (link count of file %s)' % (op.number, op.node)
+    if op.call == 'dirnode':
+        return 'call %d (inode of folder %s)' % (op.number, os.path.basename(op.args[0]))
     what = op.args[0] if op.call not in ('write', 'truncate', 'chmod', 'chown') else 'file %s' % op.node
-    return 'call %d (%s %s)' % (i + 1, op.call, os.path.basename(what))
+    return 'call %d (%s %s)' % (op.number, op.call, os.path.basename(what))
 
 
 def materialize(state, root):

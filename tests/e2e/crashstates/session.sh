@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # One session of the crash-state test in a mount namespace of its own, where the state lives
 # at the fixed path $CRASH_WORK/root: notes that name paths stay true from run to run.
-#   session.sh clean PATH     the whole save; writes the path's call count and new bytes
+#   session.sh clean PATH     the whole save; writes the path's call count and new bytes;
+#                             each state a power cut after it leaves must hold the new records
 #   session.sh kill PATH K    the save killed before its Kth write-type call; each state it
 #                             and a power cut there leave, checked: one verdict line each
+#   session.sh restart PATH K the same kill, then a start with 終了 and no edit; each state
+#                             a power cut after that start leaves, checked
 set -euo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
 if [ -z "${CRASH_IN_NAMESPACE:-}" ]; then
@@ -57,6 +60,10 @@ save_session() {
   "$EDIT"
   replay snapshot "$R" "$out/before.json"
   touch "$out/ctl/armed"
+  exit_session
+}
+# 終了, every box answered until the program has ended; prints its exit status.
+exit_session() {
   keys alt+x
   local end=$((SECONDS + WAIT_SECONDS)) box
   until app_ended; do
@@ -70,13 +77,34 @@ save_session() {
   echo "$rc"
 }
 
+# The states that the log $1 on the tree taken before 終了 leaves, each checked: the first
+# is the tree as it is now, which the replay must give, else the log misses a call. $2 is
+# the kill point as the verdicts name it.
+check_states() {
+  local log=$1 point=$2 now replayed sig reason verdict
+  replay snapshot "$R" "$out/now.json"
+  replay states "$out/before.json" "$log" "$R/run" "$out/states" >"$out/states.txt"
+  now=$(replay signature "$out/now.json")
+  replayed=$(head -n1 "$out/states.txt" | cut -d' ' -f1)
+  [ "$now" = "$replayed" ] || fail "$PATHNAME: $point: the replay of the log is not the tree the program left, so the log misses a call"
+  while read -r sig reason; do
+    if [ "$sig" != "$now" ]; then replay materialize "$out/states/$sig.json" "$R"; fi
+    verdict=$(check_state)
+    printf '%s\t%s\t%s\t%s\n' "$PATHNAME" "$point" "$verdict" "$reason"
+  done <"$out/states.txt" >"$out/verdicts"
+}
+
 if [ "$MODE" = clean ]; then
-  cp "$DATA_FILE" "$CRASH_WORK/$PATHNAME/old.bin"
+  rm -f "$CRASH_WORK/$PATHNAME/old.none"
+  if [ -e "$DATA_FILE" ]; then cp "$DATA_FILE" "$CRASH_WORK/$PATHNAME/old.bin"; else touch "$CRASH_WORK/$PATHNAME/old.none"; fi
   rc=$(CRASH_AT= save_session)
   [ "$rc" = 0 ] || fail "$PATHNAME: the clean save ended with $rc"
+  [ -e "$DATA_FILE" ] || fail "$PATHNAME: the clean save left no data file"
   cmp -s "$DATA_FILE" "$CRASH_WORK/$PATHNAME/old.bin" && fail "$PATHNAME: the clean save changed nothing"
   cp "$DATA_FILE" "$CRASH_WORK/$PATHNAME/new.bin"
   wc -l <"$out/ctl/log" >"$CRASH_WORK/$PATHNAME/calls"
+  # The save was told done: a power cut after it must leave the new records.
+  PROMISE=new check_states "$out/ctl/log" done
   exit 0
 fi
 
@@ -84,14 +112,23 @@ rc=$(CRASH_AT=$K save_session)
 [ "$rc" = 137 ] || fail "$PATHNAME: call $K: the program was not killed (it ended with $rc)"
 [ "$(wc -l <"$out/ctl/log" 2>/dev/null || echo 0)" -eq $((K - 1)) ] || fail "$PATHNAME: call $K: the log holds $(wc -l <"$out/ctl/log") calls"
 touch "$out/ctl/log"
-replay snapshot "$R" "$out/killed.json"
-replay states "$out/before.json" "$out/ctl/log" "$R/run" "$out/states" >"$out/states.txt"
-killed=$(replay signature "$out/killed.json")
-replayed=$(head -n1 "$out/states.txt" | cut -d' ' -f1)
-[ "$killed" = "$replayed" ] || fail "$PATHNAME: call $K: the replay of the log is not the tree the kill left, so the log misses a call"
+if [ "$MODE" = kill ]; then
+  check_states "$out/ctl/log" "$K"
+  exit 0
+fi
 
-while read -r sig reason; do
-  if [ "$sig" != "$killed" ]; then replay materialize "$out/states/$sig.json" "$R"; fi
-  verdict=$(check_state)
-  printf '%s\t%s\t%s\t%s\n' "$PATHNAME" "$K" "$verdict" "$reason"
-done <"$out/states.txt" >"$out/verdicts"
+# The restart: the program started on what the kill left, as its user, every call logged
+# from its start on (the arm file is there), its boxes answered, then 終了 with no edit.
+# The power cut comes after it: the states are those of both runs' calls.
+restart_session() {
+  WITH_SHIM=1 start_app
+  sleep 0.3; dismiss_boxes
+  WID=$(program_windows | head -n1)
+  exit_session
+}
+mv "$out/ctl/log" "$out/ctl/killed-log"
+rc=$(CRASH_AT= restart_session)
+[ "$rc" = 0 ] || fail "$PATHNAME: call $K: the start after the kill ended with $rc at 終了"
+touch "$out/ctl/log"
+cat "$out/ctl/killed-log" "$out/ctl/log" >"$out/ctl/both-log"
+check_states "$out/ctl/both-log" "$K+restart"
