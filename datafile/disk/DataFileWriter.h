@@ -10,8 +10,6 @@
 
 #include <QByteArray>
 
-class QSaveFile;
-
 namespace datafile {
 
 // The outcome of a save; when it failed, also what it left on the disk.
@@ -30,7 +28,7 @@ struct [[nodiscard]] SaveResult : FileResult {
     static SaveResult failure(OnDisk onDisk, const QString &reason, SaveCause cause = SaveCause::Other);
 };
 
-// Writes bytes through file (already named, not yet open) by the strategy chooseStrategy()
+// Writes bytes to the file at path, in a folder that is there, by the strategy chooseStrategy()
 // picks (see SaveStrategy.h): left alone when they are the bytes read (asRead) and the file
 // is still as read; a new file in the old one's place, with its owner, mode, ACL and extended
 // attributes, the folder synced; or the old file written over in place after a durable copy
@@ -38,7 +36,7 @@ struct [[nodiscard]] SaveResult : FileResult {
 // no new file, the group or attributes cannot be given to one, a sticky folder keeps the
 // rename from replacing another owner's file) the file is written in place instead. Any
 // other failure discards the new content and leaves the old file untouched.
-SaveResult commitBytes(QSaveFile &file, const FileBytes &bytes, const FileStamp &asRead = FileStamp());
+SaveResult commitBytes(const QString &path, const FileBytes &bytes, const FileStamp &asRead = FileStamp());
 
 // Writes records 1..recCount to the data file at path (those unchanged since asRead with
 // the bytes they were read with), then the records the file held beyond the table, byte for

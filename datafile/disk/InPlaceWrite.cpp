@@ -1,5 +1,6 @@
 #include "datafile/disk/InPlaceWrite.h"
 
+#include "datafile/disk/DiskSync.h"
 #include "datafile/disk/InstanceLock.h"
 #include "datafile/disk/JournalFiles.h"
 #include "datafile/disk/PrivateFolder.h"
@@ -111,7 +112,10 @@ QString takeUnfinishedInPlaceCopy(const QString &dataFile)
     const QByteArray copy = contentsOf(journal, copyRead);
     const QByteArray file = contentsOf(dataFile, fileRead);
     if (copyRead && fileRead && copy == file) {
-        static_cast<void>(removeDurably(folder.path, journalName(dataFile))); // the write had finished
+        // The write had finished, but its bytes may be in memory only (killed before its
+        // sync): the copy goes once they are on the disk, and stays as the journal if not.
+        if (syncFileAt(dataFile) == 0)
+            static_cast<void>(removeDurably(folder.path, journalName(dataFile)));
         return QString();
     }
     for (int n = 1; n <= 9; ++n) {

@@ -37,7 +37,8 @@ QString unfinishedInPlaceCopy(const QString &dataFile);
 void forgetUnfinishedInPlaceWrite(const QString &dataFile);
 
 // At start-up: the copy an in-place write of dataFile left when it never finished (a kill,
-// a power cut, a failure), or empty. A copy whose bytes the file holds already is removed;
+// a power cut, a failure), or empty. A copy whose bytes the file holds already is removed,
+// once the file is synced;
 // an unfinished one is renamed to a name of its own with the time, so that the user is told
 // of it once and no later save removes it. A copy that was never complete is removed.
 QString takeUnfinishedInPlaceCopy(const QString &dataFile);

@@ -4,8 +4,8 @@
 //                         through such paths) are watched
 //   NADARIMU_FAULTS       comma-separated CALL:N:ERRNO or CALL:N+:ERRNO; the Nth watched
 //                         CALL fails with ERRNO (N+: the Nth and every later one). CALL is
-//                         stat, create (a new file: O_EXCL or O_TMPFILE), open (any other
-//                         open), write, fsync (a file), fsyncdir (a folder), rename, link,
+//                         stat, create (a new file: O_EXCL or O_TMPFILE), openfolder (a
+//                         folder opened), open (any other open), write, fsync (a file), fsyncdir (a folder), rename, link,
 //                         fchown. The counts start again whenever this variable changes.
 //   NADARIMU_FAULT_WRITE_MAX  at most this many bytes per watched write, so that a save
 //                         takes several writes
@@ -242,7 +242,9 @@ int openWatched(const char *path, const std::string &absolute, int flags, Open o
     const bool logged = opensForWriting(flags) && crashlog::before(watched);
     struct stat status;
     const bool existed = logged && (flags & O_TMPFILE) != O_TMPFILE && ::lstat(absolute.c_str(), &status) == 0;
-    if (injected(watched, createsFile(flags) ? "create" : "open"))
+    // A folder opened (to sync it, or to open the file relative to it) is a call of its own.
+    const char *call = createsFile(flags) ? "create" : (flags & O_DIRECTORY) != 0 ? "openfolder" : "open";
+    if (injected(watched, call))
         return -1;
     const int fd = open();
     const int error = errno;
