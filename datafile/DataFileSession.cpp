@@ -2,6 +2,7 @@
 
 #include "datafile/disk/ContentDigest.h"
 #include "datafile/disk/DataFileLocation.h"
+#include "datafile/disk/DataFolder.h"
 #include "datafile/disk/DataFileRead.h"
 #include "datafile/disk/InPlaceWrite.h"
 #include "datafile/disk/InstanceLock.h"
@@ -36,6 +37,9 @@ OpenResult DataFileSession::open(records::RecordTable &table)
     if (!place.ok)
         return refused(OpenResult::Outcome::NoPlace, place.errorString);
     m_path = place.path;
+    // A link in the file's place is followed now, and never again: one put there later is
+    // not followed by the save.
+    m_target = resolvedFile(m_path);
 
     m_lock = std::make_unique<InstanceLock>(m_path);
     // Where no lock can be made at all, the check of the file at exit still guards it.
@@ -45,7 +49,7 @@ OpenResult DataFileSession::open(records::RecordTable &table)
         return result;
     }
 
-    m_seen = FileStamp::withFolder(m_path); // before the read: a change during it counts
+    m_seen = FileStamp::withFolder(m_target); // before the read: a change during it counts
     const ExistsResult found = dataFileExists(m_path);
     if (!found.ok)
         return refused(OpenResult::Outcome::Unreadable, found.errorString);
@@ -74,22 +78,29 @@ OpenResult DataFileSession::open(records::RecordTable &table)
 
 SaveResult DataFileSession::save(const records::RecordTable &table, qint16 recCount, const std::function<bool(FileChange)> &mayOverwrite)
 {
-    if (m_path.isEmpty())
+    if (m_path.isEmpty()) {
         m_path = dataFilePath();
-    const FileStamp now = FileStamp::withContents(m_path);
-    const FileChange change = changeSince(m_seen, now);
-    if (changeNeedsQuestion(change) && !mayOverwrite(change)) {
-        SaveResult declined = SaveResult::failure(SaveResult::OnDisk::OldFileWhole, QString());
-        declined.declined = true;
-        return declined;
+        m_target = resolvedFile(m_path);
     }
-    // Only a file still as read may be left alone.
-    SaveResult saved = saveDataFile(m_path, table, recCount, m_beyondTable, m_asRead, now == m_seen ? m_seen : FileStamp());
+    SaveResult saved;
+    // A file put in the place after the check is found just before the commit: the user is
+    // asked again, from what is there then.
+    for (int tries = 0; tries < 3 && (tries == 0 || saved.changedMeanwhile); ++tries) {
+        const FileStamp now = FileStamp::withContents(m_target);
+        const FileChange change = changeSince(m_seen, now);
+        if (changeNeedsQuestion(change) && !mayOverwrite(change)) {
+            SaveResult declined = SaveResult::failure(SaveResult::OnDisk::OldFileWhole, QString());
+            declined.declined = true;
+            return declined;
+        }
+        // Only a file still as read may be left alone.
+        saved = saveDataFileAt(m_target, table, recCount, m_beyondTable, m_asRead, now == m_seen ? m_seen : FileStamp(), now);
+    }
     if (saved.ok) {
         m_wholeCopy.clear();
         return saved;
     }
-    m_seen = FileStamp::withContents(m_path); // what is there now, the user is told of
+    m_seen = FileStamp::withContents(m_target); // what is there now, the user is told of
     if (!saved.wholeCopy.isEmpty())
         m_wholeCopy = saved.wholeCopy;
     // A file an earlier write cut off is still cut off when this save did not touch it.

@@ -71,6 +71,7 @@ public:
 
 private:
     QString m_path;
+    QString m_target; // the file the save writes: m_path, or where a link in its place at start-up points
     std::unique_ptr<InstanceLock> m_lock;
     FileStamp m_seen; // as read at start-up, or as a failed save left it
     RecordsBeyondTable m_beyondTable;

@@ -25,20 +25,27 @@ namespace {
 
 using OnDisk = SaveResult::OnDisk;
 
-// The file a save really replaces: QSaveFile writes through links to their target.
-QString finalPath(const QString &path)
+// What is at the path is not the file the save was to write over: nothing is written, and
+// the session asks the user again, from what is there now.
+SaveResult changedMeanwhile(OnDisk onDisk)
 {
-    const QFileInfo info(path);
-    return info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
+    SaveResult result = SaveResult::failure(onDisk, QStringLiteral("保存の直前に、ほかのプログラムかほかの人がファイルを置き換えたため、"
+                                                                   "保存を止めました。ファイルは変えていません。"));
+    result.changedMeanwhile = true;
+    return result;
 }
 
-SaveResult savedInPlace(const QString &target, const FileBytes &bytes, const QString &whyNotRenamed)
+SaveResult savedInPlace(const DataFolder &folder, const QString &target, const FileBytes &bytes, const QString &whyNotRenamed,
+                        const FileStamp &expected)
 {
-    const InPlaceOutcome outcome = writeInPlace(target, bytes);
+    const InPlaceOutcome outcome = writeInPlace(folder, target, bytes, expected);
     SaveResult result;
     switch (outcome.stage) {
     case InPlaceOutcome::Written:
         return result;
+    case InPlaceOutcome::OtherFile:
+        result = changedMeanwhile(OnDisk::OldFileWhole);
+        break;
     case InPlaceOutcome::NoCopy:
         result = SaveResult::failure(
             OnDisk::OldFileWhole,
@@ -98,7 +105,8 @@ QString writeNewFile(NewFile &file, const FileBytes &bytes, int &error)
 
 // Create and Replace: a new file under a temporary name takes the old one's place by a
 // rename, and the folder is synced. Any failure before the rename leaves the old file.
-Replaced replacedByRename(const DataFolder &folder, const QString &target, const FileBytes &bytes, bool oldExists)
+Replaced replacedByRename(const DataFolder &folder, const QString &target, const FileBytes &bytes, bool oldExists,
+                          const FileStamp &expected)
 {
     const OnDisk untouched = oldExists ? OnDisk::OldFileWhole : OnDisk::NoFileBefore;
     Replaced replaced;
@@ -129,6 +137,12 @@ Replaced replacedByRename(const DataFolder &folder, const QString &target, const
         file.cancel(); // the temporary file is dropped, the old file stays
         replaced.result = SaveResult::failure(untouched, QStringLiteral("書き込み中にエラーが起きました（%1）。").arg(reason),
                                               causeOfError(error));
+        return replaced;
+    }
+    // Just before the commit: the name still holds the file the save may replace.
+    if (!folder.holds(QFileInfo(target).fileName(), expected)) {
+        file.cancel();
+        replaced.result = changedMeanwhile(untouched);
         return replaced;
     }
     static_cast<void>(noteTemporaryFile(target, file.handle()));
@@ -170,29 +184,32 @@ SaveResult SaveResult::failure(OnDisk onDisk, const QString &reason, SaveCause c
     return result;
 }
 
-SaveResult commitBytes(const QString &path, const FileBytes &bytes, const FileStamp &asRead)
+SaveResult commitBytes(const QString &target, const FileBytes &bytes, const FileStamp &asRead, const FileStamp &expected)
 {
-    const QString target = finalPath(path);
-    const StrategyChoice choice = chooseStrategy(target, bytes, asRead);
+    const DataFolder folder(QFileInfo(target).absolutePath());
+    StrategyChoice choice = chooseStrategy(target, bytes, asRead);
+    // A link the user agreed to replace is replaced itself: nothing of where it points is
+    // written, nor copied to the new file.
+    if (expected.link)
+        choice.strategy = SaveStrategy::Create;
     switch (choice.strategy) {
     case SaveStrategy::LeaveAlone:
         return SaveResult();
     case SaveStrategy::Refuse:
         return SaveResult::failure(OnDisk::OldFileWhole, choice.why, choice.cause);
     case SaveStrategy::InPlace:
-        return savedInPlace(target, bytes, QString());
+        return savedInPlace(folder, target, bytes, QString(), expected);
     case SaveStrategy::Create:
     case SaveStrategy::Replace:
         break;
     }
     // The fallbacks: what refuses a rename shows only on the way.
-    const DataFolder folder(QFileInfo(target).absolutePath());
-    const Replaced replaced = replacedByRename(folder, target, bytes, choice.strategy == SaveStrategy::Replace);
-    return replaced.inPlaceInstead ? savedInPlace(target, bytes, replaced.whyNotRenamed) : replaced.result;
+    const Replaced replaced = replacedByRename(folder, target, bytes, choice.strategy == SaveStrategy::Replace, expected);
+    return replaced.inPlaceInstead ? savedInPlace(folder, target, bytes, replaced.whyNotRenamed, expected) : replaced.result;
 }
 
-SaveResult saveDataFile(const QString &path, const records::RecordTable &table, qint16 recCount, const RecordsBeyondTable &beyondTable,
-                        const RecordsAsRead &asRead, const FileStamp &asReadStamp)
+SaveResult saveDataFileAt(const QString &path, const records::RecordTable &table, qint16 recCount, const RecordsBeyondTable &beyondTable,
+                          const RecordsAsRead &asRead, const FileStamp &asReadStamp, const FileStamp &expected)
 {
     FileBytes bytes;
     const FileResult encoded = encodeFile(table, recCount, asRead, beyondTable, bytes);
@@ -220,7 +237,14 @@ SaveResult saveDataFile(const QString &path, const records::RecordTable &table, 
                                    causeOfError(error));
     }
 
-    return commitBytes(path, bytes, asReadStamp);
+    return commitBytes(path, bytes, asReadStamp, expected);
+}
+
+SaveResult saveDataFile(const QString &path, const records::RecordTable &table, qint16 recCount, const RecordsBeyondTable &beyondTable,
+                        const RecordsAsRead &asRead, const FileStamp &asReadStamp)
+{
+    const QString target = resolvedFile(path);
+    return saveDataFileAt(target, table, recCount, beyondTable, asRead, asReadStamp, FileStamp::of(target));
 }
 
 } // namespace datafile

@@ -4,10 +4,13 @@
 
 namespace datafile {
 
-// The data file's folder, opened once: the links on its way are followed then, and never
-// again, so that a link put in its place later does not move the save. The save's opens,
-// links and renames are made relative to it. On Windows, which gives no descriptor of a
-// folder, it is the folder's path only.
+struct FileStamp;
+
+// The data file's folder, opened for a save: the save's opens and renames of the file's name
+// are made relative to it, and never follow a link at that name. Opened anew at each save,
+// following the links on the way as they are then, not held from start-up: a held folder
+// would keep the user's disk from being unmounted, and a disk mounted since is found. On
+// Windows, which gives no descriptor of a folder, it is the folder's path only.
 class DataFolder {
 public:
     DataFolder() = default;
@@ -24,11 +27,20 @@ public:
     QString path() const { return m_path; }
     QString filePath(const QString &name) const;
 
+    // What is at name now, not followed, is the file expected shows (the same file, a link,
+    // or nothing); always true for a stamp that is not known, and on Windows.
+    bool holds(const QString &name, const FileStamp &expected) const;
+
 private:
     QString m_path;
     int m_fd = -1;
     bool m_open = false;
     int m_error = 0;
 };
+
+// The file the save is to write, taken at start-up: path itself, or where it points when a
+// link is in the file's place then (the user's own, followed as it always was; one that is
+// put there later is never followed). With the folders' links resolved as they are now.
+QString resolvedFile(const QString &path);
 
 } // namespace datafile

@@ -1,9 +1,13 @@
 #include "datafile/disk/DataFolder.h"
 
+#include "datafile/disk/FileStamp.h"
+
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <utility>
@@ -48,6 +52,38 @@ DataFolder &DataFolder::operator=(DataFolder &&other) noexcept
 QString DataFolder::filePath(const QString &name) const
 {
     return m_path + u'/' + name;
+}
+
+bool DataFolder::holds(const QString &name, const FileStamp &expected) const
+{
+    if (!expected.known)
+        return true;
+    struct stat there;
+    if (::fstatat(m_fd, QFile::encodeName(name).constData(), &there, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT && !expected.exists && !expected.link;
+    if (expected.link)
+        return S_ISLNK(there.st_mode);
+    return expected.exists && S_ISREG(there.st_mode) && quint64(there.st_dev) == expected.device && quint64(there.st_ino) == expected.inode;
+}
+
+namespace {
+
+QString resolvedFile(const QString &path, int depth)
+{
+    const QFileInfo info(path);
+    if (info.exists())
+        return info.canonicalFilePath();
+    // A link to what is not there (a disk not in yet): where it points.
+    if (info.isSymLink() && depth < 40)
+        return resolvedFile(info.symLinkTarget(), depth + 1);
+    return info.absoluteFilePath();
+}
+
+} // namespace
+
+QString resolvedFile(const QString &path)
+{
+    return resolvedFile(path, 0);
 }
 
 } // namespace datafile

@@ -39,4 +39,14 @@ QString DataFolder::filePath(const QString &name) const
     return QDir(m_path).filePath(name);
 }
 
+bool DataFolder::holds(const QString &, const FileStamp &) const
+{
+    return true; // the path is looked at again by the save itself, as it always was here
+}
+
+QString resolvedFile(const QString &path)
+{
+    return QFileInfo(path).absoluteFilePath(); // Windows keeps its paths as they are
+}
+
 } // namespace datafile

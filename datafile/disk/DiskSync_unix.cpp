@@ -66,7 +66,7 @@ int makeFolders(const QString &folder)
     if (const int error = makeFolders(above))
         return error;
     if (::mkdir(QFile::encodeName(folder).constData(), 0777) != 0)
-        return errno == EEXIST ? 0 : errno;
+        return errno;
     return syncFolder(above);
 }
 

@@ -16,6 +16,7 @@ namespace datafile {
 struct FileStamp {
     bool known = false;  // false when the file could not even be looked at
     bool exists = false; // a regular file (links followed); a directory does not count
+    bool link = false;   // the name itself is a symbolic link (Unix)
     qint64 size = 0;
     qint64 modified = 0; // nanoseconds since the epoch
     qint64 changed = 0;  // status change (Unix), which no program can set back
@@ -41,7 +42,9 @@ struct FileStamp {
 
 enum class FileChange {
     None,                 // the same file, or nothing can be told
-    Changed,              // another content or another file in its place
+    Changed,              // another content in the same file
+    OtherFile,            // another file, with other bytes, in its place
+    BecameLink,           // a symbolic link in its place, where start-up found none: it is not followed
     AttributesChanged,    // the same bytes in the same file; only its mode, owner or attributes differ
     SameBytes,            // written again or replaced, but with the very bytes read: nothing would be lost
     BecameUnreadable,     // the same file, its size and time as read, but its bytes may no longer be read

@@ -49,7 +49,7 @@ QByteArray contentsOf(const QString &path, bool &ok)
 
 } // namespace
 
-InPlaceOutcome writeInPlace(const QString &target, const FileBytes &bytes)
+InPlaceOutcome writeInPlace(const DataFolder &dataFolder, const QString &target, const FileBytes &bytes, const FileStamp &expected)
 {
     InPlaceOutcome outcome;
     const PrivateFolder folder = stateFolder();
@@ -70,8 +70,9 @@ InPlaceOutcome writeInPlace(const QString &target, const FileBytes &bytes)
         return outcome;
     }
     bool opened = false;
-    if ((outcome.error = overwrite(target, bytes, opened)) != 0) {
-        outcome.stage = opened ? InPlaceOutcome::WriteFailed : InPlaceOutcome::NotOpened;
+    bool other = false;
+    if ((outcome.error = overwrite(dataFolder, QFileInfo(target).fileName(), expected, bytes, opened, other)) != 0) {
+        outcome.stage = opened ? InPlaceOutcome::WriteFailed : other ? InPlaceOutcome::OtherFile : InPlaceOutcome::NotOpened;
         if (opened || wasIncomplete)
             outcome.wholeCopy = journal;
         else

@@ -7,6 +7,9 @@
 
 namespace datafile {
 
+class DataFolder;
+struct FileStamp;
+
 // How an in-place write ended.
 struct InPlaceOutcome {
     enum Stage {
@@ -14,6 +17,7 @@ struct InPlaceOutcome {
         NoCopy,      // no whole copy could be made: the file was not touched
         NotOpened,   // the file could not be opened for writing: it was not touched
         WriteFailed, // the file is incomplete; the whole copy stays at wholeCopy
+        OtherFile,   // what is at the path is not the file expected (a link, another file): not touched
     };
     Stage stage = Written;
     int error = 0;      // as systemReason() takes it, 0 when unknown
@@ -28,7 +32,9 @@ struct InPlaceOutcome {
 // size and synced; only then is the copy removed. So at any moment, a crash or a power cut
 // included, either the file is as it was, or the copy is there and complete. One copy per
 // data file: a later write replaces it, so copies never pile up.
-InPlaceOutcome writeInPlace(const QString &target, const FileBytes &bytes);
+// target is the file's path (with no link on its way), name its name in folder; expected
+// the file the save may write over (see DataFolder::holds).
+InPlaceOutcome writeInPlace(const DataFolder &folder, const QString &target, const FileBytes &bytes, const FileStamp &expected);
 
 // The journal of an in-place write of dataFile that has not finished, when there is one.
 QString unfinishedInPlaceCopy(const QString &dataFile);

@@ -1,5 +1,7 @@
 #include "datafile/disk/JournalFiles.h"
 
+#include "datafile/disk/DataFolder.h"
+#include "datafile/disk/FileStamp.h"
 #include "datafile/disk/PrivateFolder.h"
 #include "datafile/disk/WriteInPieces.h"
 
@@ -119,13 +121,18 @@ int renameDurably(const QString &folder, const QString &from, const QString &to)
     return syncFolderAt(dir.fd);
 }
 
-int overwrite(const QString &target, const FileBytes &bytes, bool &opened)
+int overwrite(const DataFolder &folder, const QString &name, const FileStamp &expected, const FileBytes &bytes, bool &opened, bool &other)
 {
-    // Not QFile's WriteOnly, which empties the file at the open.
-    const Descriptor file{::open(QFile::encodeName(target).constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC)};
-    opened = file.fd >= 0;
+    // Not QFile's WriteOnly, which empties the file at the open; never through a link.
+    const Descriptor file{::openat(folder.fd(), QFile::encodeName(name).constData(), O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC)};
+    struct stat status;
+    other = file.fd < 0 ? errno == ELOOP
+                        : expected.known
+                              && (::fstat(file.fd, &status) != 0 || quint64(status.st_dev) != expected.device
+                                  || quint64(status.st_ino) != expected.inode);
+    opened = file.fd >= 0 && !other;
     if (!opened)
-        return errno;
+        return other ? ELOOP : errno;
     if (const int error = writeAll(file.fd, bytes))
         return error;
     if (::ftruncate(file.fd, off_t(bytes.size())) != 0 || ::fsync(file.fd) != 0)
