@@ -11,6 +11,9 @@
 //                         takes several writes
 //   NADARIMU_FAULT_REPORT a file to which each fault that fires appends its CALL:N:ERRNO
 //                         line, for scripts to see that their fault really happened
+//   NADARIMU_PAUSE_FILE   with ERRNO PAUSE (open and openfolder only), the call is made and
+//                         then the process makes FILE.paused and waits while FILE exists:
+//                         another user's process acts at that very point, a race made sure
 //
 // A test in the same process may instead call nadarimu_faultshim_set() (found with dlsym),
 // which also stops the shim reading the environment while the test's threads change it, and
@@ -50,12 +53,15 @@ struct Fault {
     long fired = 0;
 };
 
+// Not an error: the call is made, then the process waits (NADARIMU_PAUSE_FILE).
+constexpr int Pause = -1;
+
 const struct {
     const char *name;
     int value;
 } Errors[] = {
-    {"ENOSPC", ENOSPC}, {"EIO", EIO},     {"EDQUOT", EDQUOT}, {"EROFS", EROFS},   {"EACCES", EACCES}, {"EPERM", EPERM},
-    {"EFBIG", EFBIG},   {"ENXIO", ENXIO}, {"ENOENT", ENOENT}, {"ENODEV", ENODEV}, {"EINVAL", EINVAL},
+    {"PAUSE", Pause}, {"ENOSPC", ENOSPC}, {"EIO", EIO},     {"EDQUOT", EDQUOT}, {"EROFS", EROFS},   {"EACCES", EACCES},
+    {"EPERM", EPERM}, {"EFBIG", EFBIG},   {"ENXIO", ENXIO}, {"ENOENT", ENOENT}, {"ENODEV", ENODEV}, {"EINVAL", EINVAL},
 };
 
 std::vector<Fault> parse(const std::string &list)
@@ -221,9 +227,24 @@ bool createsFile(int flags)
 bool injected(bool watched, const char *call)
 {
     const int error = watched ? faultFor(call) : 0;
-    if (error != 0)
+    if (error > 0)
         errno = error;
-    return error != 0;
+    return error > 0;
+}
+
+// Says that the process waits, then waits while the pause file is there (at most 60 s).
+void pauseHere()
+{
+    const std::string file = fromEnvironment("NADARIMU_PAUSE_FILE");
+    if (file.empty())
+        return;
+    const int saved = errno;
+    const int fd = real<int (*)(const char *, int, ...)>("open")((file + ".paused").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd >= 0)
+        real<int (*)(int)>("close")(fd);
+    for (int waited = 0; waited < 6000 && ::access(file.c_str(), F_OK) == 0; ++waited)
+        ::usleep(10000);
+    errno = saved;
 }
 
 // Opens path with the real call named name, unless a fault fails it; watches the descriptor
@@ -244,9 +265,14 @@ int openWatched(const char *path, const std::string &absolute, int flags, Open o
     const bool existed = logged && (flags & O_TMPFILE) != O_TMPFILE && ::lstat(absolute.c_str(), &status) == 0;
     // A folder opened (to sync it, or to open the file relative to it) is a call of its own.
     const char *call = createsFile(flags) ? "create" : (flags & O_DIRECTORY) != 0 ? "openfolder" : "open";
-    if (injected(watched, call))
+    const int fault = watched ? faultFor(call) : 0;
+    if (fault > 0) {
+        errno = fault;
         return -1;
+    }
     const int fd = open();
+    if (fault == Pause)
+        pauseHere();
     const int error = errno;
     if (fd >= 0)
         setWatchedFd(fd, watched);
