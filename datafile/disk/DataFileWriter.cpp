@@ -186,9 +186,9 @@ SaveResult SaveResult::failure(OnDisk onDisk, const QString &reason, SaveCause c
 
 SaveResult commitBytes(const QString &target, const FileBytes &bytes, const FileStamp &asRead, const FileStamp &expected)
 {
-    const DataFolder folder(QFileInfo(target).absolutePath());
+    DataFolder folder(QFileInfo(target).absolutePath());
     // The way is chosen for the file the check saw, and checked again just before the commit.
-    if (folder.isOpen() && !folder.holds(QFileInfo(target).fileName(), expected))
+    if (folder.isOpen() && !folder.pinIfHolds(QFileInfo(target).fileName(), expected))
         return changedMeanwhile(lookAt(target).kind == PathKind::File ? OnDisk::OldFileWhole : OnDisk::NoFileBefore);
     StrategyChoice choice = chooseStrategy(target, bytes, asRead);
     // A link the user agreed to replace is replaced itself: nothing of where it points is

@@ -27,15 +27,20 @@ public:
     QString path() const { return m_path; }
     QString filePath(const QString &name) const;
 
-    // What is at name now, not followed, is the file expected shows (the same file, a link,
-    // or nothing); always true for a stamp that is not known, and on Windows.
+    // What is at name now, not followed, is the file expected shows (the same file, by its
+    // device, inode and status change time; a link; or nothing); always true for a stamp
+    // that is not known, and on Windows.
     bool holds(const QString &name, const FileStamp &expected) const;
+    // As holds(), and keeps what is at name open until this folder closes: while it is held
+    // its inode number cannot pass to a file put in its place, which holds() would take for it.
+    bool pinIfHolds(const QString &name, const FileStamp &expected);
 
 private:
     QString m_path;
     int m_fd = -1;
     bool m_open = false;
     int m_error = 0;
+    int m_pinned = -1;
 };
 
 // The file the save is to write, taken at start-up: path itself, or where it points when a

@@ -14,6 +14,17 @@
 
 namespace datafile {
 
+namespace {
+
+// The file stamp looked at, by its device, inode and status change time.
+bool isFileOf(const struct stat &status, const FileStamp &stamp)
+{
+    return quint64(status.st_dev) == stamp.device && quint64(status.st_ino) == stamp.inode
+           && qint64(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec == stamp.changed;
+}
+
+} // namespace
+
 DataFolder::DataFolder(const QString &folder)
     : m_path(folder)
     , m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
@@ -26,6 +37,8 @@ DataFolder::~DataFolder()
 {
     if (m_fd >= 0)
         ::close(m_fd);
+    if (m_pinned >= 0)
+        ::close(m_pinned);
 }
 
 DataFolder::DataFolder(DataFolder &&other) noexcept
@@ -33,6 +46,7 @@ DataFolder::DataFolder(DataFolder &&other) noexcept
     , m_fd(std::exchange(other.m_fd, -1))
     , m_open(std::exchange(other.m_open, false))
     , m_error(other.m_error)
+    , m_pinned(std::exchange(other.m_pinned, -1))
 {
 }
 
@@ -45,6 +59,9 @@ DataFolder &DataFolder::operator=(DataFolder &&other) noexcept
         m_fd = std::exchange(other.m_fd, -1);
         m_open = std::exchange(other.m_open, false);
         m_error = other.m_error;
+        if (m_pinned >= 0)
+            ::close(m_pinned);
+        m_pinned = std::exchange(other.m_pinned, -1);
     }
     return *this;
 }
@@ -63,11 +80,17 @@ bool DataFolder::holds(const QString &name, const FileStamp &expected) const
         return errno == ENOENT && !expected.exists && !expected.link;
     if (expected.link)
         return S_ISLNK(there.st_mode);
-    return expected.exists && S_ISREG(there.st_mode) && quint64(there.st_dev) == expected.device && quint64(there.st_ino) == expected.inode;
+    return expected.exists && S_ISREG(there.st_mode) && isFileOf(there, expected);
+}
+
+bool DataFolder::pinIfHolds(const QString &name, const FileStamp &expected)
+{
+    if (m_pinned < 0 && expected.known && expected.exists && !expected.link)
+        m_pinned = ::openat(m_fd, QFile::encodeName(name).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    return holds(name, expected);
 }
 
 namespace {
-
 QString resolvedFile(const QString &path, int depth)
 {
     const QFileInfo info(path);
@@ -80,7 +103,6 @@ QString resolvedFile(const QString &path, int depth)
 }
 
 } // namespace
-
 QString resolvedFile(const QString &path)
 {
     return resolvedFile(path, 0);

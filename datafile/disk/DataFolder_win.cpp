@@ -44,6 +44,11 @@ bool DataFolder::holds(const QString &, const FileStamp &) const
     return true; // the path is looked at again by the save itself, as it always was here
 }
 
+bool DataFolder::pinIfHolds(const QString &, const FileStamp &)
+{
+    return true;
+}
+
 QString resolvedFile(const QString &path)
 {
     return QFileInfo(path).absoluteFilePath(); // Windows keeps its paths as they are

@@ -129,7 +129,8 @@ int overwrite(const DataFolder &folder, const QString &name, const FileStamp &ex
     other = file.fd < 0 ? errno == ELOOP
                         : expected.known
                               && (::fstat(file.fd, &status) != 0 || quint64(status.st_dev) != expected.device
-                                  || quint64(status.st_ino) != expected.inode);
+                                  || quint64(status.st_ino) != expected.inode
+                                  || qint64(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec != expected.changed);
     opened = file.fd >= 0 && !other;
     if (!opened)
         return other ? ELOOP : errno;

@@ -5,7 +5,7 @@
 //   NADARIMU_FAULTS       comma-separated CALL:N:ERRNO or CALL:N+:ERRNO; the Nth watched
 //                         CALL fails with ERRNO (N+: the Nth and every later one). CALL is
 //                         stat, create (a new file: O_EXCL or O_TMPFILE), openfolder (a
-//                         folder opened), open (any other open), write, fsync (a file), fsyncdir (a folder), rename, link,
+//                         folder opened), openpath (O_PATH), open (any other open), write, fsync (a file), fsyncdir (a folder), rename, link,
 //                         fchown. The counts start again whenever this variable changes.
 //   NADARIMU_FAULT_WRITE_MAX  at most this many bytes per watched write, so that a save
 //                         takes several writes
@@ -264,7 +264,10 @@ int openWatched(const char *path, const std::string &absolute, int flags, Open o
     struct stat status;
     const bool existed = logged && (flags & O_TMPFILE) != O_TMPFILE && ::lstat(absolute.c_str(), &status) == 0;
     // A folder opened (to sync it, or to open the file relative to it) is a call of its own.
-    const char *call = createsFile(flags) ? "create" : (flags & O_DIRECTORY) != 0 ? "openfolder" : "open";
+    const char *call = createsFile(flags)           ? "create"
+                       : (flags & O_DIRECTORY) != 0 ? "openfolder"
+                       : (flags & O_PATH) == O_PATH ? "openpath"
+                                                    : "open";
     const int fault = watched ? faultFor(call) : 0;
     if (fault > 0) {
         errno = fault;
