@@ -23,7 +23,7 @@ mkdir -m 777 "$ctl"
 failed=0 case_failed=0
 fail() { echo "FAIL: $*"; failed=1 case_failed=1; }
 # The end of a case: ok, or not.
-done_case() { [ "$case_failed" -eq 1 ] || done_case; case_failed=0; }
+done_case() { [ "$case_failed" -eq 1 ] || echo "ok: $case"; case_failed=0; }
 as_user() { setpriv --reuid="$USER_ID" --regid=nogroup --groups="$GROUP_ID" "$@"; }
 as_other() { setpriv --reuid="$OTHER_ID" --regid=daemon --groups="$GROUP_ID" "$@"; }
 one=$(printf '"OneA",2,"",12,1,0,0\r\n')
