@@ -5,7 +5,7 @@
 // on the disk, the characters the file cannot keep) comes in with it.
 #include "datafile/disk/DataFileWriter.h"
 #include "datafile/disk/FileStamp.h"
-#include "datafile/disk/SaveTarget.h"
+#include "datafile/disk/SavePlan.h"
 #include "datafile/format/FileShape.h"
 #include "datafile/format/RecordsAsRead.h"
 #include "datafile/format/RecordsBeyondTable.h"

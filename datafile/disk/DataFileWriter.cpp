@@ -9,8 +9,7 @@
 #include "datafile/disk/PathLook.h"
 #include "datafile/disk/FileOwnership.h"
 #include "datafile/disk/SaveLeftovers.h"
-#include "datafile/disk/SaveStrategy.h"
-#include "datafile/disk/SaveTarget.h"
+#include "datafile/disk/SavePlan.h"
 #include "datafile/disk/SystemErrors.h"
 #include "datafile/disk/SystemReason.h"
 #include "datafile/disk/WriteInPieces.h"
@@ -29,8 +28,7 @@ using OnDisk = SaveResult::OnDisk;
 // the session asks the user again, from what is there now.
 SaveResult changedMeanwhile(OnDisk onDisk)
 {
-    SaveResult result = SaveResult::failure(onDisk, QStringLiteral("保存の直前に、ほかのプログラムかほかの人がファイルを置き換えたため、"
-                                                                   "保存を止めました。ファイルは変えていません。"));
+    SaveResult result = SaveResult::failure(onDisk, changedMeanwhileReason());
     result.changedMeanwhile = true;
     return result;
 }
@@ -172,6 +170,41 @@ Replaced replacedByRename(const DataFolder &folder, const QString &target, const
     return replaced;
 }
 
+// The one switch: the plan carried out.
+SaveResult carriedOut(const SavePlan &plan, DataFolder &folder, const QString &target, const FileBytes &bytes)
+{
+    const OnDisk untouched = plan.fileThere ? OnDisk::OldFileWhole : OnDisk::NoFileBefore;
+    switch (plan.strategy) {
+    case SaveStrategy::LeaveAlone:
+        return SaveResult();
+    case SaveStrategy::Refuse: {
+        SaveResult refused = SaveResult::failure(untouched, plan.why, plan.cause);
+        refused.changedMeanwhile = plan.changedMeanwhile;
+        return refused;
+    }
+    case SaveStrategy::InPlace:
+        return savedInPlace(folder, target, bytes, QString(), plan.expected);
+    case SaveStrategy::Create:
+        if (!folder.isOpen()) {
+            const QString path = QFileInfo(target).absolutePath();
+            if (const int error = makeFolders(path)) {
+                return SaveResult::failure(
+                    untouched,
+                    QStringLiteral("フォルダ %1 を作れません（%2）。")
+                        .arg(QDir::toNativeSeparators(path), systemReason(error, QStringLiteral("フォルダを作れません"))),
+                    causeOfError(error));
+            }
+            folder = DataFolder(path);
+        }
+        break;
+    case SaveStrategy::Replace:
+        break;
+    }
+    // The fallbacks: what refuses a rename shows only on the way.
+    const Replaced replaced = replacedByRename(folder, target, bytes, plan.strategy == SaveStrategy::Replace, plan.expected);
+    return replaced.inPlaceInstead ? savedInPlace(folder, target, bytes, replaced.whyNotRenamed, plan.expected) : replaced.result;
+}
+
 } // namespace
 
 SaveResult SaveResult::failure(OnDisk onDisk, const QString &reason, SaveCause cause)
@@ -187,28 +220,7 @@ SaveResult SaveResult::failure(OnDisk onDisk, const QString &reason, SaveCause c
 SaveResult commitBytes(const QString &target, const FileBytes &bytes, const FileStamp &asRead, const FileStamp &expected)
 {
     DataFolder folder(QFileInfo(target).absolutePath());
-    // The way is chosen for the file the check saw, and checked again just before the commit.
-    if (folder.isOpen() && !folder.pinIfHolds(QFileInfo(target).fileName(), expected))
-        return changedMeanwhile(lookAt(target).kind == PathKind::File ? OnDisk::OldFileWhole : OnDisk::NoFileBefore);
-    StrategyChoice choice = chooseStrategy(target, bytes, asRead);
-    // A link the user agreed to replace is replaced itself: nothing of where it points is
-    // written, nor copied to the new file.
-    if (expected.link)
-        choice.strategy = SaveStrategy::Create;
-    switch (choice.strategy) {
-    case SaveStrategy::LeaveAlone:
-        return SaveResult();
-    case SaveStrategy::Refuse:
-        return SaveResult::failure(OnDisk::OldFileWhole, choice.why, choice.cause);
-    case SaveStrategy::InPlace:
-        return savedInPlace(folder, target, bytes, QString(), expected);
-    case SaveStrategy::Create:
-    case SaveStrategy::Replace:
-        break;
-    }
-    // The fallbacks: what refuses a rename shows only on the way.
-    const Replaced replaced = replacedByRename(folder, target, bytes, choice.strategy == SaveStrategy::Replace, expected);
-    return replaced.inPlaceInstead ? savedInPlace(folder, target, bytes, replaced.whyNotRenamed, expected) : replaced.result;
+    return carriedOut(planSave(target, bytes, asRead, expected, folder), folder, target, bytes);
 }
 
 SaveResult saveDataFileAt(const QString &path, const records::RecordTable &table, qint16 recCount, const RecordsBeyondTable &beyondTable,
@@ -216,30 +228,8 @@ SaveResult saveDataFileAt(const QString &path, const records::RecordTable &table
 {
     FileBytes bytes;
     const FileResult encoded = encodeFile(table, recCount, asRead, beyondTable, bytes);
-    const PathLook there = lookAt(path);
-    const OnDisk untouched = there.kind == PathKind::File ? OnDisk::OldFileWhole : OnDisk::NoFileBefore;
     if (!encoded.ok)
-        return SaveResult::failure(untouched, encoded.errorString);
-    // What start-up would not read, the save does not replace: a pipe or a device, or what
-    // cannot be looked at (links in a loop), stays as it is.
-    if (there.kind == PathKind::Device || there.kind == PathKind::Unknown) {
-        const bool device = there.kind == PathKind::Device;
-        const QString why = device ? deviceInPlaceReason() : systemReason(there.error);
-        return SaveResult::failure(OnDisk::OldFileWhole, QStringLiteral("保存を止めました（%1）。").arg(why),
-                                   device ? SaveCause::DeviceInPlace : causeOfError(there.error));
-    }
-    const SaveObstacle obstacle = saveObstacleAt(path);
-    if (obstacle.kind != SaveObstacle::None)
-        return SaveResult::failure(untouched, QStringLiteral("保存を止めました（%1）。").arg(obstacleReason(obstacle)), causeOf(obstacle));
-
-    const QString folder = QFileInfo(path).absolutePath();
-    if (const int error = makeFolders(folder)) {
-        const QString reason = systemReason(error, QStringLiteral("フォルダを作れません"));
-        return SaveResult::failure(untouched,
-                                   QStringLiteral("フォルダ %1 を作れません（%2）。").arg(QDir::toNativeSeparators(folder), reason),
-                                   causeOfError(error));
-    }
-
+        return SaveResult::failure(lookAt(path).kind == PathKind::File ? OnDisk::OldFileWhole : OnDisk::NoFileBefore, encoded.errorString);
     return commitBytes(path, bytes, asReadStamp, expected);
 }
 
