@@ -4,8 +4,14 @@
 #include "datafile/disk/DataFileLocation.h"
 #include "datafile/disk/DataFolder.h"
 #include "datafile/disk/DataFileRead.h"
+#include "datafile/disk/DataFileWriter.h"
 #include "datafile/disk/InPlaceWrite.h"
+#include "datafile/disk/FileStamp.h"
 #include "datafile/disk/InstanceLock.h"
+#include "datafile/disk/SavePlan.h"
+#include "datafile/format/RecordsAsRead.h"
+#include "datafile/format/RecordsBeyondTable.h"
+#include "datafile/format/SavableText.h"
 
 #include <QFileInfo>
 
@@ -23,7 +29,25 @@ OpenResult refused(OpenResult::Outcome outcome, const QString &reason)
 
 } // namespace
 
-DataFileSession::DataFileSession() = default;
+// What the session holds between open() and save(), and the work on it: none of it is in the header.
+struct DataFileSession::State {
+    OpenResult open(records::RecordTable &table);
+    SaveResult save(const records::RecordTable &table, qint16 recCount, const std::function<bool(FileChange)> &mayOverwrite);
+
+    QString m_path;
+    QString m_target; // the file the save writes: m_path, or where a link in its place at start-up points
+    std::unique_ptr<InstanceLock> m_lock;
+    FileStamp m_seen; // as read at start-up, or as a failed save left it
+    RecordsBeyondTable m_beyondTable;
+    RecordsAsRead m_asRead;
+    QString m_wholeCopy; // the copy of a write over the file that left it cut off, told of already
+};
+
+DataFileSession::DataFileSession()
+    : m_state(std::make_unique<State>())
+{
+}
+
 DataFileSession::~DataFileSession() = default;
 
 QString DataFileSession::displayPath()
@@ -31,7 +55,32 @@ QString DataFileSession::displayPath()
     return datafile::displayPath();
 }
 
+QString DataFileSession::path() const
+{
+    return m_state->m_path;
+}
+
 OpenResult DataFileSession::open(records::RecordTable &table)
+{
+    return m_state->open(table);
+}
+
+SaveResult DataFileSession::save(const records::RecordTable &table, qint16 recCount, const std::function<bool(FileChange)> &mayOverwrite)
+{
+    return m_state->save(table, recCount, mayOverwrite);
+}
+
+QStringList DataFileSession::unsavableCharacters(const QStringList &texts)
+{
+    return datafile::unsavableCharacters(texts);
+}
+
+QList<LookAlikeCharacter> DataFileSession::lookAlikeCharacters(const QStringList &texts)
+{
+    return datafile::lookAlikeCharacters(texts);
+}
+
+OpenResult DataFileSession::State::open(records::RecordTable &table)
 {
     const LocationResult place = locateDataFile();
     if (!place.ok)
@@ -76,7 +125,8 @@ OpenResult DataFileSession::open(records::RecordTable &table)
     return result;
 }
 
-SaveResult DataFileSession::save(const records::RecordTable &table, qint16 recCount, const std::function<bool(FileChange)> &mayOverwrite)
+SaveResult DataFileSession::State::save(const records::RecordTable &table, qint16 recCount,
+                                        const std::function<bool(FileChange)> &mayOverwrite)
 {
     if (m_path.isEmpty()) {
         m_path = dataFilePath();

@@ -466,6 +466,11 @@ void DataFileTest::unchangedRecordsKeepTheirBytes_data()
     QTest::newRow("a last field open at the file's end is closed before another") << QByteArray("\"a\",1,\"\",2,0,0,\"9\"\"x") << none << true
         << QByteArray("\"a\",1,\"\",2,0,0,\"9\"\"x\"\r\n") + added;
     QTest::newRow("a record cut short, last, stays") << QByteArray("\"a\",01") << none << false << QByteArray("\"a\",01");
+    // Nothing written after it, a field open at the file's end stays open, as read.
+    QTest::newRow("a last field open at the file's end stays open") << QByteArray("\"a\",1,\"\",2,0,0,0\r\n\"b\",1,\"\",2,0,0,\"9\"\"x") << QStringLiteral("x") << false
+        << QByteArray("\"x\",1,\"\",2,0,0,0\r\n\"b\",1,\"\",2,0,0,\"9\"\"x");
+    QTest::newRow("a changed record's name open at the file's end stays open") << QByteArray("\"a\",1,\"\",2,0,0,0\r\n\"b,1,2") << QStringLiteral("x") << false
+        << QByteArray("\"x\",1,\"\",2,0,0,0\r\n\"b,1,2");
     QTest::newRow("eight fields on a line") << QByteArray("\"a\",1,\"b\",2,0,0,0,9\r\n\"c\",1,\"d\",2,0,0,0\r\n") << none << false
         << QByteArray("\"a\",1,\"b\",2,0,0,0,9\r\n\"c\",1,\"d\",2,0,0,0\r\n");
     QTest::newRow("a doubled quote") << QByteArray("\"\"\"b\"\"\",1,\"\",2,0,0,0\r\n") << none << false << QByteArray("\"\"\"b\"\"\",1,\"\",2,0,0,0\r\n");

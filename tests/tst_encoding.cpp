@@ -193,6 +193,13 @@ void EncodingTest::aRegistrationWritesTheWholeFileInShiftJis_data()
     QTest::newRow("UTF-16LE with a BOM") << utf16(two, true, true) << sjis(changed);
     QTest::newRow("UTF-16BE without a BOM") << utf16(two, false, false) << sjis(changed);
     QTest::newRow("a UTF-8 line in Shift_JIS") << sjis(Yamada) + Ichiro.toUtf8() << sjis(changed);
+    // Record 2 is written anew: a hand-made sex that reads as female is not written as 1.
+    const QString handMade = QStringLiteral("\"一郎\",2,\"0401\",12,%1,0,0\r\n");
+    const QString changedFirst = QStringLiteral("\"山田太郎\",3,\"1231\",13,1,1,1\r\n");
+    for (const char *sex : {"01", " 1", "1.0"}) {
+        QTest::addRow("UTF-8, another record's sex \"%s\" stays female", sex)
+            << (Yamada + handMade.arg(QLatin1String(sex))).toUtf8() << sjis(changedFirst + handMade.arg(QLatin1String("0")));
+    }
     QTest::newRow("a UTF-8 line, the Shift_JIS one kept as read")
         << QByteArray("\"\x8e\x52\",2,\"\",01,1,0,0\r\n") + Ichiro.toUtf8() + QStringLiteral("\"x\",2,\"\",12,0,0,0\r\n").toUtf8()
         << QByteArray("\"\x8e\x52\",2,\"\",01,1,0,0\r\n") + sjis(Ichiro) + "\"x\",2,\"\",12,1,0,0\r\n";

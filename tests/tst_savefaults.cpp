@@ -110,6 +110,9 @@ void SaveFaultsTest::eachCallOfTheSaveFails_data()
     // A folder that lets no new file be made, where the file itself may be written.
     QTest::newRow("create:1:EACCES, written in place") << true << QByteArray("create:1:EACCES") << 0
                                                        << OnDisk::OldFileWhole;
+    // A new file not made, with no error to tell why: written in place too, after its copy.
+    QTest::newRow("create:1:NOERROR, written in place") << true << QByteArray("create:1:NOERROR") << 0
+                                                        << OnDisk::OldFileWhole;
     QTest::newRow("create:1:EACCES, and the file may not be written either")
         << true << QByteArray("create:1:EACCES,open:1:EACCES") << EACCES << OnDisk::OldFileWhole;
     QTest::newRow("create:1:EACCES, in-place write:2:ENOSPC")

@@ -5,6 +5,7 @@
 #include "datafile/DataFileSession.h"
 #include "datafile/disk/DataFileLocation.h"
 #include "datafile/disk/DataFileRead.h"
+#include "datafile/disk/FileStamp.h"
 
 #include <QDir>
 #include <QFile>

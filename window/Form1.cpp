@@ -222,10 +222,10 @@ void Form1::amdAdd_Click()
 bool Form1::tellOfWhatTheRecordLost(const QStringList &texts)
 {
     QStringList notices;
-    const QStringList lost = datafile::unsavableCharacters(texts);
+    const QStringList lost = datafile::DataFileSession::unsavableCharacters(texts);
     if (!lost.isEmpty())
         notices << unsavableCharactersNotice(lost);
-    const QList<datafile::LookAlikeCharacter> changed = datafile::lookAlikeCharacters(texts);
+    const QList<datafile::LookAlikeCharacter> changed = datafile::DataFileSession::lookAlikeCharacters(texts);
     if (!changed.isEmpty())
         notices << lookAlikeCharactersNotice(changed);
     const QString typedEra = cboReki->currentText();

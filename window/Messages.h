@@ -1,6 +1,6 @@
 #pragma once
 
-#include "datafile/DataFileSession.h"
+#include "datafile/DataFileWords.h"
 
 #include <QMessageBox>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "datafile/format/FileResult.h"
+#include "datafile/DataFileWords.h"
 
 #include <QString>
 

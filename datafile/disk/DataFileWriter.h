@@ -1,9 +1,8 @@
 #pragma once
 
+#include "datafile/DataFileWords.h"
 #include "datafile/disk/FileStamp.h"
-#include "datafile/disk/SaveCause.h"
 #include "datafile/format/FileBytes.h"
-#include "datafile/format/FileResult.h"
 #include "datafile/format/RecordsAsRead.h"
 #include "datafile/format/RecordsBeyondTable.h"
 #include "records/RecordTable.h"
@@ -11,23 +10,6 @@
 #include <QByteArray>
 
 namespace datafile {
-
-// The outcome of a save; when it failed, also what it left on the disk.
-struct [[nodiscard]] SaveResult : FileResult {
-    enum class OnDisk {
-        OldFileWhole,        // the file that was there before, untouched
-        NoFileBefore,        // there was no file, and there is none
-        FileMayBeIncomplete, // written in place, and that failed: the file is incomplete
-        NewFileNotConfirmed, // the new file took the old one's place, but the disk did not confirm it
-    };
-    OnDisk onDisk = OnDisk::OldFileWhole;
-    QString wholeCopy;                  // after a failed in-place write: the complete new file, kept for the user
-    bool declined = false;              // the user chose to keep a file changed on the disk: nothing written
-    bool changedMeanwhile = false;      // just before the commit, the path held another file, or a link: nothing written
-    SaveCause cause = SaveCause::Other; // what the user can do about it depends on it
-
-    static SaveResult failure(OnDisk onDisk, const QString &reason, SaveCause cause = SaveCause::Other);
-};
 
 // Writes bytes to the file at target (see resolvedFile) by the plan planSave() makes (see
 // SavePlan.h), carried out in one switch: left alone when they are the bytes read (asRead)

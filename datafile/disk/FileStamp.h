@@ -1,5 +1,6 @@
 #pragma once
 
+#include "datafile/DataFileWords.h"
 #include "datafile/format/FileBytes.h"
 
 #include <QByteArray>
@@ -38,22 +39,6 @@ struct FileStamp {
     // The digest withContents() gives a file of these bytes.
     static QByteArray digestOf(const FileBytes &bytes);
     friend bool operator==(const FileStamp &a, const FileStamp &b);
-};
-
-enum class FileChange {
-    None,                 // the same file, or nothing can be told
-    Changed,              // another content in the same file
-    OtherFile,            // another file, with other bytes, in its place
-    BecameLink,           // a symbolic link in its place, where start-up found none: it is not followed
-    AttributesChanged,    // the same bytes in the same file; only its mode, owner or attributes differ
-    SameBytes,            // written again or replaced, but with the very bytes read: nothing would be lost
-    BecameUnreadable,     // the same file, its size and time as read, but its bytes may no longer be read
-    BecameWriteProtected, // as AttributesChanged, and now it may not be written
-    Appeared,             // there was no file at start-up, now there is one
-    Removed,              // there was one, now there is none
-    OtherDiskEmpty,       // the folder is on another disk than at start-up, with no data file
-    OtherDiskWithFile,    // the folder is on another disk, which holds a data file
-    Unhidden,             // hidden or system at start-up, so never read, and now a plain file
 };
 
 // The digest of what file reads from where it stands to its end; empty when reading fails.

@@ -4,7 +4,7 @@
 // the save goes, why, and what is to be checked just before the commit; DataFileWriter carries
 // it out in one switch. Also what stops a save before it starts, which start-up tells too.
 #include "datafile/disk/FileStamp.h"
-#include "datafile/disk/SaveCause.h"
+#include "datafile/DataFileWords.h"
 #include "datafile/format/FileBytes.h"
 
 #include <QString>
@@ -13,21 +13,8 @@ namespace datafile {
 
 class DataFolder;
 
-// What stops a save before it writes anything, found at start-up already so that the user is
-// told then. On Windows: the path's drive does not exist (most PCs have no drive A:), or a
-// hidden or system file is there, which the existence test took for no file, so its records
-// were never read and replacing it would lose them all. Anywhere: a folder of that name.
-struct SaveObstacle {
-    enum Kind {
-        None,
-        NoDrive,
-        HiddenOrSystemFile,
-        Folder,
-    };
-    Kind kind = None;
-    QString drive; // with NoDrive: "A:"
-};
-
+// What stops a save to path before it writes anything (see SaveObstacle), looked for at
+// start-up too.
 SaveObstacle saveObstacleAt(const QString &path);
 
 // Why the save must leave path alone, in Japanese, inside the user's sentence; empty for None.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "datafile/disk/SaveCause.h"
+#include "datafile/DataFileWords.h"
 
 #include <QString>
 

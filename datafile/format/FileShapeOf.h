@@ -2,7 +2,7 @@
 
 #include "datafile/format/EncodingSniffer.h"
 #include "datafile/format/FieldScanner.h"
-#include "datafile/format/FileShape.h"
+#include "datafile/DataFileWords.h"
 #include "datafile/format/RecordsAsReadAccess.h"
 
 namespace datafile {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "datafile/format/FileBytes.h"
-#include "datafile/format/FileResult.h"
+#include "datafile/DataFileWords.h"
 #include "datafile/format/RecordsAsRead.h"
 #include "datafile/format/RecordsBeyondTable.h"
 #include "records/RecordTable.h"

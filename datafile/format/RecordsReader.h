@@ -1,7 +1,6 @@
 #pragma once
 
-#include "datafile/format/FileResult.h"
-#include "datafile/format/FileShape.h"
+#include "datafile/DataFileWords.h"
 #include "datafile/format/RecordsAsRead.h"
 #include "datafile/format/RecordsBeyondTable.h"
 #include "records/RecordTable.h"

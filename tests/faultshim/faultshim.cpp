@@ -53,15 +53,16 @@ struct Fault {
     long fired = 0;
 };
 
-// Not an error: the call is made, then the process waits (NADARIMU_PAUSE_FILE).
+// NOERROR: the call fails and leaves errno 0, for the save's way with a failure nobody explains.
+// PAUSE: not an error; the call is made, then the process waits (NADARIMU_PAUSE_FILE).
 constexpr int Pause = -1;
 
 const struct {
     const char *name;
     int value;
 } Errors[] = {
-    {"PAUSE", Pause}, {"ENOSPC", ENOSPC}, {"EIO", EIO},     {"EDQUOT", EDQUOT}, {"EROFS", EROFS},   {"EACCES", EACCES},
-    {"EPERM", EPERM}, {"EFBIG", EFBIG},   {"ENXIO", ENXIO}, {"ENOENT", ENOENT}, {"ENODEV", ENODEV}, {"EINVAL", EINVAL},
+    {"PAUSE", Pause}, {"ENOSPC", ENOSPC}, {"EIO", EIO},       {"EDQUOT", EDQUOT}, {"EROFS", EROFS},   {"EACCES", EACCES}, {"EPERM", EPERM},
+    {"EFBIG", EFBIG}, {"ENXIO", ENXIO},   {"ENOENT", ENOENT}, {"ENODEV", ENODEV}, {"EINVAL", EINVAL}, {"NOERROR", 0},
 };
 
 std::vector<Fault> parse(const std::string &list)
@@ -85,11 +86,14 @@ std::vector<Fault> parse(const std::string &list)
         fault.nth = std::atol(nth.c_str());
         fault.andLater = !nth.empty() && nth.back() == '+';
         const std::string error = item.substr(b + 1);
+        bool known = false;
         for (const auto &e : Errors) {
-            if (error == e.name)
+            if (error == e.name) {
                 fault.error = e.value;
+                known = true;
+            }
         }
-        if (fault.error == 0)
+        if (!known)
             std::fprintf(stderr, "faultshim: unknown error %s\n", error.c_str());
         faults.push_back(fault);
     }
@@ -164,8 +168,8 @@ void report(const std::string &item)
     real<int (*)(int)>("close")(fd);
 }
 
-// The errno this call is to fail with, or 0.
-int faultFor(const char *call)
+// Whether this call is to fail, and with which errno (0 for none at all).
+bool faultFor(const char *call, int &error)
 {
     const std::lock_guard<std::mutex> hold(g_lock);
     for (Fault &fault : current().faults) {
@@ -175,10 +179,11 @@ int faultFor(const char *call)
         if (fault.seen == fault.nth || (fault.andLater && fault.seen > fault.nth)) {
             ++fault.fired;
             report(fault.item);
-            return fault.error;
+            error = fault.error;
+            return true;
         }
     }
-    return 0;
+    return false;
 }
 
 // The descriptors opened through a watched path. Most are below LowFds and are kept without a
@@ -226,10 +231,11 @@ bool createsFile(int flags)
 // Fails a watched call when a fault says so: sets errno and returns true.
 bool injected(bool watched, const char *call)
 {
-    const int error = watched ? faultFor(call) : 0;
-    if (error > 0)
-        errno = error;
-    return error > 0;
+    int error = 0;
+    if (!watched || !faultFor(call, error) || error == Pause)
+        return false;
+    errno = error;
+    return true;
 }
 
 // Says that the process waits, then waits while the pause file is there (at most 60 s).
@@ -268,13 +274,14 @@ int openWatched(const char *path, const std::string &absolute, int flags, Open o
                        : (flags & O_DIRECTORY) != 0 ? "openfolder"
                        : (flags & O_PATH) == O_PATH ? "openpath"
                                                     : "open";
-    const int fault = watched ? faultFor(call) : 0;
-    if (fault > 0) {
+    int fault = 0;
+    const bool fires = watched && faultFor(call, fault);
+    if (fires && fault != Pause) {
         errno = fault;
         return -1;
     }
     const int fd = open();
-    if (fault == Pause)
+    if (fires && fault == Pause)
         pauseHere();
     const int error = errno;
     if (fd >= 0)
