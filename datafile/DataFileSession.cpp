@@ -2,12 +2,13 @@
 
 #include "datafile/disk/ContentDigest.h"
 #include "datafile/disk/DataFileLocation.h"
+#include "datafile/disk/DataFolder.h"
 #include "datafile/disk/DataFileRead.h"
 #include "datafile/disk/DataFileWriter.h"
 #include "datafile/disk/InPlaceWrite.h"
 #include "datafile/disk/FileStamp.h"
 #include "datafile/disk/InstanceLock.h"
-#include "datafile/disk/SaveTarget.h"
+#include "datafile/disk/SavePlan.h"
 #include "datafile/format/RecordsAsRead.h"
 #include "datafile/format/RecordsBeyondTable.h"
 #include "datafile/format/SavableText.h"
@@ -34,6 +35,7 @@ struct DataFileSession::State {
     SaveResult save(const records::RecordTable &table, qint16 recCount, const std::function<bool(FileChange)> &mayOverwrite);
 
     QString m_path;
+    QString m_target; // the file the save writes: m_path, or where a link in its place at start-up points
     std::unique_ptr<InstanceLock> m_lock;
     FileStamp m_seen; // as read at start-up, or as a failed save left it
     RecordsBeyondTable m_beyondTable;
@@ -85,6 +87,9 @@ OpenResult DataFileSession::State::open(records::RecordTable &table)
     if (!place.ok)
         return refused(OpenResult::Outcome::NoPlace, place.errorString);
     m_path = place.path;
+    // A link in the file's place is followed now, and never again: one put there later is
+    // not followed by the save.
+    m_target = resolvedFile(m_path);
 
     m_lock = std::make_unique<InstanceLock>(m_path);
     // Where no lock can be made at all, the check of the file at exit still guards it.
@@ -94,7 +99,7 @@ OpenResult DataFileSession::State::open(records::RecordTable &table)
         return result;
     }
 
-    m_seen = FileStamp::withFolder(m_path); // before the read: a change during it counts
+    m_seen = FileStamp::withFolder(m_target); // before the read: a change during it counts
     const ExistsResult found = dataFileExists(m_path);
     if (!found.ok)
         return refused(OpenResult::Outcome::Unreadable, found.errorString);
@@ -128,22 +133,29 @@ SaveResult DataFileSession::State::save(const records::RecordTable &table, qint1
     // The table does not hold the records of a file that was not read.
     if (m_unread)
         return SaveResult::failure(SaveResult::OnDisk::OldFileWhole, QStringLiteral("読み込めなかったファイルには書き込みません。"));
-    if (m_path.isEmpty())
+    if (m_path.isEmpty()) {
         m_path = dataFilePath();
-    const FileStamp now = FileStamp::withContents(m_path);
-    const FileChange change = changeSince(m_seen, now);
-    if (changeNeedsQuestion(change) && !mayOverwrite(change)) {
-        SaveResult declined = SaveResult::failure(SaveResult::OnDisk::OldFileWhole, QString());
-        declined.declined = true;
-        return declined;
+        m_target = resolvedFile(m_path);
     }
-    // Only a file still as read may be left alone.
-    SaveResult saved = saveDataFile(m_path, table, recCount, m_beyondTable, m_asRead, now == m_seen ? m_seen : FileStamp());
+    SaveResult saved;
+    // A file put in the place after the check is found just before the commit: the user is
+    // asked again, from what is there then.
+    for (int tries = 0; tries < 3 && (tries == 0 || saved.changedMeanwhile); ++tries) {
+        const FileStamp now = FileStamp::withContents(m_target);
+        const FileChange change = changeSince(m_seen, now);
+        if (changeNeedsQuestion(change) && !mayOverwrite(change)) {
+            SaveResult declined = SaveResult::failure(SaveResult::OnDisk::OldFileWhole, QString());
+            declined.declined = true;
+            return declined;
+        }
+        // Only a file still as read may be left alone.
+        saved = saveDataFileAt(m_target, table, recCount, m_beyondTable, m_asRead, now == m_seen ? m_seen : FileStamp(), now);
+    }
     if (saved.ok) {
         m_wholeCopy.clear();
         return saved;
     }
-    m_seen = FileStamp::withContents(m_path); // what is there now, the user is told of
+    m_seen = FileStamp::withContents(m_target); // what is there now, the user is told of
     if (!saved.wholeCopy.isEmpty())
         m_wholeCopy = saved.wholeCopy;
     // A file an earlier write cut off is still cut off when this save did not touch it.

@@ -65,7 +65,9 @@ struct LookAlikeCharacter {
 // What another program did to the data file since start-up (or since a failed save).
 enum class FileChange {
     None,                 // the same file, or nothing can be told
-    Changed,              // another content or another file in its place
+    Changed,              // another content in the same file
+    OtherFile,            // another file, with other bytes, in its place
+    BecameLink,           // a symbolic link in its place, where start-up found none: it is not followed
     AttributesChanged,    // the same bytes in the same file; only its mode, owner or attributes differ
     SameBytes,            // written again or replaced, but with the very bytes read: nothing would be lost
     BecameUnreadable,     // the same file, its size and time as read, but its bytes may no longer be read
@@ -135,6 +137,7 @@ struct [[nodiscard]] SaveResult : FileResult {
     OnDisk onDisk = OnDisk::OldFileWhole;
     QString wholeCopy;                  // after a failed in-place write: the complete new file, kept for the user
     bool declined = false;              // the user chose to keep a file changed on the disk: nothing written
+    bool changedMeanwhile = false;      // just before the commit, the path held another file, or a link: nothing written
     SaveCause cause = SaveCause::Other; // what the user can do about it depends on it
 
     static SaveResult failure(OnDisk onDisk, const QString &reason, SaveCause cause = SaveCause::Other);

@@ -12,11 +12,12 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 #ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -31,32 +32,6 @@
 using records::RecordTable;
 
 namespace {
-
-// A save file whose disk fills up after a number of bytes.
-class FailingSaveFile : public QSaveFile {
-public:
-    FailingSaveFile(const QString &name, qint64 room)
-        : QSaveFile(name)
-        , m_room(room)
-    {
-    }
-
-protected:
-    qint64 writeData(const char *data, qint64 len) override
-    {
-        if (len > m_room) {
-            QSaveFile::writeData(data, m_room);
-            m_room = 0;
-            setErrorString(QStringLiteral("No space left on device"));
-            return -1;
-        }
-        m_room -= len;
-        return QSaveFile::writeData(data, len);
-    }
-
-private:
-    qint64 m_room;
-};
 
 // A device that breaks down after handing out some bytes, like a failing floppy.
 class FailingDevice : public QIODevice {
@@ -640,8 +615,10 @@ void DataFileTest::noRecordsGiveAnEmptyFile()
     QVERIFY(back.field(1, records::Name).isEmpty());
 }
 
+// The disk "fills up" after room bytes: the file size limit stops the write there (EFBIG).
 void DataFileTest::failedWriteLeavesTheOldFileWhole()
 {
+#ifdef Q_OS_UNIX
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("カロメス.txt"));
     const QByteArray old = fixture("three-records.txt");
@@ -653,18 +630,27 @@ void DataFileTest::failedWriteLeavesTheOldFileWhole()
     QByteArray bytes;
     QVERIFY(datafile::encodeRecords(table, 100, bytes).ok);
 
+    struct rlimit saved;
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
     for (qint64 room : {qint64(0), qint64(10), bytes.size() - 1}) {
-        FailingSaveFile file(path, room);
-        const datafile::FileResult result = datafile::commitBytes(file, bytes);
+        struct rlimit low = saved;
+        low.rlim_cur = rlim_t(room);
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &low), 0);
+        const datafile::FileResult result = datafile::commitBytes(path, bytes);
+        ::setrlimit(RLIMIT_FSIZE, &saved);
         QVERIFY(!result.ok);
-        QVERIFY2(result.errorString.contains(QStringLiteral("No space left on device")), qPrintable(result.errorString));
+        QVERIFY2(result.errorString.contains(datafile::systemReason(EFBIG)), qPrintable(result.errorString));
         QCOMPARE(readFile(path), old);
     }
+    std::signal(SIGXFSZ, previous);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("カロメス.txt")});
 
-    FailingSaveFile roomy(path, bytes.size());
-    QVERIFY(datafile::commitBytes(roomy, bytes).ok);
+    QVERIFY(datafile::commitBytes(path, bytes).ok);
     QCOMPARE(readFile(path), bytes);
+#else
+    QSKIP("the file size limit is a Unix one");
+#endif
 }
 
 void DataFileTest::saveCreatesTheDriveFolder()

@@ -108,9 +108,21 @@ void FileStampTest::changeSinceStartUp_data()
     QTest::newRow("removed") << true << Deed([](const QString &p) { QFile::remove(p); }) << FileChange::Removed;
     QTest::newRow("a directory in its place") << true << Deed([](const QString &p) { QFile::remove(p); QDir().mkdir(p); }) << FileChange::Removed;
     QTest::newRow("created") << false << Deed([](const QString &p) { writeFile(p, QByteArray()); }) << FileChange::Appeared;
+    QTest::newRow("replaced by another file, other bytes")
+        << true << Deed([](const QString &p) { writeFile(p + QStringLiteral(".new"), Old + Old); QFile::remove(p); QFile::rename(p + QStringLiteral(".new"), p); })
+        << FileChange::OtherFile;
     // clang-format on
 #ifdef Q_OS_UNIX
     // clang-format off
+    // A link is never followed by the save: what it points to, even the very bytes read, is not the file read.
+    QTest::newRow("replaced by a link to a copy of it")
+        << true << Deed([](const QString &p) { writeFile(p + QStringLiteral(".copy"), Old); QFile::remove(p); QFile::link(p + QStringLiteral(".copy"), p); })
+        << FileChange::BecameLink;
+    QTest::newRow("a link where there was none")
+        << false << Deed([](const QString &p) { writeFile(p + QStringLiteral(".other"), Old); QFile::link(p + QStringLiteral(".other"), p); })
+        << FileChange::BecameLink;
+    QTest::newRow("a link to nothing where there was none")
+        << false << Deed([](const QString &p) { QFile::link(p + QStringLiteral(".nothing"), p); }) << FileChange::BecameLink;
     QTest::newRow("mode changed, still writable") << true << Deed([](const QString &p) { setMode(p, 0644); })           << FileChange::AttributesChanged;
     QTest::newRow("owner set again")              << true << Deed([](const QString &p) { QCOMPARE(::chown(QFile::encodeName(p).constData(), ::getuid(), ::getgid()), 0); })
                                                                                                                         << FileChange::AttributesChanged;

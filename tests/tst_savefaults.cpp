@@ -106,7 +106,7 @@ void SaveFaultsTest::eachCallOfTheSaveFails_data()
                                                                << OnDisk::NewFileNotConfirmed;
     QTest::newRow("no file before, create:1:ENOSPC") << false << QByteArray("create:1:ENOSPC") << ENOSPC
                                                      << OnDisk::NoFileBefore;
-    QTest::newRow("no file before, link:1:EIO") << false << QByteArray("link:1:EIO") << EIO << OnDisk::NoFileBefore;
+    QTest::newRow("no file before, rename:1:EIO") << false << QByteArray("rename:1:EIO") << EIO << OnDisk::NoFileBefore;
     QTest::newRow("no file before, write:2:EDQUOT") << false << QByteArray("write:2:EDQUOT") << EDQUOT
                                                     << OnDisk::NoFileBefore;
 
@@ -278,8 +278,8 @@ void SaveFaultsTest::fileSizeLimitIsAFailureNotATornFile()
     QCOMPARE(::setrlimit(RLIMIT_FSIZE, &low), 0);
     QSaveFile buffered(path);
     const bool bufferedOk = buffered.open(QIODevice::WriteOnly) && buffered.write(bytes) == bytes.size() && buffered.commit();
-    QSaveFile ours(dir.filePath(QStringLiteral("ours.txt")));
-    writeFile(ours.fileName(), old);
+    const QString ours = dir.filePath(QStringLiteral("ours.txt"));
+    writeFile(ours, old);
     const datafile::SaveResult result = datafile::commitBytes(ours, bytes);
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
@@ -291,7 +291,7 @@ void SaveFaultsTest::fileSizeLimitIsAFailureNotATornFile()
     QVERIFY(!result.ok);
     QCOMPARE(result.onDisk, OnDisk::OldFileWhole);
     QVERIFY2(result.errorString.contains(datafile::systemReason(EFBIG)), qPrintable(result.errorString));
-    QCOMPARE(readFile(ours.fileName()), old);
+    QCOMPARE(readFile(ours), old);
 }
 
 void SaveFaultsTest::filesOpenedPastDescriptor4096AreWatched_data()

@@ -3,6 +3,8 @@
 #include "datafile/disk/DataFileLocation.h"
 #include "datafile/disk/DiskSync.h"
 #include "datafile/disk/DataFileWriter.h"
+#include "datafile/disk/DataFolder.h"
+#include "datafile/disk/FileStamp.h"
 #include "datafile/disk/InPlaceWrite.h"
 #include "datafile/disk/InstanceLock.h"
 #include "datafile/disk/PrivateFolder.h"
@@ -162,7 +164,8 @@ void SaveTargetTest::inPlaceWriteBesideAnEarlierCopy()
     writeFile(QDir(state.path).filePath(u'.' + QFileInfo(journal).fileName() + QStringLiteral(".part")), "part");
     QCOMPARE(datafile::unfinishedInPlaceCopy(path), journal); // the name the write uses
     const QByteArray bytes = recordLines(3);
-    const datafile::InPlaceOutcome outcome = datafile::writeInPlace(path, bytes);
+    const datafile::DataFolder folder(QFileInfo(path).absolutePath());
+    const datafile::InPlaceOutcome outcome = datafile::writeInPlace(folder, path, bytes, datafile::FileStamp());
     QVERIFY2(outcome.stage == datafile::InPlaceOutcome::Written, qPrintable(datafile::systemReason(outcome.error)));
     QCOMPARE(readFile(path), bytes);
     QVERIFY(!QFileInfo::exists(journal)); // removed once the file is whole

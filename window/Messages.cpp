@@ -333,6 +333,17 @@ QString fileChangedQuestion(const QString &displayPath, const QString &hostPath,
                                      "（この画面の記録は保存されません）。\n"
                                      "上書きして保存しますか？");
         break;
+    case datafile::FileChange::BecameLink:
+        what = QStringLiteral("データファイルの場所に、起動したときにはなかったリンクが置かれています。"
+                              "リンク先は次のとおりで、起動時に読み込んだファイルではありません。\n%1")
+                   .arg(QDir::toNativeSeparators(QFileInfo(hostPath).symLinkTarget()));
+        consequence = QStringLiteral("保存すると、リンクをこの画面の記録のファイルに置き換えます。リンク先のファイルは変えません。\n"
+                                     "保存しますか？");
+        break;
+    case datafile::FileChange::OtherFile:
+        what = QStringLiteral("データファイルが、起動時に読み込んだものとは別のファイルに置き換えられています。"
+                              "ほかのプログラムで保存し直されたか、ほかの人に置き換えられたようです。");
+        break;
     case datafile::FileChange::Changed:
     case datafile::FileChange::None:
         what = QStringLiteral("データファイルが、起動時に読み込んだあとで変わっています。"

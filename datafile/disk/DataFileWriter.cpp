@@ -1,14 +1,15 @@
 #include "datafile/disk/DataFileWriter.h"
 
 #include "datafile/format/RecordsEncoder.h"
+#include "datafile/disk/DataFolder.h"
 #include "datafile/disk/DiskSync.h"
 #include "datafile/disk/FileAttributes.h"
 #include "datafile/disk/InPlaceWrite.h"
+#include "datafile/disk/NewFile.h"
 #include "datafile/disk/PathLook.h"
 #include "datafile/disk/FileOwnership.h"
 #include "datafile/disk/SaveLeftovers.h"
-#include "datafile/disk/SaveStrategy.h"
-#include "datafile/disk/SaveTarget.h"
+#include "datafile/disk/SavePlan.h"
 #include "datafile/disk/SystemErrors.h"
 #include "datafile/disk/SystemReason.h"
 #include "datafile/disk/WriteInPieces.h"
@@ -16,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace datafile {
 
@@ -24,26 +24,26 @@ namespace {
 
 using OnDisk = SaveResult::OnDisk;
 
-// The file a save really replaces: QSaveFile writes through links to their target.
-QString finalPath(const QString &path)
+// What is at the path is not the file the save was to write over: nothing is written, and
+// the session asks the user again, from what is there now.
+SaveResult changedMeanwhile(OnDisk onDisk)
 {
-    const QFileInfo info(path);
-    return info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
+    SaveResult result = SaveResult::failure(onDisk, changedMeanwhileReason());
+    result.changedMeanwhile = true;
+    return result;
 }
 
-// The error of a call that failed, or the device's text when the call set none.
-QString reasonAfter(int error, const QFileDevice &file)
+SaveResult savedInPlace(const DataFolder &folder, const QString &target, const FileBytes &bytes, const QString &whyNotRenamed,
+                        const FileStamp &expected)
 {
-    return systemReason(error, file.errorString());
-}
-
-SaveResult savedInPlace(const QString &target, const FileBytes &bytes, const QString &whyNotRenamed)
-{
-    const InPlaceOutcome outcome = writeInPlace(target, bytes);
+    const InPlaceOutcome outcome = writeInPlace(folder, target, bytes, expected);
     SaveResult result;
     switch (outcome.stage) {
     case InPlaceOutcome::Written:
         return result;
+    case InPlaceOutcome::OtherFile:
+        result = changedMeanwhile(OnDisk::OldFileWhole);
+        break;
     case InPlaceOutcome::NoCopy:
         result = SaveResult::failure(
             OnDisk::OldFileWhole,
@@ -96,31 +96,29 @@ struct Replaced {
 };
 
 // The new file written and synced; the reason for the user when that failed, and its error.
-QString writeNewFile(QSaveFile &file, const FileBytes &bytes, int &error)
+QString writeNewFile(NewFile &file, const FileBytes &bytes, int &error)
 {
     clearSystemError();
-    if (!writeInPieces(file, bytes))
-        return reasonAfter(error = lastSystemError(), file);
-    if ((error = syncFile(file)) != 0)
+    if (!writeInPieces(file.device(), bytes))
+        return systemReason(error = lastSystemError(), file.errorString());
+    if ((error = syncFile(file.device())) != 0)
         return systemReason(error);
     return QString();
 }
 
 // Create and Replace: a new file under a temporary name takes the old one's place by a
 // rename, and the folder is synced. Any failure before the rename leaves the old file.
-Replaced replacedByRename(QSaveFile &file, const QString &target, const FileBytes &bytes, bool oldExists)
+Replaced replacedByRename(const DataFolder &folder, const QString &target, const FileBytes &bytes, bool oldExists,
+                          const FileStamp &expected)
 {
     const OnDisk untouched = oldExists ? OnDisk::OldFileWhole : OnDisk::NoFileBefore;
     Replaced replaced;
     static_cast<void>(removeKilledSaveLeftover(target));
-    // Unbuffered, so that a full disk fails the write itself: a failed flush inside
-    // commit() is not always reported, and the file would be replaced by a torn one.
-    // Never QSaveFile's own in-place fallback: it would empty the file with no copy kept.
-    file.setDirectWriteFallback(false);
-    clearSystemError();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        const int error = errorOfNewFileBeside(target, lastSystemError());
-        const QString reason = reasonAfter(error, file);
+    NewFile file(folder, QFileInfo(target).fileName());
+    int error = 0;
+    if (!folder.isOpen() || !file.open(error)) {
+        error = errorOfNewFileBeside(target, folder.isOpen() ? error : folder.error());
+        const QString reason = systemReason(error, file.errorString());
         // An unknown cause (no error at all) is tried in place too; the copy comes first.
         if (oldExists && (isFolderRefusal(error) || error == 0))
             return Replaced::inPlace(QStringLiteral("フォルダに新しいファイルを作れません（%1）。").arg(reason));
@@ -128,45 +126,88 @@ Replaced replacedByRename(QSaveFile &file, const QString &target, const FileByte
                                               causeOfError(error));
         return replaced;
     }
-    int error = oldExists ? keepOwnerAndMode(file, target) : 0;
+    error = oldExists ? keepOwnerAndMode(file.device(), target) : 0;
     if (error == 0 && oldExists && !hasGroupOf(target, file.handle())) {
-        file.cancelWriting();
+        file.cancel();
         return Replaced::inPlace(QString());
     }
     if (error == 0 && oldExists && (error = copyExtendedAttributes(target, file.handle())) != 0) {
-        file.cancelWriting();
+        file.cancel();
         return Replaced::inPlace(QStringLiteral("ファイルの ACL や拡張属性を新しいファイルに移せません（%1）。").arg(systemReason(error)));
     }
     const QString reason = error != 0 ? systemReason(error) : writeNewFile(file, bytes, error);
     if (!reason.isEmpty()) {
-        file.cancelWriting(); // the temporary file is dropped, the old file stays
+        file.cancel(); // the temporary file is dropped, the old file stays
         replaced.result = SaveResult::failure(untouched, QStringLiteral("書き込み中にエラーが起きました（%1）。").arg(reason),
                                               causeOfError(error));
         return replaced;
     }
+    // Just before the commit: the name still holds the file the save may replace.
+    if (!folder.holds(QFileInfo(target).fileName(), expected)) {
+        file.cancel();
+        replaced.result = changedMeanwhile(untouched);
+        return replaced;
+    }
     static_cast<void>(noteTemporaryFile(target, file.handle()));
-    clearSystemError();
-    const bool committed = file.commit();
-    int commitError = lastSystemError();
+    int commitError = 0;
+    const bool committed = file.commit(commitError);
     forgetTemporaryFile(target);
     if (!committed) {
         // Another program holding the file open is told as such, not as a missing right.
         if (oldExists && errorOfFileInUse(target) != 0)
             commitError = errorOfFileInUse(target);
-        const QString why = reasonAfter(commitError, file);
+        const QString why = systemReason(commitError, file.errorString());
         if (oldExists && isRenameRefusal(commitError))
             return Replaced::inPlace(QStringLiteral("前のファイルと置き換えられません（%1）。").arg(why));
         replaced.result = SaveResult::failure(untouched, QStringLiteral("ファイルを保存できません（%1）。").arg(why),
                                               causeOfError(commitError));
         return replaced;
     }
-    forgetUnfinishedInPlaceWrite(target); // the new file is whole, whatever an earlier write left
-    if ((error = syncFolder(QFileInfo(target).absolutePath())) != 0) {
+    if ((error = syncFolder(folder)) != 0) {
         replaced.result = SaveResult::failure(OnDisk::NewFileNotConfirmed,
                                               QStringLiteral("ディスクへの書き込みを確かめられません（%1）。").arg(systemReason(error)),
                                               causeOfError(error));
+        return replaced;
     }
+    // Only once the new file's name is on the disk: until then the journal of an earlier write
+    // that cut the file off is what holds the records.
+    forgetUnfinishedInPlaceWrite(target);
     return replaced;
+}
+
+// The one switch: the plan carried out.
+SaveResult carriedOut(const SavePlan &plan, DataFolder &folder, const QString &target, const FileBytes &bytes)
+{
+    const OnDisk untouched = plan.fileThere ? OnDisk::OldFileWhole : OnDisk::NoFileBefore;
+    switch (plan.strategy) {
+    case SaveStrategy::LeaveAlone:
+        return SaveResult();
+    case SaveStrategy::Refuse: {
+        SaveResult refused = SaveResult::failure(untouched, plan.why, plan.cause);
+        refused.changedMeanwhile = plan.changedMeanwhile;
+        return refused;
+    }
+    case SaveStrategy::InPlace:
+        return savedInPlace(folder, target, bytes, QString(), plan.expected);
+    case SaveStrategy::Create:
+        if (!folder.isOpen()) {
+            const QString path = QFileInfo(target).absolutePath();
+            if (const int error = makeFolders(path)) {
+                return SaveResult::failure(
+                    untouched,
+                    QStringLiteral("フォルダ %1 を作れません（%2）。")
+                        .arg(QDir::toNativeSeparators(path), systemReason(error, QStringLiteral("フォルダを作れません"))),
+                    causeOfError(error));
+            }
+            folder = DataFolder(path);
+        }
+        break;
+    case SaveStrategy::Replace:
+        break;
+    }
+    // The fallbacks: what refuses a rename shows only on the way.
+    const Replaced replaced = replacedByRename(folder, target, bytes, plan.strategy == SaveStrategy::Replace, plan.expected);
+    return replaced.inPlaceInstead ? savedInPlace(folder, target, bytes, replaced.whyNotRenamed, plan.expected) : replaced.result;
 }
 
 } // namespace
@@ -181,59 +222,27 @@ SaveResult SaveResult::failure(OnDisk onDisk, const QString &reason, SaveCause c
     return result;
 }
 
-SaveResult commitBytes(QSaveFile &file, const FileBytes &bytes, const FileStamp &asRead)
+SaveResult commitBytes(const QString &target, const FileBytes &bytes, const FileStamp &asRead, const FileStamp &expected)
 {
-    const QString target = finalPath(file.fileName());
-    const StrategyChoice choice = chooseStrategy(target, bytes, asRead);
-    switch (choice.strategy) {
-    case SaveStrategy::LeaveAlone:
-        return SaveResult();
-    case SaveStrategy::Refuse:
-        return SaveResult::failure(OnDisk::OldFileWhole, choice.why, choice.cause);
-    case SaveStrategy::InPlace:
-        return savedInPlace(target, bytes, QString());
-    case SaveStrategy::Create:
-    case SaveStrategy::Replace:
-        break;
-    }
-    // The fallbacks: what refuses a rename shows only on the way.
-    const Replaced replaced = replacedByRename(file, target, bytes, choice.strategy == SaveStrategy::Replace);
-    return replaced.inPlaceInstead ? savedInPlace(target, bytes, replaced.whyNotRenamed) : replaced.result;
+    DataFolder folder(QFileInfo(target).absolutePath());
+    return carriedOut(planSave(target, bytes, asRead, expected, folder), folder, target, bytes);
+}
+
+SaveResult saveDataFileAt(const QString &path, const records::RecordTable &table, qint16 recCount, const RecordsBeyondTable &beyondTable,
+                          const RecordsAsRead &asRead, const FileStamp &asReadStamp, const FileStamp &expected)
+{
+    FileBytes bytes;
+    const FileResult encoded = encodeFile(table, recCount, asRead, beyondTable, bytes);
+    if (!encoded.ok)
+        return SaveResult::failure(lookAt(path).kind == PathKind::File ? OnDisk::OldFileWhole : OnDisk::NoFileBefore, encoded.errorString);
+    return commitBytes(path, bytes, asReadStamp, expected);
 }
 
 SaveResult saveDataFile(const QString &path, const records::RecordTable &table, qint16 recCount, const RecordsBeyondTable &beyondTable,
                         const RecordsAsRead &asRead, const FileStamp &asReadStamp)
 {
-    FileBytes bytes;
-    const FileResult encoded = encodeFile(table, recCount, asRead, beyondTable, bytes);
-    const PathLook there = lookAt(path);
-    const OnDisk untouched = there.kind == PathKind::File ? OnDisk::OldFileWhole : OnDisk::NoFileBefore;
-    if (!encoded.ok)
-        return SaveResult::failure(untouched, encoded.errorString);
-    // What start-up would not read, the save does not replace: a pipe or a device, or what
-    // cannot be looked at (links in a loop), stays as it is.
-    if (there.kind == PathKind::Device || there.kind == PathKind::Unknown) {
-        const bool device = there.kind == PathKind::Device;
-        const QString why = device ? deviceInPlaceReason() : systemReason(there.error);
-        return SaveResult::failure(OnDisk::OldFileWhole, QStringLiteral("保存を止めました（%1）。").arg(why),
-                                   device ? SaveCause::DeviceInPlace : causeOfError(there.error));
-    }
-    const SaveObstacle obstacle = saveObstacleAt(path);
-    if (obstacle.kind != SaveObstacle::None)
-        return SaveResult::failure(untouched, QStringLiteral("保存を止めました（%1）。").arg(obstacleReason(obstacle)), causeOf(obstacle));
-
-    const QString folder = QFileInfo(path).absolutePath();
-    clearSystemError();
-    if (!QDir().mkpath(folder)) {
-        const int error = lastSystemError();
-        const QString reason = systemReason(error, QStringLiteral("フォルダを作れません"));
-        return SaveResult::failure(untouched,
-                                   QStringLiteral("フォルダ %1 を作れません（%2）。").arg(QDir::toNativeSeparators(folder), reason),
-                                   causeOfError(error));
-    }
-
-    QSaveFile file(path);
-    return commitBytes(file, bytes, asReadStamp);
+    const QString target = resolvedFile(path);
+    return saveDataFileAt(target, table, recCount, beyondTable, asRead, asReadStamp, FileStamp::of(target));
 }
 
 } // namespace datafile

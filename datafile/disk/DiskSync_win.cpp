@@ -1,5 +1,6 @@
 #include "datafile/disk/DiskSync.h"
 
+#include <QDir>
 #include <QFileDevice>
 
 #include <io.h>
@@ -19,6 +20,32 @@ int syncFile(QFileDevice &file)
 int syncFolder(const QString &)
 {
     return 0; // Windows writes a rename's folder entry itself; a folder cannot be flushed
+}
+
+int syncFolder(const DataFolder &)
+{
+    return 0;
+}
+
+int syncFileAt(const QString &path)
+{
+    // FlushFileBuffers needs a handle that may write.
+    const HANDLE file = CreateFileW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(path).utf16()), GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return int(GetLastError());
+    const int error = FlushFileBuffers(file) ? 0 : int(GetLastError());
+    CloseHandle(file);
+    return error;
+}
+
+int makeFolders(const QString &folder)
+{
+    // Windows writes a new folder's entry itself.
+    SetLastError(0);
+    if (QDir().mkpath(folder))
+        return 0;
+    return GetLastError() != 0 ? int(GetLastError()) : ERROR_PATH_NOT_FOUND;
 }
 
 } // namespace datafile

@@ -30,9 +30,9 @@ QByteArray FileStamp::digestOf(const FileBytes &bytes)
 
 bool operator==(const FileStamp &a, const FileStamp &b)
 {
-    return a.known == b.known && a.exists == b.exists && a.size == b.size && a.modified == b.modified && a.changed == b.changed
-           && a.device == b.device && a.inode == b.inode && a.writeProtected == b.writeProtected && a.hidden == b.hidden
-           && a.digest == b.digest && a.folderDevice == b.folderDevice && a.folderFileSystem == b.folderFileSystem;
+    return a.known == b.known && a.exists == b.exists && a.link == b.link && a.size == b.size && a.modified == b.modified
+           && a.changed == b.changed && a.device == b.device && a.inode == b.inode && a.writeProtected == b.writeProtected
+           && a.hidden == b.hidden && a.digest == b.digest && a.folderDevice == b.folderDevice && a.folderFileSystem == b.folderFileSystem;
 }
 
 FileChange changeSince(const FileStamp &before, const FileStamp &now)
@@ -44,6 +44,10 @@ FileChange changeSince(const FileStamp &before, const FileStamp &now)
     const bool folderThen = before.folderDevice != 0, folderNow = now.folderDevice != 0;
     if (folderThen && folderNow && (before.folderDevice != now.folderDevice || before.folderFileSystem != now.folderFileSystem))
         return now.exists ? FileChange::OtherDiskWithFile : FileChange::OtherDiskEmpty;
+    // A link put in the place of a file, or of no file: saving through it would write
+    // wherever it points, so the save replaces the link itself, and asks first.
+    if (now.link && !before.link)
+        return FileChange::BecameLink;
     // A hidden file's records never reached the window: as long as it stays hidden the save
     // refuses it; once it is not, writing over it would lose them all.
     if (before.hidden)
@@ -63,7 +67,7 @@ FileChange changeSince(const FileStamp &before, const FileStamp &now)
     // A chmod that takes the read right away leaves the bytes unknown, not changed.
     if (sameFile && now.digest.isEmpty() && !before.digest.isEmpty() && before.size == now.size && before.modified == now.modified)
         return FileChange::BecameUnreadable;
-    return FileChange::Changed;
+    return sameFile ? FileChange::Changed : FileChange::OtherFile;
 }
 
 bool changeNeedsQuestion(FileChange change)

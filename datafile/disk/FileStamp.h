@@ -17,6 +17,7 @@ namespace datafile {
 struct FileStamp {
     bool known = false;  // false when the file could not even be looked at
     bool exists = false; // a regular file (links followed); a directory does not count
+    bool link = false;   // the name itself is a symbolic link (Unix)
     qint64 size = 0;
     qint64 modified = 0; // nanoseconds since the epoch
     qint64 changed = 0;  // status change (Unix), which no program can set back

@@ -40,6 +40,7 @@ FileStamp FileStamp::of(const QString &path)
     FileStamp stamp;
     const QByteArray name = QFile::encodeName(path);
     struct stat st;
+    stamp.link = ::lstat(name.constData(), &st) == 0 && S_ISLNK(st.st_mode);
     if (::stat(name.constData(), &st) != 0) {
         stamp.known = errno == ENOENT || errno == ENOTDIR; // plainly absent
         return stamp;

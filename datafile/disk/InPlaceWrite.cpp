@@ -1,5 +1,6 @@
 #include "datafile/disk/InPlaceWrite.h"
 
+#include "datafile/disk/DiskSync.h"
 #include "datafile/disk/InstanceLock.h"
 #include "datafile/disk/JournalFiles.h"
 #include "datafile/disk/PrivateFolder.h"
@@ -48,7 +49,7 @@ QByteArray contentsOf(const QString &path, bool &ok)
 
 } // namespace
 
-InPlaceOutcome writeInPlace(const QString &target, const FileBytes &bytes)
+InPlaceOutcome writeInPlace(const DataFolder &dataFolder, const QString &target, const FileBytes &bytes, const FileStamp &expected)
 {
     InPlaceOutcome outcome;
     const PrivateFolder folder = stateFolder();
@@ -69,9 +70,13 @@ InPlaceOutcome writeInPlace(const QString &target, const FileBytes &bytes)
         return outcome;
     }
     bool opened = false;
+    bool other = false;
     bool touched = false;
-    if ((outcome.error = overwrite(target, bytes, opened, touched)) != 0) {
-        outcome.stage = touched ? InPlaceOutcome::WriteFailed : opened ? InPlaceOutcome::NotWritten : InPlaceOutcome::NotOpened;
+    if ((outcome.error = overwrite(dataFolder, QFileInfo(target).fileName(), expected, bytes, opened, other, touched)) != 0) {
+        outcome.stage = touched  ? InPlaceOutcome::WriteFailed
+                        : opened ? InPlaceOutcome::NotWritten
+                        : other  ? InPlaceOutcome::OtherFile
+                                 : InPlaceOutcome::NotOpened;
         if (touched || wasIncomplete)
             outcome.wholeCopy = journal;
         else
@@ -112,7 +117,10 @@ QString takeUnfinishedInPlaceCopy(const QString &dataFile)
     const QByteArray copy = contentsOf(journal, copyRead);
     const QByteArray file = contentsOf(dataFile, fileRead);
     if (copyRead && fileRead && copy == file) {
-        static_cast<void>(removeDurably(folder.path, journalName(dataFile))); // the write had finished
+        // The write had finished, but its bytes may be in memory only (killed before its
+        // sync): the copy goes once they are on the disk, and stays as the journal if not.
+        if (syncFileAt(dataFile) == 0)
+            static_cast<void>(removeDurably(folder.path, journalName(dataFile)));
         return QString();
     }
     for (int n = 1; n <= 9; ++n) {

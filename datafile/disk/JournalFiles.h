@@ -7,6 +7,9 @@
 
 namespace datafile {
 
+class DataFolder;
+struct FileStamp;
+
 // The system calls of the in-place write. Each returns 0 or the error of the failure, as
 // systemReason() takes it.
 
@@ -23,10 +26,13 @@ namespace datafile {
 // Renames folder/from to folder/to, which must not exist, and syncs the folder.
 [[nodiscard]] int renameDurably(const QString &folder, const QString &from, const QString &to);
 
-// Writes bytes over the file at target itself: opened without emptying it, written from its
-// start, cut to their size and synced. opened is false when it did not open for writing;
+// Writes bytes over the file name in folder itself: opened without emptying it (and never
+// through a link), written from its start, cut to their size and synced. opened is false
+// when it did not open for writing: then the file was not touched. other is set when what
+// opened is not the file expected (see DataFolder::holds): it was not touched either.
 // touched is false when the file was not changed: not opened, or its first write failed
 // before a byte (as a full disk fails it).
-[[nodiscard]] int overwrite(const QString &target, const FileBytes &bytes, bool &opened, bool &touched);
+[[nodiscard]] int overwrite(const DataFolder &folder, const QString &name, const FileStamp &expected, const FileBytes &bytes, bool &opened,
+                            bool &other, bool &touched);
 
 } // namespace datafile

@@ -1,5 +1,7 @@
 #include "datafile/disk/JournalFiles.h"
 
+#include "datafile/disk/DataFolder.h"
+#include "datafile/disk/FileStamp.h"
 #include "datafile/disk/PrivateFolder.h"
 #include "datafile/disk/WriteInPieces.h"
 
@@ -119,14 +121,21 @@ int renameDurably(const QString &folder, const QString &from, const QString &to)
     return syncFolderAt(dir.fd);
 }
 
-int overwrite(const QString &target, const FileBytes &bytes, bool &opened, bool &touched)
+int overwrite(const DataFolder &folder, const QString &name, const FileStamp &expected, const FileBytes &bytes, bool &opened, bool &other,
+              bool &touched)
 {
-    // Not QFile's WriteOnly, which empties the file at the open.
-    const Descriptor file{::open(QFile::encodeName(target).constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC)};
-    opened = file.fd >= 0;
+    // Not QFile's WriteOnly, which empties the file at the open; never through a link.
+    const Descriptor file{::openat(folder.fd(), QFile::encodeName(name).constData(), O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC)};
+    struct stat status;
+    other = file.fd < 0 ? errno == ELOOP
+                        : expected.known
+                              && (::fstat(file.fd, &status) != 0 || quint64(status.st_dev) != expected.device
+                                  || quint64(status.st_ino) != expected.inode
+                                  || qint64(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec != expected.changed);
+    opened = file.fd >= 0 && !other;
     touched = false;
     if (!opened)
-        return errno;
+        return other ? ELOOP : errno;
     if (const int error = writeAll(file.fd, bytes)) {
         touched = ::lseek(file.fd, 0, SEEK_CUR) != 0; // each byte written moved the offset
         return error;

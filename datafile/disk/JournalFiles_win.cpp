@@ -1,5 +1,7 @@
 #include "datafile/disk/JournalFiles.h"
 
+#include "datafile/disk/DataFolder.h"
+
 #include "datafile/disk/WriteInPieces.h"
 
 #include "datafile/disk/DiskSync.h"
@@ -53,9 +55,11 @@ int renameDurably(const QString &folder, const QString &from, const QString &to)
     return QDir(folder).rename(from, to) ? 0 : errorOr(lastSystemError());
 }
 
-int overwrite(const QString &target, const FileBytes &bytes, bool &opened, bool &touched)
+int overwrite(const DataFolder &folder, const QString &name, const FileStamp &, const FileBytes &bytes, bool &opened, bool &other,
+              bool &touched)
 {
-    QFile file(target);
+    other = false; // Windows opens the path as it always did
+    QFile file(folder.filePath(name));
     clearSystemError();
     // ReadWrite, as WriteOnly would empty the file at the open.
     opened = file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered);

@@ -4,13 +4,16 @@
 //                         through such paths) are watched
 //   NADARIMU_FAULTS       comma-separated CALL:N:ERRNO or CALL:N+:ERRNO; the Nth watched
 //                         CALL fails with ERRNO (N+: the Nth and every later one). CALL is
-//                         stat, create (a new file: O_EXCL or O_TMPFILE), open (any other
-//                         open), write, fsync (a file), fsyncdir (a folder), rename, link,
+//                         stat, create (a new file: O_EXCL or O_TMPFILE), openfolder (a
+//                         folder opened), openpath (O_PATH), open (any other open), write, fsync (a file), fsyncdir (a folder), rename, link,
 //                         fchown. The counts start again whenever this variable changes.
 //   NADARIMU_FAULT_WRITE_MAX  at most this many bytes per watched write, so that a save
 //                         takes several writes
 //   NADARIMU_FAULT_REPORT a file to which each fault that fires appends its CALL:N:ERRNO
 //                         line, for scripts to see that their fault really happened
+//   NADARIMU_PAUSE_FILE   with ERRNO PAUSE (open and openfolder only), the call is made and
+//                         then the process makes FILE.paused and waits while FILE exists:
+//                         another user's process acts at that very point, a race made sure
 //
 // A test in the same process may instead call nadarimu_faultshim_set() (found with dlsym),
 // which also stops the shim reading the environment while the test's threads change it, and
@@ -51,13 +54,17 @@ struct Fault {
 };
 
 // NOERROR: the call fails and leaves errno 0, for the save's way with a failure nobody explains.
+// PAUSE: not an error; the call is made, then the process waits (NADARIMU_PAUSE_FILE).
+constexpr int Pause = -1;
+
 const struct {
     const char *name;
     int value;
 } Errors[] = {
-    {"ENOSPC", ENOSPC}, {"EIO", EIO},       {"EDQUOT", EDQUOT},   {"EROFS", EROFS},         {"EACCES", EACCES},
-    {"EPERM", EPERM},   {"EFBIG", EFBIG},   {"ENXIO", ENXIO},     {"ENOENT", ENOENT},       {"ENODEV", ENODEV},
-    {"EINVAL", EINVAL}, {"EISDIR", EISDIR}, {"ETXTBSY", ETXTBSY}, {"ENOMEDIUM", ENOMEDIUM}, {"NOERROR", 0},
+    {"PAUSE", Pause},   {"ENOSPC", ENOSPC}, {"EIO", EIO},       {"EDQUOT", EDQUOT},   {"EROFS", EROFS},
+    {"EACCES", EACCES}, {"EPERM", EPERM},   {"EFBIG", EFBIG},   {"ENXIO", ENXIO},     {"ENOENT", ENOENT},
+    {"ENODEV", ENODEV}, {"EINVAL", EINVAL}, {"EISDIR", EISDIR}, {"ETXTBSY", ETXTBSY}, {"ENOMEDIUM", ENOMEDIUM},
+    {"NOERROR", 0},
 };
 
 std::vector<Fault> parse(const std::string &list)
@@ -227,10 +234,25 @@ bool createsFile(int flags)
 bool injected(bool watched, const char *call)
 {
     int error = 0;
-    if (!watched || !faultFor(call, error))
+    if (!watched || !faultFor(call, error) || error == Pause)
         return false;
     errno = error;
     return true;
+}
+
+// Says that the process waits, then waits while the pause file is there (at most 60 s).
+void pauseHere()
+{
+    const std::string file = fromEnvironment("NADARIMU_PAUSE_FILE");
+    if (file.empty())
+        return;
+    const int saved = errno;
+    const int fd = real<int (*)(const char *, int, ...)>("open")((file + ".paused").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd >= 0)
+        real<int (*)(int)>("close")(fd);
+    for (int waited = 0; waited < 6000 && ::access(file.c_str(), F_OK) == 0; ++waited)
+        ::usleep(10000);
+    errno = saved;
 }
 
 // Opens path with the real call named name, unless a fault fails it; watches the descriptor
@@ -249,9 +271,20 @@ int openWatched(const char *path, const std::string &absolute, int flags, Open o
     const bool logged = opensForWriting(flags) && crashlog::before(watched);
     struct stat status;
     const bool existed = logged && (flags & O_TMPFILE) != O_TMPFILE && ::lstat(absolute.c_str(), &status) == 0;
-    if (injected(watched, createsFile(flags) ? "create" : "open"))
+    // A folder opened (to sync it, or to open the file relative to it) is a call of its own.
+    const char *call = createsFile(flags)           ? "create"
+                       : (flags & O_DIRECTORY) != 0 ? "openfolder"
+                       : (flags & O_PATH) == O_PATH ? "openpath"
+                                                    : "open";
+    int fault = 0;
+    const bool fires = watched && faultFor(call, fault);
+    if (fires && fault != Pause) {
+        errno = fault;
         return -1;
+    }
     const int fd = open();
+    if (fires && fault == Pause)
+        pauseHere();
     const int error = errno;
     if (fd >= 0)
         setWatchedFd(fd, watched);

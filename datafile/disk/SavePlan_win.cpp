@@ -1,4 +1,6 @@
-#include "datafile/disk/SaveTarget.h"
+#include "datafile/disk/SavePlan.h"
+
+#include "datafile/disk/SystemReason.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -34,6 +36,30 @@ SaveObstacle systemObstacleAt(const QString &path)
         && (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)))
         obstacle.kind = SaveObstacle::HiddenOrSystemFile;
     return obstacle;
+}
+
+WriteRefusal whyNobodyMayWrite(const QString &target)
+{
+    WriteRefusal refusal;
+    // The read-only attribute: QSaveFile would refuse such a file itself, in English.
+    if (!QFileInfo(target).isWritable())
+        refusal.why = QStringLiteral("ファイルが書き込み禁止になっています（%1）。").arg(noPermissionReason());
+    return refusal;
+}
+
+bool keepsItselfOnlyInPlace(const QString &)
+{
+    return false;
+}
+
+bool isFolderRefusal(int error)
+{
+    return error == ERROR_ACCESS_DENIED;
+}
+
+bool isRenameRefusal(int)
+{
+    return false;
 }
 
 } // namespace datafile

@@ -1,4 +1,4 @@
-#include "datafile/disk/SaveStrategy.h"
+#include "datafile/disk/SavePlan.h"
 
 #include "datafile/disk/SystemErrors.h"
 #include "datafile/disk/SystemReason.h"
@@ -31,6 +31,11 @@ bool isMemberOf(gid_t group)
 }
 
 } // namespace
+
+SaveObstacle systemObstacleAt(const QString &)
+{
+    return SaveObstacle(); // no drives, and a file's attributes never hide it from the program
+}
 
 WriteRefusal whyNobodyMayWrite(const QString &target)
 {
