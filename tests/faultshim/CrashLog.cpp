@@ -101,10 +101,28 @@ std::string nodeAt(const std::string &path)
     return ::lstat(path.c_str(), &status) == 0 ? described(status) : "-";
 }
 
+namespace {
+
+// The folder's own path, as the system has it: also for one opened unwatched.
+std::string folderOf(int dirfd)
+{
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", dirfd);
+    char folder[4096];
+    const ssize_t size = shim::real<ssize_t (*)(const char *, char *, size_t)>("readlink")(link, folder, sizeof folder - 1);
+    return size > 0 ? std::string(folder, size_t(size)) : pathOf(dirfd);
+}
+
+} // namespace
+
 std::string pathAt(int dirfd, const char *path)
 {
     if (!path)
         return "-";
+    // A name reached through a held folder's descriptor (the lock's) is logged at the folder's path.
+    int held = -1, consumed = 0;
+    if (std::sscanf(path, "/proc/self/fd/%d/%n", &held, &consumed) == 1 && consumed > 0)
+        return folderOf(held) + '/' + (path + consumed);
     if (path[0] == '/')
         return path;
     std::string base;
@@ -112,12 +130,7 @@ std::string pathAt(int dirfd, const char *path)
         char cwd[4096];
         base = ::getcwd(cwd, sizeof cwd) ? cwd : "";
     } else {
-        // The folder's own path, as the system has it: also for one opened unwatched.
-        char link[64];
-        std::snprintf(link, sizeof link, "/proc/self/fd/%d", dirfd);
-        char folder[4096];
-        const ssize_t size = shim::real<ssize_t (*)(const char *, char *, size_t)>("readlink")(link, folder, sizeof folder - 1);
-        base = size > 0 ? std::string(folder, size_t(size)) : pathOf(dirfd);
+        base = folderOf(dirfd);
     }
     return base + '/' + path;
 }
