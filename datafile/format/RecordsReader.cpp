@@ -41,27 +41,23 @@ QByteArray takeSeparator(QByteArray &consumed, FieldScanner::FieldEnd end)
     return separator;
 }
 
-// Scans records until the end or the table's last record; each keeps its fields' bytes when
-// keepBytes.
+// Scans records until the end or the table's last record, each with its fields' bytes; utf8
+// when the scanner reads UTF-8 (a file in UTF-8 or UTF-16).
 template <typename Decode>
-void scanRecords(FieldScanner &scanner, Decode decode, QList<Record> &records, bool keepBytes)
+void scanRecords(FieldScanner &scanner, Decode decode, QList<Record> &records, bool utf8)
 {
     while (records.size() < records::MaxRecords && !scanner.atEndBeforeRecord()) {
         Record record;
-        record.inProgramEncoding = keepBytes;
+        record.inProgramEncoding = !utf8;
         record.firstLine = scanner.line();
-        QByteArray before = scanner.takeConsumed();
-        if (keepBytes)
-            record.before = std::move(before);
+        record.before = scanner.takeConsumed();
         for (RecordsAsReadAccess::Field &field : record.fields) {
+            field.line = scanner.line();
             field.text = decode(scanner.nextField());
             field.closed = !scanner.lastFieldUnclosed();
-            QByteArray item = scanner.takeConsumed();
-            QByteArray separator = takeSeparator(item, scanner.lastFieldEnd());
-            if (keepBytes) {
-                field.item = std::move(item);
-                field.separator = std::move(separator);
-            }
+            field.item = scanner.takeConsumed();
+            field.separator = takeSeparator(field.item, scanner.lastFieldEnd());
+            field.utf8 = utf8;
         }
         record.lastLine = scanner.line() - (scanner.lastFieldEnd() == FieldScanner::FieldEnd::LineEnd ? 1 : 0);
         records.append(std::move(record));
@@ -110,7 +106,8 @@ bool readAsUtf8(Record &record, const Cp932Codec &codec)
     scanner.atEndBeforeRecord();
     for (RecordsAsReadAccess::Field &field : record.fields) {
         const QByteArray item = scanner.nextField();
-        field.text = isUtf8BeyondAscii(item) ? QString::fromUtf8(item) : codec.decode(item);
+        field.utf8 = isUtf8BeyondAscii(item);
+        field.text = field.utf8 ? QString::fromUtf8(item) : codec.decode(item);
     }
     record.inProgramEncoding = false;
     return true;
@@ -149,9 +146,11 @@ Scanned readInOwnEncoding(const QByteArray &whole, const EncodingSniffer::Verdic
     scanner.setTypedQuote(Utf8TypedQuote);
     Scanned scanned;
     scanRecords(
-        scanner, [](const QByteArray &field) { return QString::fromUtf8(field); }, scanned.records, false);
+        scanner, [](const QByteArray &field) { return QString::fromUtf8(field); }, scanned.records, true);
     if (scanned.records.size() == records::MaxRecords)
         scanned.rest = scanner.takeRest();
+    else if (!scanned.records.isEmpty())
+        scanned.records.last().after = scanner.takeConsumed(); // the empty lines after the last record
     scanned.lineFields = scanner.lineFields();
     return scanned;
 }
@@ -169,7 +168,7 @@ ReadResult readRecords(QIODevice &device, records::RecordTable &table)
     scanner.watchChunks([&sniffer](QByteArrayView chunk) { sniffer.feed(chunk); });
     Scanned scanned;
     scanRecords(
-        scanner, [&codec](const QByteArray &field) { return codec.decode(field); }, scanned.records, true);
+        scanner, [&codec](const QByteArray &field) { return codec.decode(field); }, scanned.records, false);
     QByteArray lineEndsOnly; // all a file of no record holds
     if (scanned.records.size() == records::MaxRecords)
         scanned.rest = scanner.takeRest();
