@@ -30,6 +30,11 @@ QString DataFileSession::displayPath()
     return datafile::displayPath();
 }
 
+QList<CharacterNotKept> DataFileSession::charactersNotKept(const QStringList &texts)
+{
+    return datafile::charactersNotKept(texts);
+}
+
 OpenResult DataFileSession::open(records::RecordTable &table)
 {
     const LocationResult place = locateDataFile();

@@ -69,6 +69,9 @@ public:
     // declined is set when mayOverwrite said no: nothing was written.
     SaveResult save(const records::RecordTable &table, qint16 recCount, const std::function<bool(FileChange)> &mayOverwrite);
 
+    // The characters of texts that the file cannot keep as they are: written as '?' or as others.
+    static QList<CharacterNotKept> charactersNotKept(const QStringList &texts);
+
 private:
     QString m_path;
     std::unique_ptr<InstanceLock> m_lock;

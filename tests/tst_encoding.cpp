@@ -148,7 +148,10 @@ void EncodingTest::namesWhatTheFileHolds()
     QVERIFY(read.ok);
     QCOMPARE(read.shape.headerRow, headerRow);
     QCOMPARE(read.shape.linesWithControlCharacters, controls);
-    QCOMPARE(read.shape.unsavableCharacters, unsavable);
+    QStringList found;
+    for (const datafile::CharacterNotKept &character : read.shape.charactersNotKept)
+        found << character.typed;
+    QCOMPARE(found, unsavable);
     QCOMPARE(read.shape.isAsWritten(), asWritten);
 }
 

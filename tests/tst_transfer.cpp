@@ -486,8 +486,10 @@ void TransferTest::registeringTellsWhatTheRecordLoses_data()
     QTest::newRow("the era emptied")       << QStringLiteral("山田") << QStringLiteral("")      << QStringList{} << QStringLiteral("-1");
     QTest::newRow("an era not in the list") << QStringLiteral("山田") << QStringLiteral("令和") << QStringList{QStringLiteral("「令和」は一覧にない")} << QStringLiteral("-1");
     QTest::newRow("an era with a space")   << QStringLiteral("山田") << QStringLiteral("昭和 ") << QStringList{QStringLiteral("「昭和 」は一覧にない")} << QStringLiteral("-1");
-    // Pairs that are one character of JIS X 0208, and look the same read back.
-    QTest::newRow("a wave dash and a minus") << QStringLiteral("〜−‖¢£¬—") << alone       << QStringList{} << QStringLiteral("2");
+    // Pairs that are one character of JIS X 0208, which the window's font draws the same.
+    QTest::newRow("a wave dash, cent, pound, not, dash") << QStringLiteral("〜¢£¬—") << alone << QStringList{} << QStringLiteral("2");
+    // And two that it draws otherwise: upright against slanted, narrow against wide.
+    QTest::newRow("double bars and a minus") << QStringLiteral("‖−") << alone << QStringList{QStringLiteral("「‖」 → 「∥」"), QStringLiteral("「−」 → 「－」")} << QStringLiteral("2");
     QTest::newRow("a yen sign")            << QStringLiteral("¥田") << alone                   << QStringList{QStringLiteral("「¥」 → 「\\」")} << QStringLiteral("2");
     QTest::newRow("a typed quote")         << QStringLiteral("\"愛称\"") << alone            << QStringList{QStringLiteral("「\"」 → 「”」")} << QStringLiteral("2");
     QTest::newRow("all three in one notice") << QStringLiteral("‾€") << QStringLiteral("令和")
@@ -556,6 +558,8 @@ void TransferTest::startUpTellsOfAFileOfAnotherShape_data()
     QTest::newRow("a header row")  << QByteArray("name,era,birthday,prefecture,sex,pc,phone\r\n") + line << QStringList{QStringLiteral("1 行目は見出しの行のようです")};
     QTest::newRow("0x1A in a name") << QByteArray("\"a\x1A\",2,\"\",12,1,0,0\r\n") + line << QStringList{QStringLiteral("制御文字"), QStringLiteral("（1 行目）")};
     QTest::newRow("UTF-16")        << QByteArray("\xFF\xFE\"\0a\0\"\0,\0\x31\0\r\0\n\0", 16) << QStringList{QStringLiteral("UTF-16（リトルエンディアン、BOM つき）")};
+    QTest::newRow("UTF-8 that Shift_JIS cannot keep") << QStringLiteral("\"𠮷田\",2,\"\",12,1,0,0\r\n\"a‾\",2,\"¥1\",12,1,0,0\r\n\"‾\",2,\"\",12,1,0,0\r\n").toUtf8()
+        << QStringList{QStringLiteral("「?」になります: 「𠮷」（1 行目）。"), QStringLiteral("右の文字に変わります: 「‾」 → 「~」（2、3 行目）、「¥」 → 「\\」（2 行目）。")};
     // clang-format on
 }
 

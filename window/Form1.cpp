@@ -8,6 +8,7 @@
 #include "window/EraComboBox.h"
 #include "window/GrayableCheckBox.h"
 #include "window/Messages.h"
+#include "window/SeenChanges.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -129,7 +130,7 @@ void Form1::tellOfSaveObstacle(const datafile::SaveObstacle &obstacle)
 
 void Form1::tellOfFileShape()
 {
-    showMessage(this, fileShapeNotice(m_fileShape), QMessageBox::Information);
+    showMessage(this, fileShapeNotice(m_fileShape, seenChanges(m_fileShape.charactersNotKept, txtName->font())), QMessageBox::Information);
 }
 
 void Form1::tellOfRecordsBeyondTable()
@@ -222,10 +223,16 @@ void Form1::amdAdd_Click()
 bool Form1::tellOfWhatTheRecordLost(const QStringList &texts)
 {
     QStringList notices;
-    const QStringList lost = datafile::unsavableCharacters(texts);
+    QStringList lost;
+    QList<SeenChange> changed;
+    for (const SeenChange &seen : seenChanges(datafile::DataFileSession::charactersNotKept(texts), txtName->font())) {
+        if (seen.character.unsavable)
+            lost << seen.character.typed;
+        else
+            changed << seen;
+    }
     if (!lost.isEmpty())
         notices << unsavableCharactersNotice(lost);
-    const QList<datafile::LookAlikeCharacter> changed = datafile::lookAlikeCharacters(texts);
     if (!changed.isEmpty())
         notices << lookAlikeCharactersNotice(changed);
     const QString typedEra = cboReki->currentText();

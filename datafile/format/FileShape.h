@@ -1,5 +1,7 @@
 #pragma once
 
+#include "datafile/format/SavableText.h"
+
 #include <QList>
 #include <QStringList>
 
@@ -26,8 +28,9 @@ struct FileShape {
     bool headerRow = false;
     // Lines whose fields hold control characters (0x1A, tab, ...), which show as nothing.
     QList<qint64> linesWithControlCharacters;
-    // What a registration's save, which writes the whole file in Shift_JIS, turns into '?'.
-    QStringList unsavableCharacters;
+    // What a registration's save, which writes the whole file in Shift_JIS, does not keep:
+    // the characters it writes as '?' or as others, and the lines they stand on.
+    QList<CharacterNotKept> charactersNotKept;
 
     bool inProgramEncoding() const { return encoding == Encoding::ShiftJis && linesOfOtherEncoding.isEmpty(); }
     bool isAsWritten() const
