@@ -30,6 +30,7 @@ void TextSavingTest::lineBreaksAreWrittenAsSpaces_data()
     QTest::newRow("LF and CR in the birth date") << QString() << QStringLiteral("\n40\r") << QByteArray("\"\",2,\" 40 \",12,1,0,0\r\n");
     QTest::newRow("separators, NEL, VT, FF") << QStringLiteral("\u2028\u2029\u0085\v\f") << QString() << QByteArray("\"     \",2,\"\",12,1,0,0\r\n");
     QTest::newRow("next to a quote") << QStringLiteral("\"\n\"") << QString() << QByteArray("\"\x81\x68 \x81\x68\",2,\"\",12,1,0,0\r\n");
+    QTest::newRow("tabs in both") << QStringLiteral("a\tb") << QStringLiteral("\t04") << QByteArray("\"a b\",2,\" 04\",12,1,0,0\r\n");
     QTest::newRow("Japanese around it") << QStringLiteral("山\n田") << QString() << QByteArray("\"\x8e\x52 \x93\x63\",2,\"\",12,1,0,0\r\n");
     // clang-format on
 }

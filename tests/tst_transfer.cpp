@@ -283,7 +283,9 @@ void TransferTest::pastedLineBreakBecomesASpace_data()
     QTest::newRow("paragraph separator") << birthday << QString() << QStringLiteral("x\u2029y") << QStringLiteral("x y");
     QTest::newRow("NEL, VT, FF") << name << QString() << QStringLiteral("1\u00852\u000B3\u000C4") << QStringLiteral("1 2 3 4");
     QTest::newRow("at both ends") << birthday << QStringLiteral("-") << QStringLiteral("\n昭和\r\n") << QStringLiteral("- 昭和  ");
-    QTest::newRow("a tab stays") << name << QString() << QStringLiteral("a\tb") << QStringLiteral("a\tb");
+    QTest::newRow("a tab, as two spreadsheet cells give")
+        << name << QStringLiteral("山田") << QStringLiteral("太郎\t花子") << QStringLiteral("山田太郎 花子");
+    QTest::newRow("tabs in the birth date") << birthday << QString() << QStringLiteral("\t0401\t") << QStringLiteral(" 0401 ");
 }
 
 void TransferTest::pastedLineBreakBecomesASpace()

@@ -2,6 +2,7 @@
 
 #include "records/ChoiceLists.h"
 #include "records/FieldNumber.h"
+#include "records/OneLineText.h"
 #include "records/PositionText.h"
 #include "desktop/accessibility/Accessibility.h"
 #include "window/ChoiceListBox.h"
@@ -164,13 +165,18 @@ void Form1::storeNumber(int field, int value)
         Records.setField(CurRec, field, trimmedDecimal(value));
 }
 
+void Form1::storeText(int field, QString text)
+{
+    replaceLineBreaksAndTabs(text); // what setText put in, which no validator saw
+    if (storesField(field))
+        Records.setField(CurRec, field, text);
+}
+
 void Form1::SetData()
 {
-    if (storesField(Name))
-        Records.setField(CurRec, Name, txtName->text());
+    storeText(Name, txtName->text());
     storeNumber(Reki, cboReki->selectedIndex());
-    if (storesField(Birthday))
-        Records.setField(CurRec, Birthday, txtBirthday->text());
+    storeText(Birthday, txtBirthday->text());
     storeNumber(Ken, lstKen->selectedIndex());
     if (storesField(Sex))
         Records.setField(CurRec, Sex, optMale->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
