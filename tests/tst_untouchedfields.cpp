@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTest>
 
 #include "Fixture.h"
@@ -93,6 +94,11 @@ void UntouchedFieldsTest::aRegistrationKeepsEveryTextLeftAlone_data()
         {"UTF-8 with a BOM", [](const QString &text) { return "\xEF\xBB\xBF" + text.toUtf8(); }},
         {"UTF-16LE with a BOM", [](const QString &text) { return utf16(text, true, true); }},
         {"UTF-16BE with a BOM", [](const QString &text) { return utf16(text, false, true); }},
+        // EUC-JP holds no 髙 nor ①, which are Microsoft's additions to Shift_JIS.
+        {"EUC-JP",
+         [](const QString &text) {
+             return QByteArray(QStringEncoder("EUC-JP")(QString(text).replace(QStringLiteral("髙橋①子"), QStringLiteral("高橋葉子"))));
+         }},
     };
     for (const auto &shape : shapes) {
         for (const auto &encoding : encodings)

@@ -246,9 +246,14 @@ QString encodingFound(const datafile::FileShape &shape)
             .arg(shape.bigEndian ? QStringLiteral("ビッグエンディアン") : QStringLiteral("リトルエンディアン"), mark);
     case Encoding::Utf8:
         return QStringLiteral("・文字コードがシフトJISではなく、UTF-8（%1）です。UTF-8 として読みました。").arg(mark);
+    case Encoding::EucJp:
+        return QStringLiteral("・文字コードがシフトJISではなく、EUC-JP です。EUC-JP として読みました。");
     case Encoding::ShiftJis:
         break;
     }
+    if (shape.eucJpReadAsShiftJis)
+        return QStringLiteral("・文字コードが EUC-JP のようですが、この環境では EUC-JP を読めないため、シフトJISとして読みました。"
+                              "名前などが正しく表示されません。");
     QString found;
     if (shape.byteOrderMark)
         found = QStringLiteral("・ファイルの先頭に BOM（バイト順マーク）があります。1 件目の名前に入って見えます。");

@@ -45,6 +45,7 @@ FileShape fileShape(const EncodingSniffer::Verdict &verdict, const QList<Records
     FileShape shape;
     shape.encoding = verdict.encoding == Sniffed::ShiftJis ? FileShape::Encoding::ShiftJis
                      : verdict.encoding == Sniffed::Utf8   ? FileShape::Encoding::Utf8
+                     : verdict.encoding == Sniffed::EucJp  ? FileShape::Encoding::EucJp
                                                            : FileShape::Encoding::Utf16;
     shape.bigEndian = verdict.encoding == Sniffed::Utf16BigEndian;
     shape.byteOrderMark = verdict.byteOrderMark;

@@ -16,10 +16,13 @@ struct FileShape {
         ShiftJis, // as the program writes it, or nothing else it could be
         Utf8,
         Utf16,
+        EucJp,
     };
     Encoding encoding = Encoding::ShiftJis;
     bool bigEndian = false; // for UTF-16
     bool byteOrderMark = false;
+    // It looks like EUC-JP, but no converter was at hand: read as Shift_JIS.
+    bool eucJpReadAsShiftJis = false;
     // Lines (numbered from 1) that hold other than seven fields.
     QList<qint64> linesOfOtherFieldCount;
     // In a Shift_JIS file: the lines written in UTF-8, read as UTF-8.
@@ -35,7 +38,7 @@ struct FileShape {
     bool inProgramEncoding() const { return encoding == Encoding::ShiftJis && linesOfOtherEncoding.isEmpty(); }
     bool isAsWritten() const
     {
-        return inProgramEncoding() && !byteOrderMark && linesOfOtherFieldCount.isEmpty() && !headerRow
+        return inProgramEncoding() && !eucJpReadAsShiftJis && !byteOrderMark && linesOfOtherFieldCount.isEmpty() && !headerRow
                && linesWithControlCharacters.isEmpty();
     }
 };

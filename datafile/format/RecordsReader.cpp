@@ -2,11 +2,13 @@
 
 #include "datafile/format/Cp932Codec.h"
 #include "datafile/format/EncodingSniffer.h"
+#include "datafile/format/EucJpAsUtf8.h"
 #include "datafile/format/FieldScanner.h"
 #include "datafile/format/FileShapeOf.h"
 #include "datafile/format/RecordsAsReadAccess.h"
 #include "datafile/format/RecordsBeyondTableAccess.h"
 #include "datafile/format/Utf16AsUtf8.h"
+#include "datafile/format/Utf8Likelihood.h"
 #include "datafile/format/Utf8Lines.h"
 
 #include <QBuffer>
@@ -77,28 +79,15 @@ bool standsOnAny(const Record &record, const QList<qint64> &lines)
     return std::any_of(lines.begin(), lines.end(), [&](qint64 line) { return line >= record.firstLine && line <= record.lastLine; });
 }
 
-// Read as Shift_JIS, every byte made a character; one of the user-defined area (F040 to F9FC,
-// private-use codes that a data file hardly holds) does not count.
-bool readsAsShiftJis(const Record &record)
-{
-    const auto isStray = [](QChar c) {
-        return (c.unicode() >= Cp932Codec::EscapeBase + 0x80 && c.unicode() <= Cp932Codec::EscapeBase + 0xFF)
-               || (c.unicode() >= 0xE000 && c.unicode() <= 0xF8FF);
-    };
-    return std::none_of(record.fields.begin(), record.fields.end(), [&](const RecordsAsReadAccess::Field &field) {
-        return std::any_of(field.text.begin(), field.text.end(), isStray);
-    });
-}
-
 // A record on a line of UTF-8 inside a Shift_JIS file, read again from its bytes: each field
-// of valid UTF-8 as UTF-8. Bytes that are valid Shift_JIS as well stay Shift_JIS, the
-// program's own, so that no file it wrote reads otherwise. The record's bytes stay for a save
-// of the file left as read, but are not mixed with what the program writes.
+// of valid UTF-8 as UTF-8, when that is the likelier reading (Utf8Likelihood); even odds stay
+// Shift_JIS, the program's own. The record's bytes stay for a save of the file left as read;
+// a registration's save re-encodes its UTF-8 fields.
 bool readAsUtf8(Record &record, const Cp932Codec &codec)
 {
-    if (readsAsShiftJis(record))
-        return false;
     QByteArray bytes = record.bytes();
+    if (!likelierUtf8ThanShiftJis(bytes))
+        return false;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     FieldScanner scanner(buffer);
@@ -129,14 +118,19 @@ struct Scanned {
     QList<FieldScanner::LineFields> lineFields;
 };
 
-// A file in UTF-8 or UTF-16, held whole, read again in its own encoding through UTF-8.
-Scanned readInOwnEncoding(const QByteArray &whole, const EncodingSniffer::Verdict &verdict)
+// A file in UTF-8, UTF-16 or EUC-JP (given as UTF-8 in eucJpUtf8), held whole, read again in
+// its own encoding through UTF-8.
+Scanned readInOwnEncoding(const QByteArray &whole, const EncodingSniffer::Verdict &verdict, const QByteArray &eucJpUtf8)
 {
     using Encoding = EncodingSniffer::Encoding;
     std::unique_ptr<QIODevice> device;
-    if (verdict.encoding == Encoding::Utf8) {
+    if (verdict.encoding == Encoding::Utf8 || verdict.encoding == Encoding::EucJp) {
         auto buffer = std::make_unique<QBuffer>();
-        buffer->setData(QByteArray::fromRawData(whole.constData() + verdict.byteOrderMarkSize, whole.size() - verdict.byteOrderMarkSize));
+        if (verdict.encoding == Encoding::EucJp)
+            buffer->setData(eucJpUtf8);
+        else
+            buffer->setData(
+                QByteArray::fromRawData(whole.constData() + verdict.byteOrderMarkSize, whole.size() - verdict.byteOrderMarkSize));
         buffer->open(QIODevice::ReadOnly);
         device = std::move(buffer);
     } else {
@@ -178,11 +172,25 @@ ReadResult readRecords(QIODevice &device, records::RecordTable &table)
         lineEndsOnly = scanner.takeConsumed();
     scanned.lineFields = scanner.lineFields();
     EncodingSniffer::Verdict verdict = sniffer.finish();
-    // Unmarked UTF-8 whose bytes are all valid Shift_JIS as well is read as Shift_JIS, the
-    // program's own, so that no file it wrote reads otherwise.
-    const bool allShiftJis = std::all_of(scanned.records.begin(), scanned.records.end(), readsAsShiftJis);
-    if (verdict.encoding == EncodingSniffer::Encoding::Utf8 && !verdict.byteOrderMark && allShiftJis && scanned.rest.isEmpty())
+    // Unmarked UTF-8 whose bytes are valid Shift_JIS as well is read as the likelier of the two
+    // (Utf8Likelihood), Shift_JIS at even odds, so that no file the program wrote reads otherwise.
+    Utf8Odds odds;
+    for (const Record &record : scanned.records)
+        odds.add(utf8Odds(record.bytes()));
+    if (verdict.encoding == EncodingSniffer::Encoding::Utf8 && !verdict.byteOrderMark && !odds.likelierUtf8() && scanned.rest.isEmpty())
         verdict.encoding = EncodingSniffer::Encoding::ShiftJis;
+
+    // EUC-JP that cannot be converted here is read as Shift_JIS, and told.
+    QByteArray eucJpUtf8;
+    bool eucJpReadAsShiftJis = false;
+    if (verdict.encoding == EncodingSniffer::Encoding::EucJp) {
+        QByteArray whole;
+        for (const Record &record : scanned.records)
+            whole += record.bytes();
+        eucJpReadAsShiftJis = !eucJpAsUtf8(whole + scanned.rest + lineEndsOnly, eucJpUtf8);
+        if (eucJpReadAsShiftJis)
+            verdict.encoding = EncodingSniffer::Encoding::ShiftJis;
+    }
 
     ReadResult result;
     QByteArray &wholeFile = RecordsAsReadAccess::wholeFile(result.asRead);
@@ -208,7 +216,7 @@ ReadResult readRecords(QIODevice &device, records::RecordTable &table)
         }
     } else {
         wholeFile = wholeOf(scanned.records, std::move(scanned.rest)) + lineEndsOnly;
-        scanned = readInOwnEncoding(wholeFile, verdict);
+        scanned = readInOwnEncoding(wholeFile, verdict, eucJpUtf8);
         // A save after a registration writes the whole file in Shift_JIS, these records too.
         if (!scanned.rest.isEmpty()) {
             const qint64 count = FieldScanner::countRecords(scanned.rest, records::FieldCount);
@@ -217,6 +225,7 @@ ReadResult readRecords(QIODevice &device, records::RecordTable &table)
         }
     }
     result.shape = fileShape(verdict, scanned.records, scanned.lineFields, records::FieldCount);
+    result.shape.eucJpReadAsShiftJis = eucJpReadAsShiftJis;
     for (const Record &record : scanned.records) {
         ++result.recCount;
         for (int field = 1; field <= records::FieldCount; ++field)
