@@ -252,8 +252,8 @@ QString encodingFound(const datafile::FileShape &shape)
         break;
     }
     if (shape.eucJpReadAsShiftJis)
-        return QStringLiteral("・文字コードが EUC-JP のようですが、この環境では EUC-JP を読めないため、シフトJISとして読みました。"
-                              "名前などが正しく表示されません。");
+        return QStringLiteral("・文字コードが EUC-JP かもしれません。シフトJISとしても読めるため、シフトJISとして読みました。"
+                              "名前などが正しく表示されないときは、ファイルをシフトJISに変換してください。");
     QString found;
     if (shape.byteOrderMark)
         found = QStringLiteral("・ファイルの先頭に BOM（バイト順マーク）があります。1 件目の名前に入って見えます。");

@@ -21,7 +21,8 @@ struct FileShape {
     Encoding encoding = Encoding::ShiftJis;
     bool bigEndian = false; // for UTF-16
     bool byteOrderMark = false;
-    // It looks like EUC-JP, but no converter was at hand: read as Shift_JIS.
+    // uchardet names EUC-JP, but the bytes are valid Shift_JIS too (or no converter was at
+    // hand): read as Shift_JIS.
     bool eucJpReadAsShiftJis = false;
     // Lines (numbered from 1) that hold other than seven fields.
     QList<qint64> linesOfOtherFieldCount;

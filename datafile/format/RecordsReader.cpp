@@ -79,15 +79,25 @@ bool standsOnAny(const Record &record, const QList<qint64> &lines)
     return std::any_of(lines.begin(), lines.end(), [&](qint64 line) { return line >= record.firstLine && line <= record.lastLine; });
 }
 
+// The odds that a record's texts, read as Shift_JIS, are UTF-8: their bytes as the file held
+// them (what a field's quotes left out is no text, and does not count).
+Utf8Odds oddsOfTexts(const Record &record, const Cp932Codec &codec)
+{
+    Utf8Odds odds;
+    for (const RecordsAsReadAccess::Field &field : record.fields)
+        odds.add(utf8Odds(codec.encode(field.text)));
+    return odds;
+}
+
 // A record on a line of UTF-8 inside a Shift_JIS file, read again from its bytes: each field
 // of valid UTF-8 as UTF-8, when that is the likelier reading (Utf8Likelihood); even odds stay
 // Shift_JIS, the program's own. The record's bytes stay for a save of the file left as read;
 // a registration's save re-encodes its UTF-8 fields.
 bool readAsUtf8(Record &record, const Cp932Codec &codec)
 {
-    QByteArray bytes = record.bytes();
-    if (!likelierUtf8ThanShiftJis(bytes))
+    if (!oddsOfTexts(record, codec).likelierUtf8())
         return false;
+    QByteArray bytes = record.bytes();
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     FieldScanner scanner(buffer);
@@ -174,22 +184,28 @@ ReadResult readRecords(QIODevice &device, records::RecordTable &table)
     EncodingSniffer::Verdict verdict = sniffer.finish();
     // Unmarked UTF-8 whose bytes are valid Shift_JIS as well is read as the likelier of the two
     // (Utf8Likelihood), Shift_JIS at even odds, so that no file the program wrote reads otherwise.
-    Utf8Odds odds;
-    for (const Record &record : scanned.records)
-        odds.add(utf8Odds(record.bytes()));
-    if (verdict.encoding == EncodingSniffer::Encoding::Utf8 && !verdict.byteOrderMark && !odds.likelierUtf8() && scanned.rest.isEmpty())
-        verdict.encoding = EncodingSniffer::Encoding::ShiftJis;
+    if (verdict.encoding == EncodingSniffer::Encoding::Utf8 && !verdict.byteOrderMark && scanned.rest.isEmpty()) {
+        Utf8Odds odds;
+        for (const Record &record : scanned.records)
+            odds.add(oddsOfTexts(record, codec));
+        if (!odds.likelierUtf8())
+            verdict.encoding = EncodingSniffer::Encoding::ShiftJis;
+    }
 
-    // EUC-JP that cannot be converted here is read as Shift_JIS, and told.
+    // EUC-JP that is no valid Shift_JIS; any other that uchardet names is read as Shift_JIS,
+    // and told.
     QByteArray eucJpUtf8;
     bool eucJpReadAsShiftJis = false;
     if (verdict.encoding == EncodingSniffer::Encoding::EucJp) {
         QByteArray whole;
         for (const Record &record : scanned.records)
             whole += record.bytes();
-        eucJpReadAsShiftJis = !eucJpAsUtf8(whole + scanned.rest + lineEndsOnly, eucJpUtf8);
-        if (eucJpReadAsShiftJis)
+        whole += scanned.rest + lineEndsOnly;
+        const bool readAsEucJp = eucJpAndNoShiftJis(whole) && eucJpAsUtf8(whole, eucJpUtf8);
+        if (!readAsEucJp) {
             verdict.encoding = EncodingSniffer::Encoding::ShiftJis;
+            eucJpReadAsShiftJis = isEucJp(whole);
+        }
     }
 
     ReadResult result;

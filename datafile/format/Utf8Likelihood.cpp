@@ -1,8 +1,12 @@
 #include "datafile/format/Utf8Likelihood.h"
 
+#include "datafile/format/Cp932Codec.h"
+
 #include <QChar>
 #include <QList>
 #include <QStringDecoder>
+
+#include <algorithm>
 
 namespace datafile {
 
@@ -97,6 +101,33 @@ void Utf8Odds::add(const Utf8Odds &more)
 bool Utf8Odds::likelierUtf8() const
 {
     return utf8Valid && threeBytes && (!shiftJisPossible || rareInUtf8 < rareInShiftJis);
+}
+
+bool isEucJp(QByteArrayView bytes)
+{
+    const auto isEucByte = [](unsigned char byte) { return byte >= 0xA1 && byte <= 0xFE; };
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte < 0x80)
+            continue;
+        const qsizetype length = byte == 0x8F ? 3 : 2; // JIS X 0212 after 8F, half-width kana after 8E
+        if (i + length > bytes.size() || (byte != 0x8E && byte != 0x8F && !isEucByte(byte)))
+            return false;
+        for (qsizetype k = 1; k < length; ++k) {
+            if (!isEucByte(static_cast<unsigned char>(bytes[i + k])))
+                return false;
+        }
+        i += length - 1;
+    }
+    return true;
+}
+
+bool eucJpAndNoShiftJis(QByteArrayView bytes)
+{
+    if (!isEucJp(bytes))
+        return false;
+    const QString shiftJis = Cp932Codec().decode(bytes);
+    return std::any_of(shiftJis.begin(), shiftJis.end(), [](QChar c) { return Cp932Codec::isEscape(c.unicode()); });
 }
 
 Utf8Odds utf8Odds(QByteArrayView bytes)

@@ -32,4 +32,14 @@ inline bool likelierUtf8ThanShiftJis(QByteArrayView bytes)
     return utf8Odds(bytes).likelierUtf8();
 }
 
+// EUC-JP, which uchardet names, and which a file of half-width kana in Shift_JIS resembles
+// byte for byte (ﾅﾅ, C5 C5, is the kanji 杏 in EUC-JP). True when bytes are valid EUC-JP and
+// no valid Shift_JIS: no odds can tell the rest apart surely, and every file the program writes
+// is valid Shift_JIS. EUC-JP of a few names is often valid Shift_JIS too (山田太郎 as
+// ｻｳﾅﾄﾂﾀﾏｺ); a kanji whose second byte is E0 or more before a quote or a comma is not.
+bool eucJpAndNoShiftJis(QByteArrayView bytes);
+
+// True when bytes are valid EUC-JP.
+bool isEucJp(QByteArrayView bytes);
+
 } // namespace datafile
