@@ -1,6 +1,7 @@
 // The notice after 登録 asks the window's own font which changes show: a pair is left out
 // only where the font draws the two pixel for pixel the same.
 #include "desktop/font/WindowFont.h"
+#include "window/Messages.h"
 #include "window/SeenChanges.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@ private slots:
     void toldAsTheWindowsFontDrawsThem_data();
     void toldAsTheWindowsFontDrawsThem();
     void drawnAlikeComparesPixels();
+    void noticeNamesCodePointsWhereDrawnAlike();
 };
 
 void SeenChangesTest::toldAsTheWindowsFontDrawsThem_data()
@@ -58,6 +60,16 @@ void SeenChangesTest::drawnAlikeComparesPixels()
     const QList<window::SeenChange> seen = window::seenChanges({same}, font);
     QCOMPARE(seen.size(), 1);
     QVERIFY(seen.first().drawnAlike);
+}
+
+// Both sides drawn alike (a font that draws the backslash as ¥): the code points tell them apart.
+void SeenChangesTest::noticeNamesCodePointsWhereDrawnAlike()
+{
+    const datafile::CharacterNotKept yen{QStringLiteral("¥"), QStringLiteral("\\"), false, false, {}};
+    const QString alike = window::lookAlikeCharactersNotice({{yen, true}});
+    QVERIFY2(alike.contains(QStringLiteral("「¥」 U+00A5 → 「\\」 U+005C")), qPrintable(alike));
+    const QString apart = window::lookAlikeCharactersNotice({{yen, false}});
+    QVERIFY2(apart.contains(QStringLiteral("「¥」 → 「\\」")) && !apart.contains(QStringLiteral("U+")), qPrintable(apart));
 }
 
 QTEST_MAIN(SeenChangesTest)
