@@ -419,6 +419,11 @@ void TransferTest::registeringAFileOfAnotherShapeLosesNoText_data()
                                         "\"佐藤花子\",2,\"1130\",26,0,1,0,\"\"\r\n");
     QTest::newRow("a column added in Calc, 携帯 on record 2") << sjis(calc) << 2 << UserDoes::ClicksPhone
         << sjis(QString(calc).replace(QStringLiteral("13,0,0,1"), QStringLiteral("13,0,1,1")));
+    // The same in UTF-8, as Calc saves it: the save writes it in Shift_JIS, every field where it was.
+    QTest::newRow("a column added in Calc, in UTF-8, 携帯 on record 2") << calc.toUtf8() << 2 << UserDoes::ClicksPhone
+        << sjis(QString(calc).replace(QStringLiteral("13,0,0,1"), QStringLiteral("13,0,1,1")));
+    QTest::newRow("a line of UTF-8 amid Shift_JIS, 携帯 on record 2") << sjis(calc.section(u'\n', 0, 0) + u'\n') + calc.section(u'\n', 1, 1).toUtf8() + '\n' + sjis(calc.section(u'\n', 2))
+        << 2 << UserDoes::ClicksPhone << sjis(QString(calc).replace(QStringLiteral("13,0,0,1"), QStringLiteral("13,0,1,1")));
     // Record 3's name is line 2's seventh field, the unquoted 1.
     QTest::newRow("a column added in Calc, the name of record 3") << sjis(calc) << 3 << UserDoes::TypesAName
         << sjis(QString(calc).replace(QStringLiteral("13,0,0,1,"), QStringLiteral("13,0,0,\"1x\",")));

@@ -9,7 +9,6 @@
 #include "datafile/format/RecordsBeyondTableAccess.h"
 #include "datafile/format/Utf16AsUtf8.h"
 #include "datafile/format/Utf8Likelihood.h"
-#include "datafile/format/Utf8Lines.h"
 
 #include <QBuffer>
 #include <QIODevice>
@@ -66,14 +65,6 @@ void scanRecords(FieldScanner &scanner, Decode decode, QList<Record> &records, b
     }
 }
 
-bool isUtf8BeyondAscii(QByteArrayView bytes)
-{
-    Utf8Lines lines;
-    lines.feed(bytes);
-    lines.finish();
-    return lines.allValid() && lines.anyBeyondAscii();
-}
-
 bool standsOnAny(const Record &record, const QList<qint64> &lines)
 {
     return std::any_of(lines.begin(), lines.end(), [&](qint64 line) { return line >= record.firstLine && line <= record.lastLine; });
@@ -90,13 +81,12 @@ Utf8Odds oddsOfTexts(const Record &record, const Cp932Codec &codec)
 }
 
 // A record on a line of UTF-8 inside a Shift_JIS file, read again from its bytes: each field
-// of valid UTF-8 as UTF-8, when that is the likelier reading (Utf8Likelihood); even odds stay
-// Shift_JIS, the program's own. The record's bytes stay for a save of the file left as read;
-// a registration's save re-encodes its UTF-8 fields.
-bool readAsUtf8(Record &record, const Cp932Codec &codec)
+// whose bytes are likelier UTF-8 than Shift_JIS (Utf8Likelihood) as UTF-8, field by field, since
+// a record of a file of another shape straddles lines of both. Even odds stay Shift_JIS, the
+// program's own. The record's bytes stay for a save of the file left as read; a registration's
+// save re-encodes its UTF-8 fields. False when no field is UTF-8.
+bool readAsUtf8(Record &record)
 {
-    if (!oddsOfTexts(record, codec).likelierUtf8())
-        return false;
     QByteArray bytes = record.bytes();
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -105,11 +95,13 @@ bool readAsUtf8(Record &record, const Cp932Codec &codec)
     scanner.atEndBeforeRecord();
     for (RecordsAsReadAccess::Field &field : record.fields) {
         const QByteArray item = scanner.nextField();
-        field.utf8 = isUtf8BeyondAscii(item);
-        field.text = field.utf8 ? QString::fromUtf8(item) : codec.decode(item);
+        if (likelierUtf8ThanShiftJis(item)) {
+            field.utf8 = true;
+            field.text = QString::fromUtf8(item);
+            record.inProgramEncoding = false;
+        }
     }
-    record.inProgramEncoding = false;
-    return true;
+    return !record.inProgramEncoding;
 }
 
 QByteArray wholeOf(QList<Record> &records, QByteArray rest)
@@ -213,7 +205,7 @@ ReadResult readRecords(QIODevice &device, records::RecordTable &table)
     if (verdict.encoding == EncodingSniffer::Encoding::ShiftJis) {
         QList<qint64> utf8Lines;
         for (Record &record : scanned.records) {
-            if (standsOnAny(record, verdict.utf8Lines) && readAsUtf8(record, codec)) {
+            if (standsOnAny(record, verdict.utf8Lines) && readAsUtf8(record)) {
                 for (qint64 line : verdict.utf8Lines) {
                     if (line >= record.firstLine && line <= record.lastLine)
                         utf8Lines << line;
