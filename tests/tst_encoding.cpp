@@ -5,6 +5,7 @@
 #include "datafile/format/RecordsReader.h"
 #include "datafile/format/Utf8Lines.h"
 
+#include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTest>
 
@@ -31,6 +32,13 @@ QByteArray utf16(const QString &text, bool littleEndian, bool mark)
         bytes += littleEndian ? QByteArray{&low, 1} + QByteArray{&high, 1} : QByteArray{&high, 1} + QByteArray{&low, 1};
     }
     return bytes;
+}
+
+// Qt converts EUC-JP through ICU, which the Qt for Windows lacks: there the rows of EUC-JP are
+// left out (the program reads such a file as Shift_JIS and says it may be EUC-JP).
+bool eucJpAtHand()
+{
+    return QStringDecoder("EUC-JP").isValid();
 }
 
 QByteArray eucJp(const QString &text)
@@ -111,8 +119,10 @@ void EncodingTest::readsTheFileInItsOwnEncoding_data()
     QTest::newRow("UTF-16LE, 一郎 alone, no BOM") << utf16(Ichiro, true, false) << u16 << false << false << ichiro << Lines{};
     QTest::newRow("UTF-16BE, 一郎 alone, no BOM") << utf16(Ichiro, false, false) << u16 << true << false << ichiro << Lines{};
     // EUC-JP read as Shift_JIS is half-width kana: 山田太郎 as ｻｳﾅﾄﾂﾀﾏｺ.
+    if (eucJpAtHand())
     QTest::newRow("EUC-JP")                     << eucJp(two) << euc << false << false << names << Lines{};
     // uchardet tells EUC-JP from three names on.
+    if (eucJpAtHand())
     QTest::newRow("EUC-JP, three names")        << eucJp(Yamada + Ichiro + QStringLiteral("\"佐藤花子\",3,\"1231\",13,0,1,1\r\n")) << euc << false << false
         << QStringList{QStringLiteral("山田太郎"), QStringLiteral("一郎"), QStringLiteral("佐藤花子")} << Lines{};
     // Half-width kana alone are valid EUC-JP too, and stay the program's own Shift_JIS.
@@ -204,7 +214,8 @@ void EncodingTest::untouchedGivesTheBytesBack_data()
     QTest::newRow("UTF-16BE without a BOM") << utf16(two, false, false);
     QTest::newRow("UTF-16 with a record cut short") << utf16(Yamada + QStringLiteral("\"x\",1"), true, true);
     QTest::newRow("a UTF-8 line in Shift_JIS") << sjis(Yamada) + Ichiro.toUtf8() + sjis(Ito);
-    QTest::newRow("EUC-JP") << eucJp(two);
+    if (eucJpAtHand())
+        QTest::newRow("EUC-JP") << eucJp(two);
     QByteArray many;
     for (int rec = 1; rec <= 102; ++rec)
         many += QStringLiteral("\"名%1\",2,\"\",12,1,0,0\r\n").arg(rec).toUtf8();
@@ -232,7 +243,8 @@ void EncodingTest::aRegistrationWritesTheWholeFileInShiftJis_data()
     QTest::newRow("UTF-16LE with a BOM") << utf16(two, true, true) << sjis(changed);
     QTest::newRow("UTF-16BE without a BOM") << utf16(two, false, false) << sjis(changed);
     QTest::newRow("a UTF-8 line in Shift_JIS") << sjis(Yamada) + Ichiro.toUtf8() << sjis(changed);
-    QTest::newRow("EUC-JP") << eucJp(two) << sjis(changed);
+    if (eucJpAtHand())
+        QTest::newRow("EUC-JP") << eucJp(two) << sjis(changed);
     QTest::newRow("a UTF-8 line, the Shift_JIS one kept as read")
         << QByteArray("\"\x8e\x52\",2,\"\",01,1,0,0\r\n") + Ichiro.toUtf8() + QStringLiteral("\"x\",2,\"\",12,0,0,0\r\n").toUtf8()
         << QByteArray("\"\x8e\x52\",2,\"\",01,1,0,0\r\n") + sjis(Ichiro) + "\"x\",2,\"\",12,1,0,0\r\n";

@@ -11,6 +11,8 @@
 #include <QStringEncoder>
 #include <QTest>
 
+#include <string_view>
+
 #include "Fixture.h"
 
 using records::RecordTable;
@@ -100,9 +102,14 @@ void UntouchedFieldsTest::aRegistrationKeepsEveryTextLeftAlone_data()
              return QByteArray(QStringEncoder("EUC-JP")(QString(text).replace(QStringLiteral("髙橋①子"), QStringLiteral("高橋葉子"))));
          }},
     };
+    // Qt converts EUC-JP through ICU, which the Qt for Windows lacks.
+    const bool eucJpAtHand = QStringEncoder("EUC-JP").isValid();
     for (const auto &shape : shapes) {
-        for (const auto &encoding : encodings)
+        for (const auto &encoding : encodings) {
+            if (!eucJpAtHand && encoding.name == std::string_view("EUC-JP"))
+                continue;
             QTest::addRow("%s, %s", shape.name, encoding.name) << encoding.encode(shape.text) << qsizetype(shape.text.count(u'\n'));
+        }
     }
     const QByteArray calcFiles = qgetenv("NADARIMU_CALC_FILES");
     if (calcFiles.isEmpty())
