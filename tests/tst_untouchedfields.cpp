@@ -11,6 +11,7 @@
 #include <QStringEncoder>
 #include <QTest>
 
+#include <functional>
 #include <string_view>
 
 #include "Fixture.h"
