@@ -61,6 +61,11 @@ QString DataFileSession::path() const
     return m_state->m_path;
 }
 
+QList<CharacterNotKept> DataFileSession::charactersNotKept(const QStringList &texts)
+{
+    return datafile::charactersNotKept(texts);
+}
+
 OpenResult DataFileSession::open(records::RecordTable &table)
 {
     return m_state->open(table);
@@ -69,16 +74,6 @@ OpenResult DataFileSession::open(records::RecordTable &table)
 SaveResult DataFileSession::save(const records::RecordTable &table, qint16 recCount, const std::function<bool(FileChange)> &mayOverwrite)
 {
     return m_state->save(table, recCount, mayOverwrite);
-}
-
-QStringList DataFileSession::unsavableCharacters(const QStringList &texts)
-{
-    return datafile::unsavableCharacters(texts);
-}
-
-QList<LookAlikeCharacter> DataFileSession::lookAlikeCharacters(const QStringList &texts)
-{
-    return datafile::lookAlikeCharacters(texts);
 }
 
 OpenResult DataFileSession::State::open(records::RecordTable &table)

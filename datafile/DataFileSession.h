@@ -35,10 +35,8 @@ public:
     // declined is set when mayOverwrite said no: nothing was written.
     SaveResult save(const records::RecordTable &table, qint16 recCount, const std::function<bool(FileChange)> &mayOverwrite);
 
-    // The characters of texts that the file cannot keep: those a save writes as '?', and
-    // those that come back as others.
-    static QStringList unsavableCharacters(const QStringList &texts);
-    static QList<LookAlikeCharacter> lookAlikeCharacters(const QStringList &texts);
+    // The characters of texts that the file cannot keep as they are: written as '?' or as others.
+    static QList<CharacterNotKept> charactersNotKept(const QStringList &texts);
 
 private:
     struct State; // the lock, the stamp and what was read, behind the door

@@ -20,6 +20,25 @@ struct [[nodiscard]] FileResult {
     static FileResult failure(const QString &reason) { return {false, reason}; }
 };
 
+// A character that a save in Shift_JIS does not keep as it is: the file cannot hold it and
+// writes '?' (𠮷, emoji, €, ü ...), or holds it as the code of another, so that read again
+// the text holds that other (‾ as ~, ¥ as \, '"' as ”, 〜 as ～).
+struct CharacterNotKept {
+    QString typed;    // a surrogate pair as one character
+    QString readBack; // "?" where the file cannot hold it
+    bool unsavable = false;
+    // Shift_JIS holds the two as one character that Unicode spells twice (〜 ～, − －, ‖ ∥):
+    // whether that change shows is the font's matter. Otherwise readBack is another character
+    // to every program that reads the file.
+    bool oneCharacterOfJis = false;
+    QList<qint64> lines; // where lines were given: those (from 1) it stands on
+    bool operator==(const CharacterNotKept &other) const
+    {
+        return typed == other.typed && readBack == other.readBack && unsavable == other.unsavable
+               && oneCharacterOfJis == other.oneCharacterOfJis && lines == other.lines;
+    }
+};
+
 // How a data file read at start-up differs from the files the program writes, in ways
 // that make it read otherwise than its author meant, or that the first save after a
 // registration changes: the user is told, and nothing of it is rewritten unless the user
@@ -29,10 +48,14 @@ struct FileShape {
         ShiftJis, // as the program writes it, or nothing else it could be
         Utf8,
         Utf16,
+        EucJp,
     };
     Encoding encoding = Encoding::ShiftJis;
     bool bigEndian = false; // for UTF-16
     bool byteOrderMark = false;
+    // uchardet names EUC-JP, but the bytes are valid Shift_JIS too (or no converter was at
+    // hand): read as Shift_JIS.
+    bool eucJpReadAsShiftJis = false;
     // Lines (numbered from 1) that hold other than seven fields.
     QList<qint64> linesOfOtherFieldCount;
     // In a Shift_JIS file: the lines written in UTF-8, read as UTF-8.
@@ -41,25 +64,16 @@ struct FileShape {
     bool headerRow = false;
     // Lines whose fields hold control characters (0x1A, tab, ...), which show as nothing.
     QList<qint64> linesWithControlCharacters;
-    // What a registration's save, which writes the whole file in Shift_JIS, turns into '?'.
-    QStringList unsavableCharacters;
+    // What a registration's save, which writes the whole file in Shift_JIS, does not keep:
+    // the characters it writes as '?' or as others, and the lines they stand on.
+    QList<CharacterNotKept> charactersNotKept;
 
     bool inProgramEncoding() const { return encoding == Encoding::ShiftJis && linesOfOtherEncoding.isEmpty(); }
     bool isAsWritten() const
     {
-        return inProgramEncoding() && !byteOrderMark && linesOfOtherFieldCount.isEmpty() && !headerRow
+        return inProgramEncoding() && !eucJpReadAsShiftJis && !byteOrderMark && linesOfOtherFieldCount.isEmpty() && !headerRow
                && linesWithControlCharacters.isEmpty();
     }
-};
-
-// A character that the data file holds as the code of another one that looks different
-// (‾ as ~, ¥ as \, '"' as ”): saved and read again, the text comes back with that other
-// character. The pairs that are one character of JIS X 0208 (〜 and ～, − and －, ¢ and ￠
-// ...) come back looking the same, and are none of these.
-struct LookAlikeCharacter {
-    QString typed;
-    QString readBack;
-    bool operator==(const LookAlikeCharacter &other) const { return typed == other.typed && readBack == other.readBack; }
 };
 
 // What another program did to the data file since start-up (or since a failed save).

@@ -18,10 +18,10 @@ bool isLineBreak(QChar c)
     }
 }
 
-void replaceLineBreaks(QString &text)
+void replaceLineBreaksAndTabs(QString &text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (isLineBreak(text.at(i)))
+        if (isLineBreak(text.at(i)) || text.at(i) == u'\t')
             text[i] = u' ';
     }
 }

@@ -59,6 +59,8 @@ test_packages=(
   locales
   # the window under a dark desktop theme, which GTK hands to Qt
   qt6-gtk-platformtheme
+  # the spreadsheet commands of docs/encodings.md, run headless (tests/calc-roundtrip.sh)
+  libreoffice-calc-nogui
 )
 
 case $set_name in

@@ -6,6 +6,8 @@
 #include "datafile/format/RecordsReader.h"
 #include "datafile/format/Utf8Lines.h"
 
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTest>
 
 #include "Fixture.h"
@@ -31,6 +33,19 @@ QByteArray utf16(const QString &text, bool littleEndian, bool mark)
         bytes += littleEndian ? QByteArray{&low, 1} + QByteArray{&high, 1} : QByteArray{&high, 1} + QByteArray{&low, 1};
     }
     return bytes;
+}
+
+// Qt converts EUC-JP through ICU, which the Qt for Windows lacks: there the rows of EUC-JP are
+// left out (the program reads such a file as Shift_JIS and says it may be EUC-JP).
+bool eucJpAtHand()
+{
+    return QStringDecoder("EUC-JP").isValid();
+}
+
+QByteArray eucJp(const QString &text)
+{
+    QStringEncoder encoder("EUC-JP");
+    return encoder(text);
 }
 
 const QString Ichiro = QStringLiteral("\"一郎\",2,\"0401\",12,1,0,0\r\n");
@@ -66,7 +81,7 @@ void EncodingTest::readsTheFileInItsOwnEncoding_data()
     QTest::addColumn<bool>("byteOrderMark");
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<Lines>("utf8Lines");
-    const int sj = int(Encoding::ShiftJis), u8 = int(Encoding::Utf8), u16 = int(Encoding::Utf16);
+    const int sj = int(Encoding::ShiftJis), u8 = int(Encoding::Utf8), u16 = int(Encoding::Utf16), euc = int(Encoding::EucJp);
     const QString two = Yamada + Ichiro;
     const QStringList names{QStringLiteral("山田太郎"), QStringLiteral("一郎")};
     const QStringList ichiro{QStringLiteral("一郎")};
@@ -75,8 +90,24 @@ void EncodingTest::readsTheFileInItsOwnEncoding_data()
     QTest::newRow("Shift_JIS, NEC codes")       << sjis(Ito) << sj << false << false << QStringList{QStringLiteral("伊藤①子")} << Lines{};
     QTest::newRow("Shift_JIS half-width kana that is valid UTF-8")
         << QByteArray("\"\xCA\xB2\",2,\"\",12,1,0,0\r\n") << sj << false << false << QStringList{QStringLiteral("ﾊｲ")} << Lines{};
-    QTest::newRow("Shift_JIS that is valid UTF-8 too") << QByteArray("\"\xE3\x81\x82\x60\",2,\"\",12,1,0,0\r\n") + sjis(Yamada) << sj << false << false
-        << QStringList{datafile::Cp932Codec().decode("\xE3\x81\x82\x60"), QStringLiteral("山田太郎")} << Lines{};
+    // Bytes valid in both are read as the likelier: a user-defined code and kana make a character
+    // beyond the basic plane that no text holds (U+1FC72), or one as rare as the code (U+20C72).
+    QTest::newRow("Shift_JIS, a user-defined code, then ｱｲ") << sjis(QStringLiteral("\"\uE05Eｱｲ\",2,\"\",12,1,0,0\r\n")) << sj << false << false
+        << QStringList{QStringLiteral("\uE05Eｱｲ")} << Lines{};
+    QTest::newRow("Shift_JIS, another user-defined code, then ｱｲ") << sjis(QStringLiteral("\"\uE05Fｱｲ\",2,\"\",12,1,0,0\r\n")) << sj << false << false
+        << QStringList{QStringLiteral("\uE05Fｱｲ")} << Lines{};
+    QTest::newRow("Shift_JIS, a user-defined code, then か") << sjis(QStringLiteral("\"\uE05Fか\",2,\"\",12,1,0,0\r\n")) + sjis(Yamada) << sj << false << false
+        << QStringList{QStringLiteral("\uE05Fか"), QStringLiteral("山田太郎")} << Lines{};
+    // UTF-8 of kana and kanji, read as Shift_JIS, is level-2 kanji amid half-width kana.
+    QTest::newRow("a UTF-8 line that is valid Shift_JIS too") << sjis(Yamada) + QStringLiteral("\"伊藤五郎\",2,\"\",12,1,0,0\r\n").toUtf8() << sj << false << false
+        << QStringList{QStringLiteral("山田太郎"), QStringLiteral("伊藤五郎")} << Lines{2};
+    QTest::newRow("UTF-8, 東京都") << QStringLiteral("\"東京都\",2,\"\",12,1,0,0\r\n").toUtf8() << u8 << false << false << QStringList{QStringLiteral("東京都")} << Lines{};
+    QTest::newRow("UTF-8, 日本")   << QStringLiteral("\"日本\",2,\"\",12,1,0,0\r\n").toUtf8() << u8 << false << false << QStringList{QStringLiteral("日本")} << Lines{};
+    QTest::newRow("UTF-8, ア")     << QStringLiteral("\"ア\",2,\"\",12,1,0,0\r\n").toUtf8() << u8 << false << false << QStringList{QStringLiteral("ア")} << Lines{};
+    QTest::newRow("UTF-8, 山")     << QStringLiteral("\"山\",2,\"\",12,1,0,0\r\n").toUtf8() << u8 << false << false << QStringList{QStringLiteral("山")} << Lines{};
+    // A level-2 kanji before Ａ is valid UTF-8 of likelier characters (あ`): read so, and told.
+    QTest::newRow("Shift_JIS 縺Ａ, likelier UTF-8") << QByteArray("\"\xE3\x81\x82\x60\",2,\"\",12,1,0,0\r\n") + sjis(Yamada) << sj << false << false
+        << QStringList{QStringLiteral("あ`"), QStringLiteral("山田太郎")} << Lines{1};
     QTest::newRow("UTF-8")                      << two.toUtf8() << u8 << false << false << names << Lines{};
     QTest::newRow("UTF-8, one short name")      << QStringLiteral("\"あ\",2,\"\",12,1,0,0\r\n").toUtf8() << u8 << false << false << QStringList{QStringLiteral("あ")} << Lines{};
     QTest::newRow("UTF-8 with a BOM")           << "\xEF\xBB\xBF" + two.toUtf8() << u8 << false << true << names << Lines{};
@@ -84,8 +115,22 @@ void EncodingTest::readsTheFileInItsOwnEncoding_data()
     QTest::newRow("UTF-16BE with a BOM")        << utf16(two, false, true) << u16 << true << true << names << Lines{};
     QTest::newRow("UTF-16LE without a BOM")     << utf16(two, true, false) << u16 << false << false << names << Lines{};
     QTest::newRow("UTF-16BE without a BOM")     << utf16(two, false, false) << u16 << true << false << names << Lines{};
+    const QString longNames = QStringLiteral("\"%1\",3,\"1231\",13,0,1,1\r\n\"%2\",2,\"\",12,1,0,0\r\n").arg(QString(80, u'山'), QString(80, u'郎'));
+    const QStringList longOnes{QString(80, u'山'), QString(80, u'郎')};
+    QTest::newRow("UTF-16LE, names of 80 kanji, no BOM") << utf16(longNames, true, false) << u16 << false << false << longOnes << Lines{};
+    QTest::newRow("UTF-16BE, names of 80 kanji, no BOM") << utf16(longNames, false, false) << u16 << true << false << longOnes << Lines{};
     QTest::newRow("UTF-16LE, 一郎 alone, no BOM") << utf16(Ichiro, true, false) << u16 << false << false << ichiro << Lines{};
     QTest::newRow("UTF-16BE, 一郎 alone, no BOM") << utf16(Ichiro, false, false) << u16 << true << false << ichiro << Lines{};
+    // EUC-JP read as Shift_JIS is half-width kana: 山田太郎 as ｻｳﾅﾄﾂﾀﾏｺ.
+    if (eucJpAtHand())
+    QTest::newRow("EUC-JP")                     << eucJp(two) << euc << false << false << names << Lines{};
+    // uchardet tells EUC-JP from three names on.
+    if (eucJpAtHand())
+    QTest::newRow("EUC-JP, three names")        << eucJp(Yamada + Ichiro + QStringLiteral("\"佐藤花子\",3,\"1231\",13,0,1,1\r\n")) << euc << false << false
+        << QStringList{QStringLiteral("山田太郎"), QStringLiteral("一郎"), QStringLiteral("佐藤花子")} << Lines{};
+    // Half-width kana alone are valid EUC-JP too, and stay the program's own Shift_JIS.
+    QTest::newRow("Shift_JIS half-width kana")  << sjis(QStringLiteral("\"ﾔﾏﾀﾞ ﾀﾛｳ\",3,\"1231\",13,0,1,1\r\n\"ｱｲｳｴｵ\",2,\"\",12,1,0,0\r\n")) << sj << false << false
+        << QStringList{QStringLiteral("ﾔﾏﾀﾞ ﾀﾛｳ"), QStringLiteral("ｱｲｳｴｵ")} << Lines{};
     QTest::newRow("a UTF-8 line after Shift_JIS ones") << sjis(Yamada + Ito) + Ichiro.toUtf8() << sj << false << false
         << QStringList{QStringLiteral("山田太郎"), QStringLiteral("伊藤①子"), QStringLiteral("一郎")} << Lines{3};
     QTest::newRow("a UTF-8 line amid Shift_JIS ones") << sjis(Yamada) + Ichiro.toUtf8() + sjis(Ito) << sj << false << false
@@ -151,7 +196,10 @@ void EncodingTest::namesWhatTheFileHolds()
     QVERIFY(read.ok);
     QCOMPARE(read.shape.headerRow, headerRow);
     QCOMPARE(read.shape.linesWithControlCharacters, controls);
-    QCOMPARE(read.shape.unsavableCharacters, unsavable);
+    QStringList found;
+    for (const datafile::CharacterNotKept &character : read.shape.charactersNotKept)
+        found << character.typed;
+    QCOMPARE(found, unsavable);
     QCOMPARE(read.shape.isAsWritten(), asWritten);
 }
 
@@ -169,6 +217,8 @@ void EncodingTest::untouchedGivesTheBytesBack_data()
     QTest::newRow("UTF-16BE without a BOM") << utf16(two, false, false);
     QTest::newRow("UTF-16 with a record cut short") << utf16(Yamada + QStringLiteral("\"x\",1"), true, true);
     QTest::newRow("a UTF-8 line in Shift_JIS") << sjis(Yamada) + Ichiro.toUtf8() + sjis(Ito);
+    if (eucJpAtHand())
+        QTest::newRow("EUC-JP") << eucJp(two);
     QByteArray many;
     for (int rec = 1; rec <= 102; ++rec)
         many += QStringLiteral("\"名%1\",2,\"\",12,1,0,0\r\n").arg(rec).toUtf8();
@@ -196,13 +246,15 @@ void EncodingTest::aRegistrationWritesTheWholeFileInShiftJis_data()
     QTest::newRow("UTF-16LE with a BOM") << utf16(two, true, true) << sjis(changed);
     QTest::newRow("UTF-16BE without a BOM") << utf16(two, false, false) << sjis(changed);
     QTest::newRow("a UTF-8 line in Shift_JIS") << sjis(Yamada) + Ichiro.toUtf8() << sjis(changed);
-    // Record 2 is written anew: a hand-made sex that reads as female is not written as 1.
+    // Record 2 is left alone: its hand-made sex keeps its text, re-encoded, and is never written as 1.
     const QString handMade = QStringLiteral("\"一郎\",2,\"0401\",12,%1,0,0\r\n");
     const QString changedFirst = QStringLiteral("\"山田太郎\",3,\"1231\",13,1,1,1\r\n");
     for (const char *sex : {"01", " 1", "1.0"}) {
-        QTest::addRow("UTF-8, another record's sex \"%s\" stays female", sex)
-            << (Yamada + handMade.arg(QLatin1String(sex))).toUtf8() << sjis(changedFirst + handMade.arg(QLatin1String("0")));
+        QTest::addRow("UTF-8, another record's sex \"%s\" is kept", sex)
+            << (Yamada + handMade.arg(QLatin1String(sex))).toUtf8() << sjis(changedFirst + handMade.arg(QLatin1String(sex)));
     }
+    if (eucJpAtHand())
+        QTest::newRow("EUC-JP") << eucJp(two) << sjis(changed);
     QTest::newRow("a UTF-8 line, the Shift_JIS one kept as read")
         << QByteArray("\"\x8e\x52\",2,\"\",01,1,0,0\r\n") + Ichiro.toUtf8() + QStringLiteral("\"x\",2,\"\",12,0,0,0\r\n").toUtf8()
         << QByteArray("\"\x8e\x52\",2,\"\",01,1,0,0\r\n") + sjis(Ichiro) + "\"x\",2,\"\",12,1,0,0\r\n";

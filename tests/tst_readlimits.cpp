@@ -167,8 +167,10 @@ void ReadLimitsTest::aFieldBeyondTheLengthLimitIsNotRead_data()
     QTest::newRow("a UTF-8 line in Shift_JIS, the longest") << kanji.left(2) + rest + "\"" + ichi + "\"" + rest << QString();
     QTest::newRow("a UTF-8 line in Shift_JIS, one longer") << kanji.left(2) + rest + "\"" + ichi + "\xE4\xB8\x80\"" + rest
                                                            << tooLong(2, 1, 2);
-    QTest::newRow("UTF-8 of Shift_JIS bytes, as long in Shift_JIS") << kanji.left(2) + rest + "\"" + han.left(longest / 2 + 1).toUtf8() + "\"" + rest
-                                                                   << tooLong(2, 1, 2);
+    // 漢 in UTF-8 reads as Shift_JIS too, but as UTF-8 far likelier: its limit is that of UTF-8.
+    QTest::newRow("UTF-8 that reads as Shift_JIS too, the longest") << kanji.left(2) + rest + "\"" + han.toUtf8() + "\"" + rest << QString();
+    QTest::newRow("UTF-8 that reads as Shift_JIS too, one longer") << kanji.left(2) + rest + "\"" + (han + u'漢').toUtf8() + "\"" + rest
+                                                                  << tooLong(2, 1, 2);
     QTest::newRow("in UTF-16, the longest") << utf16(u'"' + han + u'"' + QString::fromLatin1(rest)) << QString();
     QTest::newRow("in UTF-16, one longer") << utf16(u'"' + han + u'漢' + u'"' + QString::fromLatin1(rest)) << tooLong(1, 1, 1);
     QTest::newRow("doubled quotes, the longest") << "\"" + QByteArray("\"\"").repeated(longest) + "\"" + rest << QString();

@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+#include <tuple>
+
 class TextSavingTest : public QObject {
     Q_OBJECT
 private slots:
@@ -15,6 +17,7 @@ private slots:
     void unsavableCharacters();
     void lookAlikeCharacters_data();
     void lookAlikeCharacters();
+    void charactersNameTheirLines();
 };
 
 void TextSavingTest::lineBreaksAreWrittenAsSpaces_data()
@@ -27,6 +30,7 @@ void TextSavingTest::lineBreaksAreWrittenAsSpaces_data()
     QTest::newRow("LF and CR in the birth date") << QString() << QStringLiteral("\n40\r") << QByteArray("\"\",2,\" 40 \",12,1,0,0\r\n");
     QTest::newRow("separators, NEL, VT, FF") << QStringLiteral("\u2028\u2029\u0085\v\f") << QString() << QByteArray("\"     \",2,\"\",12,1,0,0\r\n");
     QTest::newRow("next to a quote") << QStringLiteral("\"\n\"") << QString() << QByteArray("\"\x81\x68 \x81\x68\",2,\"\",12,1,0,0\r\n");
+    QTest::newRow("tabs in both") << QStringLiteral("a\tb") << QStringLiteral("\t04") << QByteArray("\"a b\",2,\" 04\",12,1,0,0\r\n");
     QTest::newRow("Japanese around it") << QStringLiteral("山\n田") << QString() << QByteArray("\"\x8e\x52 \x93\x63\",2,\"\",12,1,0,0\r\n");
     // clang-format on
 }
@@ -74,34 +78,66 @@ void TextSavingTest::unsavableCharacters()
 {
     QFETCH(QStringList, texts);
     QFETCH(QStringList, unsavable);
-    QCOMPARE(datafile::unsavableCharacters(texts), unsavable);
+    QStringList found;
+    for (const datafile::CharacterNotKept &character : datafile::charactersNotKept(texts)) {
+        if (character.unsavable)
+            found << character.typed;
+    }
+    QCOMPARE(found, unsavable);
 }
 
-using LookAlikes = QList<datafile::LookAlikeCharacter>;
+// typed, what it reads back as, and whether Shift_JIS holds the two as one character.
+using LookAlikes = QList<std::tuple<QString, QString, bool>>;
 
 void TextSavingTest::lookAlikeCharacters_data()
 {
     QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QList<qint64>>("lines");
     QTest::addColumn<LookAlikes>("lookAlikes");
+    const auto one = [](const char16_t *typed, const char16_t *readBack) {
+        return std::make_tuple(QString::fromUtf16(typed), QString::fromUtf16(readBack), true);
+    };
+    const auto other = [](const char16_t *typed, const char16_t *readBack) {
+        return std::make_tuple(QString::fromUtf16(typed), QString::fromUtf16(readBack), false);
+    };
     // clang-format off
-    QTest::newRow("ordinary Japanese comes back") << QStringList{QStringLiteral("山田 太郎, ｶﾅ ① ～ ￠"), QStringLiteral("昭和40年")} << LookAlikes{};
-    // One character of JIS X 0208 each, that reads back looking the same.
-    QTest::newRow("wave dash, minus, bars, cent, pound, not, dash") << QStringList{QStringLiteral("〜−‖¢£¬—")} << LookAlikes{};
-    QTest::newRow("overline becomes a tilde") << QStringList{QStringLiteral("a‾b")} << LookAlikes{{QStringLiteral("‾"), QStringLiteral("~")}};
-    QTest::newRow("yen becomes a backslash") << QStringList{QStringLiteral("¥")} << LookAlikes{{QStringLiteral("¥"), QStringLiteral("\\")}};
-    QTest::newRow("a typed quote, each once across both texts, among others") << QStringList{QStringLiteral("〜\"¥\""), QStringLiteral("x\"‾")}
-        << LookAlikes{{QStringLiteral("\""), QStringLiteral("”")}, {QStringLiteral("¥"), QStringLiteral("\\")}, {QStringLiteral("‾"), QStringLiteral("~")}};
-    // Told of as "?" instead.
-    QTest::newRow("what the file cannot hold is not listed") << QStringList{QStringLiteral("€ü")} << LookAlikes{};
-    QTest::newRow("an invalid byte read from the file") << QStringList{QString(QChar(0xDC80))} << LookAlikes{};
+    QTest::newRow("ordinary Japanese comes back") << QStringList{QStringLiteral("山田 太郎, ｶﾅ ① ～ ￠"), QStringLiteral("昭和40年")} << QList<qint64>{} << LookAlikes{};
+    // One character of JIS X 0208 each: whether it shows is the window's font's matter.
+    QTest::newRow("wave dash, minus, bars, cent, pound, not, dash") << QStringList{QStringLiteral("〜−‖¢£¬—")} << QList<qint64>{}
+        << LookAlikes{one(u"〜", u"～"), one(u"−", u"－"), one(u"‖", u"∥"), one(u"¢", u"￠"), one(u"£", u"￡"), one(u"¬", u"￢"), one(u"—", u"―")};
+    QTest::newRow("overline becomes a tilde") << QStringList{QStringLiteral("a‾b")} << QList<qint64>{} << LookAlikes{other(u"‾", u"~")};
+    QTest::newRow("yen becomes a backslash") << QStringList{QStringLiteral("¥")} << QList<qint64>{} << LookAlikes{other(u"¥", u"\\")};
+    QTest::newRow("a typed quote, each once across both texts, among others") << QStringList{QStringLiteral("〜\"¥\""), QStringLiteral("x\"‾")} << QList<qint64>{}
+        << LookAlikes{one(u"〜", u"～"), other(u"\"", u"”"), other(u"¥", u"\\"), other(u"‾", u"~")};
+    QTest::newRow("an invalid byte read from the file") << QStringList{QString(QChar(0xDC80))} << QList<qint64>{} << LookAlikes{};
     // clang-format on
 }
 
 void TextSavingTest::lookAlikeCharacters()
 {
     QFETCH(QStringList, texts);
+    QFETCH(QList<qint64>, lines);
     QFETCH(LookAlikes, lookAlikes);
-    QCOMPARE(datafile::lookAlikeCharacters(texts), lookAlikes);
+    LookAlikes found;
+    for (const datafile::CharacterNotKept &character : datafile::charactersNotKept(texts, lines)) {
+        if (!character.unsavable)
+            found << std::make_tuple(character.typed, character.readBack, character.oneCharacterOfJis);
+    }
+    QCOMPARE(found, lookAlikes);
+}
+
+// Each character found names the lines of the texts it is in, once each.
+void TextSavingTest::charactersNameTheirLines()
+{
+    const QStringList texts{QStringLiteral("¥𠮷"), QStringLiteral("山"), QStringLiteral("¥¥"), QStringLiteral("𠮷")};
+    const QList<qint64> lines{2, 3, 5, 9};
+    const QList<datafile::CharacterNotKept> found = datafile::charactersNotKept(texts, lines);
+    QCOMPARE(found.size(), 2);
+    QCOMPARE(found.at(0).typed, QStringLiteral("¥"));
+    QCOMPARE(found.at(0).lines, (QList<qint64>{2, 5}));
+    QCOMPARE(found.at(1).typed, QStringLiteral("𠮷"));
+    QVERIFY(found.at(1).unsavable);
+    QCOMPARE(found.at(1).lines, (QList<qint64>{2, 9}));
 }
 
 QTEST_GUILESS_MAIN(TextSavingTest)

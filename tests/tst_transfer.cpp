@@ -283,7 +283,9 @@ void TransferTest::pastedLineBreakBecomesASpace_data()
     QTest::newRow("paragraph separator") << birthday << QString() << QStringLiteral("x\u2029y") << QStringLiteral("x y");
     QTest::newRow("NEL, VT, FF") << name << QString() << QStringLiteral("1\u00852\u000B3\u000C4") << QStringLiteral("1 2 3 4");
     QTest::newRow("at both ends") << birthday << QStringLiteral("-") << QStringLiteral("\n昭和\r\n") << QStringLiteral("- 昭和  ");
-    QTest::newRow("a tab stays") << name << QString() << QStringLiteral("a\tb") << QStringLiteral("a\tb");
+    QTest::newRow("a tab, as two spreadsheet cells give")
+        << name << QStringLiteral("山田") << QStringLiteral("太郎\t花子") << QStringLiteral("山田太郎 花子");
+    QTest::newRow("tabs in the birth date") << birthday << QString() << QStringLiteral("\t0401\t") << QStringLiteral(" 0401 ");
 }
 
 void TransferTest::pastedLineBreakBecomesASpace()
@@ -417,6 +419,11 @@ void TransferTest::registeringAFileOfAnotherShapeLosesNoText_data()
                                         "\"佐藤花子\",2,\"1130\",26,0,1,0,\"\"\r\n");
     QTest::newRow("a column added in Calc, 携帯 on record 2") << sjis(calc) << 2 << UserDoes::ClicksPhone
         << sjis(QString(calc).replace(QStringLiteral("13,0,0,1"), QStringLiteral("13,0,1,1")));
+    // The same in UTF-8, as Calc saves it: the save writes it in Shift_JIS, every field where it was.
+    QTest::newRow("a column added in Calc, in UTF-8, 携帯 on record 2") << calc.toUtf8() << 2 << UserDoes::ClicksPhone
+        << sjis(QString(calc).replace(QStringLiteral("13,0,0,1"), QStringLiteral("13,0,1,1")));
+    QTest::newRow("a line of UTF-8 amid Shift_JIS, 携帯 on record 2") << sjis(calc.section(u'\n', 0, 0) + u'\n') + calc.section(u'\n', 1, 1).toUtf8() + '\n' + sjis(calc.section(u'\n', 2))
+        << 2 << UserDoes::ClicksPhone << sjis(QString(calc).replace(QStringLiteral("13,0,0,1"), QStringLiteral("13,0,1,1")));
     // Record 3's name is line 2's seventh field, the unquoted 1.
     QTest::newRow("a column added in Calc, the name of record 3") << sjis(calc) << 3 << UserDoes::TypesAName
         << sjis(QString(calc).replace(QStringLiteral("13,0,0,1,"), QStringLiteral("13,0,0,\"1x\",")));
@@ -486,8 +493,10 @@ void TransferTest::registeringTellsWhatTheRecordLoses_data()
     QTest::newRow("the era emptied")       << QStringLiteral("山田") << QStringLiteral("")      << QStringList{} << QStringLiteral("-1");
     QTest::newRow("an era not in the list") << QStringLiteral("山田") << QStringLiteral("令和") << QStringList{QStringLiteral("「令和」は一覧にない")} << QStringLiteral("-1");
     QTest::newRow("an era with a space")   << QStringLiteral("山田") << QStringLiteral("昭和 ") << QStringList{QStringLiteral("「昭和 」は一覧にない")} << QStringLiteral("-1");
-    // Pairs that are one character of JIS X 0208, and look the same read back.
-    QTest::newRow("a wave dash and a minus") << QStringLiteral("〜−‖¢£¬—") << alone       << QStringList{} << QStringLiteral("2");
+    // Pairs that are one character of JIS X 0208, which the window's font draws the same.
+    QTest::newRow("a wave dash, cent, pound, not, dash") << QStringLiteral("〜¢£¬—") << alone << QStringList{} << QStringLiteral("2");
+    // And two that it draws otherwise: upright against slanted, narrow against wide.
+    QTest::newRow("double bars and a minus") << QStringLiteral("‖−") << alone << QStringList{QStringLiteral("「‖」 → 「∥」"), QStringLiteral("「−」 → 「－」")} << QStringLiteral("2");
     QTest::newRow("a yen sign")            << QStringLiteral("¥田") << alone                   << QStringList{QStringLiteral("「¥」 → 「\\」")} << QStringLiteral("2");
     QTest::newRow("a typed quote")         << QStringLiteral("\"愛称\"") << alone            << QStringList{QStringLiteral("「\"」 → 「”」")} << QStringLiteral("2");
     QTest::newRow("all three in one notice") << QStringLiteral("‾€") << QStringLiteral("令和")
@@ -556,6 +565,8 @@ void TransferTest::startUpTellsOfAFileOfAnotherShape_data()
     QTest::newRow("a header row")  << QByteArray("name,era,birthday,prefecture,sex,pc,phone\r\n") + line << QStringList{QStringLiteral("1 行目は見出しの行のようです")};
     QTest::newRow("0x1A in a name") << QByteArray("\"a\x1A\",2,\"\",12,1,0,0\r\n") + line << QStringList{QStringLiteral("制御文字"), QStringLiteral("（1 行目）")};
     QTest::newRow("UTF-16")        << QByteArray("\xFF\xFE\"\0a\0\"\0,\0\x31\0\r\0\n\0", 16) << QStringList{QStringLiteral("UTF-16（リトルエンディアン、BOM つき）")};
+    QTest::newRow("UTF-8 that Shift_JIS cannot keep") << QStringLiteral("\"𠮷田\",2,\"\",12,1,0,0\r\n\"a‾\",2,\"¥1\",12,1,0,0\r\n\"‾\",2,\"\",12,1,0,0\r\n").toUtf8()
+        << QStringList{QStringLiteral("「?」になります: 「𠮷」（1 行目）。"), QStringLiteral("右の文字に変わります: 「‾」 → 「~」（2、3 行目）、「¥」 → 「\\」（2 行目）。")};
     // clang-format on
 }
 

@@ -2,12 +2,14 @@
 
 #include "records/ChoiceLists.h"
 #include "records/FieldNumber.h"
+#include "records/OneLineText.h"
 #include "records/PositionText.h"
 #include "desktop/accessibility/Accessibility.h"
 #include "window/ChoiceListBox.h"
 #include "window/EraComboBox.h"
 #include "window/GrayableCheckBox.h"
 #include "window/Messages.h"
+#include "window/SeenChanges.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -148,7 +150,7 @@ void Form1::paintEvent(QPaintEvent *event)
 
 void Form1::tellOfFileShape()
 {
-    showMessage(this, fileShapeNotice(m_fileShape), QMessageBox::Information);
+    showMessage(this, fileShapeNotice(m_fileShape, seenChanges(m_fileShape.charactersNotKept, txtName->font())), QMessageBox::Information);
 }
 
 void Form1::tellOfRecordsBeyondTable()
@@ -182,13 +184,18 @@ void Form1::storeNumber(int field, int value)
         Records.setField(CurRec, field, trimmedDecimal(value));
 }
 
+void Form1::storeText(int field, QString text)
+{
+    replaceLineBreaksAndTabs(text); // what setText put in, which no validator saw
+    if (storesField(field))
+        Records.setField(CurRec, field, text);
+}
+
 void Form1::SetData()
 {
-    if (storesField(Name))
-        Records.setField(CurRec, Name, txtName->text());
+    storeText(Name, txtName->text());
     storeNumber(Reki, cboReki->selectedIndex());
-    if (storesField(Birthday))
-        Records.setField(CurRec, Birthday, txtBirthday->text());
+    storeText(Birthday, txtBirthday->text());
     storeNumber(Ken, lstKen->selectedIndex());
     if (storesField(Sex))
         Records.setField(CurRec, Sex, optMale->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
@@ -241,10 +248,16 @@ void Form1::amdAdd_Click()
 bool Form1::tellOfWhatTheRecordLost(const QStringList &texts)
 {
     QStringList notices;
-    const QStringList lost = datafile::DataFileSession::unsavableCharacters(texts);
+    QStringList lost;
+    QList<SeenChange> changed;
+    for (const SeenChange &seen : seenChanges(datafile::DataFileSession::charactersNotKept(texts), txtName->font())) {
+        if (seen.character.unsavable)
+            lost << seen.character.typed;
+        else
+            changed << seen;
+    }
     if (!lost.isEmpty())
         notices << unsavableCharactersNotice(lost);
-    const QList<datafile::LookAlikeCharacter> changed = datafile::DataFileSession::lookAlikeCharacters(texts);
     if (!changed.isEmpty())
         notices << lookAlikeCharactersNotice(changed);
     const QString typedEra = cboReki->currentText();

@@ -129,6 +129,7 @@ private:
     void watchForChanges();
     bool storesField(int field) const;
     void storeNumber(int field, int value);
+    void storeText(int field, QString text);
     // The name and birth date as SetData stored them, of those it stores: the texts the
     // file will hold as the program writes them.
     QStringList changedTexts() const;

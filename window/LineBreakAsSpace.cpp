@@ -11,7 +11,7 @@ LineBreakAsSpace::LineBreakAsSpace(QObject *parent)
 
 QValidator::State LineBreakAsSpace::validate(QString &input, int &) const
 {
-    records::replaceLineBreaks(input); // same length: the cursor stays where it was
+    records::replaceLineBreaksAndTabs(input); // same length: the cursor stays where it was
     return Acceptable;
 }
 

@@ -6,8 +6,8 @@ class QLineEdit;
 
 namespace window {
 
-// Keeps a text box on one line: a line break pasted, dropped or set into it becomes a
-// space, which is how the box shows it anyway. As a validator it leaves key and
+// Keeps a text box on one line: a line break or a tab pasted, dropped or set into it
+// becomes a space, which is how the box shows it anyway. As a validator it leaves key and
 // input-method events, and any event filter on the box, alone.
 class LineBreakAsSpace : public QValidator {
     Q_OBJECT

@@ -142,12 +142,32 @@ QString unsavableCharactersNotice(const QStringList &characters)
         .arg(list);
 }
 
-QString lookAlikeCharactersNotice(const QList<datafile::LookAlikeCharacter> &characters)
+namespace {
+
+QString codePoint(const QString &character)
+{
+    return QStringLiteral("U+%1").arg(uint(character.toUcs4().value(0)), 4, 16, QChar(u'0')).toUpper();
+}
+
+// 「‾」 → 「~」; with the code points where the font draws both alike: 「¥」 U+00A5 → 「\」 U+005C.
+QString changeShown(const SeenChange &change)
+{
+    const datafile::CharacterNotKept &character = change.character;
+    if (!change.drawnAlike)
+        return QStringLiteral("%1 → %2").arg(visibleCharacter(character.typed), visibleCharacter(character.readBack));
+    return QStringLiteral("%1 %2 → %3 %4")
+        .arg(visibleCharacter(character.typed), codePoint(character.typed), visibleCharacter(character.readBack),
+             codePoint(character.readBack));
+}
+
+} // namespace
+
+QString lookAlikeCharactersNotice(const QList<SeenChange> &characters)
 {
     constexpr int MaxListed = 20;
     QStringList listed;
-    for (const datafile::LookAlikeCharacter &character : characters.mid(0, MaxListed))
-        listed << QStringLiteral("%1 → %2").arg(visibleCharacter(character.typed), visibleCharacter(character.readBack));
+    for (const SeenChange &character : characters.mid(0, MaxListed))
+        listed << changeShown(character);
     QString list = listed.join(QStringLiteral("\n"));
     if (characters.size() > MaxListed)
         list += QStringLiteral("\nほか %1 文字").arg(characters.size() - MaxListed);
@@ -194,9 +214,14 @@ QString encodingFound(const datafile::FileShape &shape)
             .arg(shape.bigEndian ? QStringLiteral("ビッグエンディアン") : QStringLiteral("リトルエンディアン"), mark);
     case Encoding::Utf8:
         return QStringLiteral("・文字コードがシフトJISではなく、UTF-8（%1）です。UTF-8 として読みました。").arg(mark);
+    case Encoding::EucJp:
+        return QStringLiteral("・文字コードがシフトJISではなく、EUC-JP です。EUC-JP として読みました。");
     case Encoding::ShiftJis:
         break;
     }
+    if (shape.eucJpReadAsShiftJis)
+        return QStringLiteral("・文字コードが EUC-JP かもしれません。シフトJISとしても読めるため、シフトJISとして読みました。"
+                              "名前などが正しく表示されないときは、ファイルをシフトJISに変換してください。");
     QString found;
     if (shape.byteOrderMark)
         found = QStringLiteral("・ファイルの先頭に BOM（バイト順マーク）があります。1 件目の名前に入って見えます。");
@@ -209,26 +234,38 @@ QString encodingFound(const datafile::FileShape &shape)
     return found;
 }
 
+// 「𠮷」（3 行目） or 「‾」 → 「~」（5、8 行目）, at most twenty of them.
+QString charactersOnLines(const QList<SeenChange> &characters)
+{
+    constexpr int MaxListed = 20;
+    QStringList listed;
+    for (const SeenChange &character : characters.mid(0, MaxListed)) {
+        const QString shown = character.character.unsavable ? visibleCharacter(character.character.typed) : changeShown(character);
+        listed << QStringLiteral("%1（%2）").arg(shown, lineList(character.character.lines));
+    }
+    QString list = listed.join(QStringLiteral("、"));
+    if (characters.size() > MaxListed)
+        list += QStringLiteral(" ほか %1 文字").arg(characters.size() - MaxListed);
+    return list;
+}
+
 // What a save after a registration does to a file not all in Shift_JIS.
-QString rewriteInShiftJis(const QStringList &unsavable)
+QString rewriteInShiftJis(const QList<SeenChange> &notKept)
 {
     QString told = QStringLiteral("［登録］すると、そのあとの［終了］で、ファイル全体をこのプログラムの形式（シフトJIS）で書き直します。");
-    if (!unsavable.isEmpty()) {
-        constexpr int MaxListed = 20;
-        QStringList listed;
-        for (const QString &character : unsavable.mid(0, MaxListed))
-            listed << visibleCharacter(character);
-        QString list = listed.join(QStringLiteral(" "));
-        if (unsavable.size() > MaxListed)
-            list += QStringLiteral(" ほか %1 文字").arg(unsavable.size() - MaxListed);
-        told += QStringLiteral("次の文字はシフトJISにないため、そのとき「?」になります: %1。").arg(list);
-    }
+    QList<SeenChange> unsavable, changed;
+    for (const SeenChange &character : notKept)
+        (character.character.unsavable ? unsavable : changed) << character;
+    if (!unsavable.isEmpty())
+        told += QStringLiteral("次の文字はシフトJISにないため、そのとき「?」になります: %1。").arg(charactersOnLines(unsavable));
+    if (!changed.isEmpty())
+        told += QStringLiteral("次の文字はシフトJISでは別の文字になり、そのとき右の文字に変わります: %1。").arg(charactersOnLines(changed));
     return told + QStringLiteral("［登録］しないで［終了］すれば、ファイルは読んだとおりのまま残ります。");
 }
 
 } // namespace
 
-QString fileShapeNotice(const datafile::FileShape &shape)
+QString fileShapeNotice(const datafile::FileShape &shape, const QList<SeenChange> &notKept)
 {
     QStringList found;
     const QString encoding = encodingFound(shape);
@@ -246,7 +283,7 @@ QString fileShapeNotice(const datafile::FileShape &shape)
                      .arg(lineList(shape.linesWithControlCharacters));
     const QString keeping = shape.inProgramEncoding()
                                 ? QStringLiteral("［登録］しなかった記録は、［終了］で保存するときも読んだとおりのまま書き戻します。")
-                                : rewriteInShiftJis(shape.unsavableCharacters);
+                                : rewriteInShiftJis(notKept);
     return QStringLiteral("データファイルは、このプログラムが書く形とは違います。\n\n%1\n\n%2"
                           "直すときは、シフトJISで、1 行に 7 項目、見出しの行なしで保存してください。")
         .arg(found.join(QStringLiteral("\n")), keeping);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "datafile/DataFileWords.h"
+#include "window/SeenChanges.h"
 
 #include <QMessageBox>
 #include <QString>
@@ -31,11 +32,11 @@ QString saveObstacleNotice(const QString &displayPath, const QString &hostPath, 
 QString unsavableCharactersNotice(const QStringList &characters);
 // Registering a text with characters that the file holds as the codes of others: what
 // each one comes back as when the file is read again.
-QString lookAlikeCharactersNotice(const QList<datafile::LookAlikeCharacter> &characters);
+QString lookAlikeCharactersNotice(const QList<SeenChange> &characters);
 // Registering an era typed that is not in the list: the record holds no era.
 QString eraNotInListNotice(const QString &typed);
 // Start-up read a file that is not as the program writes it.
-QString fileShapeNotice(const datafile::FileShape &shape);
+QString fileShapeNotice(const datafile::FileShape &shape, const QList<SeenChange> &notKept);
 
 // A second copy started on the file that a running copy (process ownerProcess, 0 when
 // unknown) has open.

@@ -25,10 +25,16 @@ bool isSeparator(int byte)
     return byte == ',' || byte == '"' || byte == '\r' || byte == '\n';
 }
 
-// Of a file made of separators and text, the share of 16-bit units that must be separators.
-constexpr qint64 Utf16SeparatorShare = 8;
-// How many times more units one byte order must show than the other.
+// How many times more often separators must stand as whole units of one byte order than of the
+// other, or beside a byte that is not 0. In UTF-16 every separator is such a unit; in a file of
+// bytes, a separator stands beside a 0 byte only where the file holds a NUL, and beside other
+// bytes at every comma. The share of separators among all units is no measure: names of 80
+// kanji make it small.
 constexpr qint64 Utf16Lead = 8;
+
+// How much of the file beyond ASCII uchardet is given: enough for its verdict, little of a
+// file of many records.
+constexpr qint64 DetectorBytes = 256 * 1024;
 
 } // namespace
 
@@ -71,19 +77,18 @@ void EncodingSniffer::feed(QByteArrayView chunk)
     if (m_head.size() < 3)
         m_head += chunk.first(std::min<qsizetype>(3 - m_head.size(), chunk.size()));
     countUtf16Separators(chunk);
-    m_fed += chunk.size();
     if (m_pastTable && m_utf8Lines.anyInvalidYet())
         return;
     const bool ascii = isAsciiOnly(chunk);
     m_utf8Lines.feed(chunk, ascii);
-    // ASCII tells uchardet nothing of UTF-8 against Shift_JIS, and is most of a large file; and
-    // its verdict counts only for a file of valid UTF-8, which a Shift_JIS one hardly ever is,
-    // so it is not even made for one.
-    if (ascii || m_utf8Lines.anyInvalidYet())
+    // ASCII tells uchardet nothing, and is most of a large file. Its verdict counts for UTF-8
+    // and EUC-JP, which the first chunks beyond ASCII show.
+    if (ascii || m_detected >= DetectorBytes)
         return;
     if (!m_detector)
         m_detector = std::make_unique<Detector>();
     uchardet_handle_data(m_detector->handle, chunk.data(), std::size_t(chunk.size()));
+    m_detected += chunk.size();
 }
 
 void EncodingSniffer::passTable()
@@ -105,14 +110,11 @@ EncodingSniffer::Verdict EncodingSniffer::finish()
         verdict.byteOrderMarkSize = 2;
         return verdict;
     }
-    const qint64 units = m_fed / 2;
     const qint64 little = m_separatorUnits[0], big = m_separatorUnits[1];
     // Separators beside other bytes are the program's own Shift_JIS, whatever zero bytes its
     // texts hold; in UTF-16 only a rare character (a kanji of code xx2C, say) makes one.
     const qint64 mixed = m_mixedUnits;
-    const auto wins = [units, mixed](qint64 one, qint64 other) {
-        return one >= 2 && one * Utf16SeparatorShare >= units && one >= Utf16Lead * other && one >= Utf16Lead * mixed;
-    };
+    const auto wins = [mixed](qint64 one, qint64 other) { return one >= 2 && one >= Utf16Lead * other && one >= Utf16Lead * mixed; };
     if (wins(little, big) || wins(big, little)) {
         verdict.encoding = wins(little, big) ? Encoding::Utf16LittleEndian : Encoding::Utf16BigEndian;
         return verdict;
@@ -124,6 +126,11 @@ EncodingSniffer::Verdict EncodingSniffer::finish()
     // Without a mark, UTF-8 of two-byte characters alone could as well be half-width katakana.
     if (m_utf8Lines.allValid() && (verdict.byteOrderMark || (saysUtf8 && m_utf8Lines.anyOfThreeBytesOrMore()))) {
         verdict.encoding = Encoding::Utf8;
+        return verdict;
+    }
+    // EUC-JP read as Shift_JIS is half-width kana (山田 as ｻｳﾅﾄ); uchardet tells them apart.
+    if (!m_utf8Lines.allValid() && charset && std::strcmp(charset, "EUC-JP") == 0) {
+        verdict.encoding = Encoding::EucJp;
         return verdict;
     }
     verdict.utf8Lines = m_utf8Lines.linesOfUtf8();

@@ -17,7 +17,7 @@ namespace datafile {
 // (comma, quote, CR, LF) standing as whole 16-bit units across the file: one character
 // whose code holds a 00 byte (一 is 4E 00) cannot tip that count. Otherwise uchardet's
 // verdict is taken for UTF-8 when the file holds a character of three bytes or more (as
-// kana and kanji are), and anything else is Shift_JIS, the program's own; lines of
+// kana and kanji are), and for EUC-JP; anything else is Shift_JIS, the program's own; lines of
 // valid UTF-8 inside such a file are named.
 class EncodingSniffer {
 public:
@@ -31,7 +31,7 @@ public:
     // whether the bytes stay valid UTF-8 still counts; once one is not, they are not looked at.
     void passTable();
 
-    enum class Encoding { ShiftJis, Utf8, Utf16LittleEndian, Utf16BigEndian };
+    enum class Encoding { ShiftJis, Utf8, Utf16LittleEndian, Utf16BigEndian, EucJp };
     struct Verdict {
         Encoding encoding = Encoding::ShiftJis;
         bool byteOrderMark = false;
@@ -44,8 +44,8 @@ public:
 private:
     void countUtf16Separators(QByteArrayView chunk);
 
-    QByteArray m_head; // the first bytes, for a byte-order mark
-    qint64 m_fed = 0;
+    QByteArray m_head;                   // the first bytes, for a byte-order mark
+    qint64 m_detected = 0;               // bytes given to uchardet
     int m_pendingByte = -1;              // the first byte of a 16-bit unit that the last chunk cut
     qint64 m_separatorUnits[2] = {0, 0}; // little-endian, big-endian
     qint64 m_mixedUnits = 0;             // a separator byte beside a byte that is not 0

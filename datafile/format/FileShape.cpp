@@ -45,6 +45,7 @@ FileShape fileShape(const EncodingSniffer::Verdict &verdict, const QList<Records
     FileShape shape;
     shape.encoding = verdict.encoding == Sniffed::ShiftJis ? FileShape::Encoding::ShiftJis
                      : verdict.encoding == Sniffed::Utf8   ? FileShape::Encoding::Utf8
+                     : verdict.encoding == Sniffed::EucJp  ? FileShape::Encoding::EucJp
                                                            : FileShape::Encoding::Utf16;
     shape.bigEndian = verdict.encoding == Sniffed::Utf16BigEndian;
     shape.byteOrderMark = verdict.byteOrderMark;
@@ -55,18 +56,23 @@ FileShape fileShape(const EncodingSniffer::Verdict &verdict, const QList<Records
     }
     shape.headerRow = !records.isEmpty() && isHeaderRow(records.first());
     QStringList rewritten; // the texts a save after a registration encodes anew
+    QList<qint64> linesOfRewritten;
     for (const RecordsAsReadAccess::Record &record : records) {
         const bool control = std::any_of(record.fields.begin(), record.fields.end(), [](const RecordsAsReadAccess::Field &field) {
             return std::any_of(field.text.begin(), field.text.end(), isControl);
         });
         if (control)
             shape.linesWithControlCharacters << record.firstLine;
-        if (!record.inProgramEncoding) {
-            for (const RecordsAsReadAccess::Field &field : record.fields)
+        for (const RecordsAsReadAccess::Field &field : record.fields) {
+            if (field.utf8) {
                 rewritten << field.text;
+                linesOfRewritten << field.line;
+            }
         }
     }
-    shape.unsavableCharacters = unsavableCharacters(rewritten);
+    shape.charactersNotKept = charactersNotKept(rewritten, linesOfRewritten);
+    // A '"' of an item re-encoded stays as it is: only one typed into a text is written as ”.
+    shape.charactersNotKept.removeIf([](const CharacterNotKept &one) { return one.typed == u'"'; });
     return shape;
 }
 

@@ -11,7 +11,7 @@ namespace {
 QByteArray textItem(const QString &text, const Cp932Codec &codec)
 {
     QString safe = text;
-    records::replaceLineBreaks(safe); // a line break inside the quotes would split the record
+    records::replaceLineBreaksAndTabs(safe); // a line break inside the quotes would split the record
     safe.replace(u'"', QuoteWrittenAs);
     return '"' + codec.encode(safe) + '"';
 }

@@ -27,12 +27,14 @@ private:
         QByteArray separator; // the comma or line end after it; empty where the file ended
         QString text;
         bool closed = true; // false when the file ended inside its quotes
+        bool utf8 = false;  // item is UTF-8 (of a UTF-8 or UTF-16 file or line): a rewrite re-encodes it
+        qint64 line = 1;    // the line (from 1) it begins on
     };
     struct Record {
         QByteArray before; // the empty lines before it
         std::array<Field, records::FieldCount> fields;
         QByteArray after;                   // after the file's last record: the empty lines that follow it
-        bool inProgramEncoding = true;      // false for a record read as UTF-8 or UTF-16
+        bool inProgramEncoding = true;      // false for a record read as UTF-8 or UTF-16: some field is utf8
         qint64 firstLine = 1, lastLine = 1; // the lines (from 1) it stands on
         QByteArray bytes() const;
     };

@@ -35,12 +35,20 @@ bool untouched(const records::RecordTable &table, qint16 recCount, const Records
     return true;
 }
 
+// The bytes a field left as read is written with: as read, or, when the file is rewritten in
+// Shift_JIS, the text of a UTF-8 item re-encoded, quotes and all, never a number made of it.
+QByteArray itemAsRead(const RecordsAsReadAccess::Field &field, bool inShiftJis, const Cp932Codec &codec)
+{
+    return inShiftJis && field.utf8 ? codec.encode(QString::fromUtf8(field.item)) : field.item;
+}
+
 // Record rec as it was read, each field whose text is still the one read with the bytes it
-// was read with, each other as the program writes it. The commas and line ends stay as read,
-// so that a record that straddled lines keeps its place and the records after it keep
-// theirs; where the file ended and more is written after it, the program's own go in.
+// was read with (in Shift_JIS when inShiftJis), each other as the program writes it. The
+// commas and line ends stay as read, so that a record that straddled lines keeps its place
+// and the records after it keep theirs; where the file ended and more is written after it,
+// the program's own go in.
 QByteArray recordAsRead(const records::RecordTable &table, int rec, const RecordsAsReadAccess::Record &read, bool moreFollows,
-                        const Cp932Codec &codec)
+                        bool inShiftJis, const Cp932Codec &codec)
 {
     std::array<QByteArray, FieldCount> pieces;
     bool follows = moreFollows; // anything is written after the field at hand
@@ -51,9 +59,9 @@ QByteArray recordAsRead(const records::RecordTable &table, int rec, const Record
         if (text != asRead.text)
             piece = fieldItem(field, text, codec);
         else if (!asRead.closed && follows)
-            piece = asRead.item + '"'; // the file ended inside its quotes: they are closed
+            piece = itemAsRead(asRead, inShiftJis, codec) + '"'; // the file ended inside its quotes: they are closed
         else
-            piece = asRead.item;
+            piece = itemAsRead(asRead, inShiftJis, codec);
         if (!asRead.separator.isEmpty())
             piece += asRead.separator;
         else if (follows)
@@ -67,8 +75,8 @@ QByteArray recordAsRead(const records::RecordTable &table, int rec, const Record
 }
 
 // asItWas: the whole table is as read. A record read in another encoding than Shift_JIS keeps
-// its bytes only then; after any registration it is written anew, so that the file is
-// Shift_JIS throughout.
+// its bytes only then; after any registration its UTF-8 items are re-encoded, so that the
+// file is Shift_JIS throughout, each field and separator where it was.
 FileResult encode(const records::RecordTable &table, qint16 recCount, QByteArray &bytes, const RecordsAsRead &asRead, bool asItWas)
 {
     const Cp932Codec codec;
@@ -77,9 +85,8 @@ FileResult encode(const records::RecordTable &table, qint16 recCount, QByteArray
     const auto &read = RecordsAsReadAccess::records(asRead);
     bytes.clear();
     for (int rec = 1; rec <= recCount; ++rec) {
-        const bool kept = rec <= read.size() && (read.at(rec - 1).inProgramEncoding || asItWas);
-        if (kept)
-            bytes += recordAsRead(table, rec, read.at(rec - 1), rec < recCount, codec);
+        if (rec <= read.size())
+            bytes += recordAsRead(table, rec, read.at(rec - 1), rec < recCount, !asItWas, codec);
         else
             bytes += recordLine(table, rec, codec);
     }

@@ -2,13 +2,14 @@
 
 #include "datafile/format/Cp932Codec.h"
 #include "datafile/format/EncodingSniffer.h"
+#include "datafile/format/EucJpAsUtf8.h"
 #include "datafile/format/FieldScanner.h"
 #include "datafile/format/FileShapeOf.h"
 #include "datafile/format/ReadLimits.h"
 #include "datafile/format/RecordsAsReadAccess.h"
 #include "datafile/format/RecordsBeyondTableAccess.h"
 #include "datafile/format/Utf16AsUtf8.h"
-#include "datafile/format/Utf8Lines.h"
+#include "datafile/format/Utf8Likelihood.h"
 
 #include <QBuffer>
 #include <QIODevice>
@@ -40,7 +41,6 @@ struct LongField {
     int record, field;
     qint64 line;
 };
-using FieldLines = std::array<qint64, records::FieldCount>; // where each field of a record began
 
 using Record = RecordsAsReadAccess::Record;
 constexpr char Utf8TypedQuote[] = "\xE2\x80\x9D"; // ”
@@ -59,43 +59,28 @@ QByteArray takeSeparator(QByteArray &consumed, FieldScanner::FieldEnd end)
     return separator;
 }
 
-bool isUtf8BeyondAscii(QByteArrayView bytes)
-{
-    Utf8Lines lines;
-    lines.feed(bytes);
-    lines.finish();
-    return lines.allValid() && lines.anyBeyondAscii();
-}
-
-// Scans records until the end or the table's last record; each keeps its fields' bytes when
-// keepBytes. Notes where each field began, and the first whose bytes ran past what the scanner
-// keeps in pastFieldLimit.
+// Scans records until the end or the table's last record, each with its fields' bytes; utf8
+// when the scanner reads UTF-8 (a file in UTF-8, UTF-16 or EUC-JP). Notes the first field whose
+// bytes ran past what the scanner keeps in pastFieldLimit.
 template <typename Decode>
-void scanRecords(FieldScanner &scanner, Decode decode, QList<Record> &records, bool keepBytes, QList<FieldLines> &fieldLines,
-                 std::optional<LongField> &pastFieldLimit)
+void scanRecords(FieldScanner &scanner, Decode decode, QList<Record> &records, bool utf8, std::optional<LongField> &pastFieldLimit)
 {
     scanner.setFieldLimit(MaxFieldBytes);
     while (records.size() < records::MaxRecords && !scanner.atEndBeforeRecord()) {
         Record record;
-        record.inProgramEncoding = keepBytes;
+        record.inProgramEncoding = !utf8;
         record.firstLine = scanner.line();
-        QByteArray before = scanner.takeConsumed();
-        if (keepBytes)
-            record.before = std::move(before);
-        FieldLines &lines = fieldLines.emplace_back();
+        record.before = scanner.takeConsumed();
         for (RecordsAsReadAccess::Field &field : record.fields) {
             const int number = int(&field - record.fields.data());
-            lines[std::size_t(number)] = scanner.line();
+            field.line = scanner.line();
             field.text = decode(scanner.nextField());
             if (!pastFieldLimit && scanner.lastFieldOverLimit())
-                pastFieldLimit = LongField{int(records.size()) + 1, number + 1, lines[std::size_t(number)]};
+                pastFieldLimit = LongField{int(records.size()) + 1, number + 1, field.line};
             field.closed = !scanner.lastFieldUnclosed();
-            QByteArray item = scanner.takeConsumed();
-            QByteArray separator = takeSeparator(item, scanner.lastFieldEnd());
-            if (keepBytes) {
-                field.item = std::move(item);
-                field.separator = std::move(separator);
-            }
+            field.item = scanner.takeConsumed();
+            field.separator = takeSeparator(field.item, scanner.lastFieldEnd());
+            field.utf8 = utf8;
         }
         record.lastLine = scanner.line() - (scanner.lastFieldEnd() == FieldScanner::FieldEnd::LineEnd ? 1 : 0);
         records.append(std::move(record));
@@ -107,27 +92,23 @@ bool standsOnAny(const Record &record, const QList<qint64> &lines)
     return std::any_of(lines.begin(), lines.end(), [&](qint64 line) { return line >= record.firstLine && line <= record.lastLine; });
 }
 
-// Read as Shift_JIS, every byte made a character; one of the user-defined area (F040 to F9FC,
-// private-use codes that a data file hardly holds) does not count.
-bool readsAsShiftJis(const Record &record)
+// The odds that a record's texts, read as Shift_JIS, are UTF-8: their bytes as the file held
+// them (what a field's quotes left out is no text, and does not count).
+Utf8Odds oddsOfTexts(const Record &record, const Cp932Codec &codec)
 {
-    const auto isStray = [](QChar c) {
-        return (c.unicode() >= Cp932Codec::EscapeBase + 0x80 && c.unicode() <= Cp932Codec::EscapeBase + 0xFF)
-               || (c.unicode() >= 0xE000 && c.unicode() <= 0xF8FF);
-    };
-    return std::none_of(record.fields.begin(), record.fields.end(), [&](const RecordsAsReadAccess::Field &field) {
-        return std::any_of(field.text.begin(), field.text.end(), isStray);
-    });
+    Utf8Odds odds;
+    for (const RecordsAsReadAccess::Field &field : record.fields)
+        odds.add(utf8Odds(codec.encode(field.text)));
+    return odds;
 }
 
 // A record on a line of UTF-8 inside a Shift_JIS file, read again from its bytes: each field
-// of valid UTF-8 as UTF-8. Bytes that are valid Shift_JIS as well stay Shift_JIS, the
-// program's own, so that no file it wrote reads otherwise. The record's bytes stay for a save
-// of the file left as read, but are not mixed with what the program writes.
-bool readAsUtf8(Record &record, const Cp932Codec &codec)
+// whose bytes are likelier UTF-8 than Shift_JIS (Utf8Likelihood) as UTF-8, field by field, since
+// a record of a file of another shape straddles lines of both. Even odds stay Shift_JIS, the
+// program's own. The record's bytes stay for a save of the file left as read; a registration's
+// save re-encodes its UTF-8 fields. False when no field is UTF-8.
+bool readAsUtf8(Record &record)
 {
-    if (readsAsShiftJis(record))
-        return false;
     QByteArray bytes = record.bytes();
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -136,10 +117,13 @@ bool readAsUtf8(Record &record, const Cp932Codec &codec)
     scanner.atEndBeforeRecord();
     for (RecordsAsReadAccess::Field &field : record.fields) {
         const QByteArray item = scanner.nextField();
-        field.text = isUtf8BeyondAscii(item) ? QString::fromUtf8(item) : codec.decode(item);
+        if (likelierUtf8ThanShiftJis(item)) {
+            field.utf8 = true;
+            field.text = QString::fromUtf8(item);
+            record.inProgramEncoding = false;
+        }
     }
-    record.inProgramEncoding = false;
-    return true;
+    return !record.inProgramEncoding;
 }
 
 QByteArray wholeOf(QList<Record> &records, QByteArray rest)
@@ -156,7 +140,6 @@ struct Scanned {
     QList<Record> records;
     QByteArray rest; // after the table's last record, as the scanner read it
     QList<FieldScanner::LineFields> lineFields;
-    QList<FieldLines> fieldLines; // for each record
     std::optional<LongField> pastFieldLimit;
 };
 
@@ -167,20 +150,25 @@ std::optional<LongField> firstLongText(const Scanned &scanned)
         const auto &fields = scanned.records.at(rec).fields;
         for (std::size_t field = 0; field < fields.size(); ++field) {
             if (fields[field].text.size() > records::MaxFieldLength)
-                return LongField{int(rec) + 1, int(field) + 1, scanned.fieldLines.at(rec)[field]};
+                return LongField{int(rec) + 1, int(field) + 1, fields[field].line};
         }
     }
     return std::nullopt;
 }
 
-// A file in UTF-8 or UTF-16, held whole, read again in its own encoding through UTF-8.
-Scanned readInOwnEncoding(const QByteArray &whole, const EncodingSniffer::Verdict &verdict)
+// A file in UTF-8, UTF-16 or EUC-JP (given as UTF-8 in eucJpUtf8), held whole, read again in
+// its own encoding through UTF-8.
+Scanned readInOwnEncoding(const QByteArray &whole, const EncodingSniffer::Verdict &verdict, const QByteArray &eucJpUtf8)
 {
     using Encoding = EncodingSniffer::Encoding;
     std::unique_ptr<QIODevice> device;
-    if (verdict.encoding == Encoding::Utf8) {
+    if (verdict.encoding == Encoding::Utf8 || verdict.encoding == Encoding::EucJp) {
         auto buffer = std::make_unique<QBuffer>();
-        buffer->setData(QByteArray::fromRawData(whole.constData() + verdict.byteOrderMarkSize, whole.size() - verdict.byteOrderMarkSize));
+        if (verdict.encoding == Encoding::EucJp)
+            buffer->setData(eucJpUtf8);
+        else
+            buffer->setData(
+                QByteArray::fromRawData(whole.constData() + verdict.byteOrderMarkSize, whole.size() - verdict.byteOrderMarkSize));
         buffer->open(QIODevice::ReadOnly);
         device = std::move(buffer);
     } else {
@@ -190,10 +178,11 @@ Scanned readInOwnEncoding(const QByteArray &whole, const EncodingSniffer::Verdic
     scanner.setTypedQuote(Utf8TypedQuote);
     Scanned scanned;
     scanRecords(
-        scanner, [](const QByteArray &field) { return QString::fromUtf8(field); }, scanned.records, false, scanned.fieldLines,
-        scanned.pastFieldLimit);
+        scanner, [](const QByteArray &field) { return QString::fromUtf8(field); }, scanned.records, true, scanned.pastFieldLimit);
     if (scanned.records.size() == records::MaxRecords)
         scanned.rest = scanner.takeRest();
+    else if (!scanned.records.isEmpty())
+        scanned.records.last().after = scanner.takeConsumed(); // the empty lines after the last record
     scanned.lineFields = scanner.lineFields();
     return scanned;
 }
@@ -216,8 +205,7 @@ ReadResult readRecords(QIODevice &device, records::RecordTable &table)
     scanner.setFileLimit(MaxFileBytes); // a file that grows while it is read, a device of no size
     Scanned scanned;
     scanRecords(
-        scanner, [&codec](const QByteArray &field) { return codec.decode(field); }, scanned.records, true, scanned.fieldLines,
-        scanned.pastFieldLimit);
+        scanner, [&codec](const QByteArray &field) { return codec.decode(field); }, scanned.records, false, scanned.pastFieldLimit);
     QByteArray lineEndsOnly; // all a file of no record holds
     if (scanned.records.size() == records::MaxRecords) {
         sniffer.passTable(); // the rest is kept as bytes
@@ -230,18 +218,38 @@ ReadResult readRecords(QIODevice &device, records::RecordTable &table)
         return beyondLimits(fileTooLargeReason(-1));
     scanned.lineFields = scanner.lineFields();
     EncodingSniffer::Verdict verdict = sniffer.finish();
-    // Unmarked UTF-8 whose bytes are all valid Shift_JIS as well is read as Shift_JIS, the
-    // program's own, so that no file it wrote reads otherwise.
-    const bool allShiftJis = std::all_of(scanned.records.begin(), scanned.records.end(), readsAsShiftJis);
-    if (verdict.encoding == EncodingSniffer::Encoding::Utf8 && !verdict.byteOrderMark && allShiftJis && scanned.rest.isEmpty())
-        verdict.encoding = EncodingSniffer::Encoding::ShiftJis;
+    // Unmarked UTF-8 whose bytes are valid Shift_JIS as well is read as the likelier of the two
+    // (Utf8Likelihood), Shift_JIS at even odds, so that no file the program wrote reads otherwise.
+    if (verdict.encoding == EncodingSniffer::Encoding::Utf8 && !verdict.byteOrderMark && scanned.rest.isEmpty()) {
+        Utf8Odds odds;
+        for (const Record &record : scanned.records)
+            odds.add(oddsOfTexts(record, codec));
+        if (!odds.likelierUtf8())
+            verdict.encoding = EncodingSniffer::Encoding::ShiftJis;
+    }
+
+    // EUC-JP that is no valid Shift_JIS; any other that uchardet names is read as Shift_JIS,
+    // and told.
+    QByteArray eucJpUtf8;
+    bool eucJpReadAsShiftJis = false;
+    if (verdict.encoding == EncodingSniffer::Encoding::EucJp) {
+        QByteArray whole;
+        for (const Record &record : scanned.records)
+            whole += record.bytes();
+        whole += scanned.rest + lineEndsOnly;
+        const bool readAsEucJp = eucJpAndNoShiftJis(whole) && eucJpAsUtf8(whole, eucJpUtf8);
+        if (!readAsEucJp) {
+            verdict.encoding = EncodingSniffer::Encoding::ShiftJis;
+            eucJpReadAsShiftJis = isEucJp(whole);
+        }
+    }
 
     ReadResult result;
     QByteArray &wholeFile = RecordsAsReadAccess::wholeFile(result.asRead);
     const bool inProgramEncoding = verdict.encoding == EncodingSniffer::Encoding::ShiftJis;
     if (!inProgramEncoding) {
         wholeFile = wholeOf(scanned.records, std::move(scanned.rest)) + lineEndsOnly;
-        scanned = readInOwnEncoding(wholeFile, verdict);
+        scanned = readInOwnEncoding(wholeFile, verdict, eucJpUtf8);
     }
     // Before a record is read again as UTF-8, which would hold its bytes twice.
     if (const std::optional<LongField> &field = scanned.pastFieldLimit)
@@ -249,7 +257,7 @@ ReadResult readRecords(QIODevice &device, records::RecordTable &table)
     if (inProgramEncoding) {
         QList<qint64> utf8Lines;
         for (Record &record : scanned.records) {
-            if (standsOnAny(record, verdict.utf8Lines) && readAsUtf8(record, codec)) {
+            if (standsOnAny(record, verdict.utf8Lines) && readAsUtf8(record)) {
                 for (qint64 line : verdict.utf8Lines) {
                     if (line >= record.firstLine && line <= record.lastLine)
                         utf8Lines << line;
@@ -277,6 +285,7 @@ ReadResult readRecords(QIODevice &device, records::RecordTable &table)
     if (const std::optional<LongField> field = firstLongText(scanned))
         return beyondLimits(fieldTooLongReason(field->record, field->field, field->line));
     result.shape = fileShape(verdict, scanned.records, scanned.lineFields, records::FieldCount);
+    result.shape.eucJpReadAsShiftJis = eucJpReadAsShiftJis;
     for (const Record &record : scanned.records) {
         ++result.recCount;
         for (int field = 1; field <= records::FieldCount; ++field)

@@ -461,8 +461,14 @@ case_e() { # 〜 and − through mozc, committed, registered
   type_text '~'; keys Return
   type_text '-'; keys F9 Return
   alt_chord u
-  # Each is one character of JIS X 0208 with ～ and －, which it reads back as and looks
-  # like: no notice. One would take the Return of the exit, and the program would not end.
+  # Each is one character of JIS X 0208 with ～ and －, which it reads back as. The window's
+  # font draws 〜 and ～ the same, but − narrower than －: the notice after 登録 names that one,
+  # and is answered before the exit.
+  wait_until -t 20 message_box_shown || im_fail "no notice of − → － after 登録"
+  wait_until -t 20 message_box_focused || im_fail "the notice after 登録 never took the focus"
+  in_box=0
+  keys Return
+  wait_until -t 20 no_message_box || im_fail "the notice after 登録 stayed"
   exit_program
   expect_file "$(rec '\x81\x60\x81\x7c' "")"
 }

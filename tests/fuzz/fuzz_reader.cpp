@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
@@ -53,13 +54,14 @@ qint64 readCount(const QByteArray &bytes)
     return count;
 }
 
-// Texts that hold bytes that were not Shift_JIS, as the codec keeps them.
+// Texts that hold bytes that were not Shift_JIS, as the codec keeps them. User-defined
+// characters (U+E000.., F040.. in the file) are no such bytes: they read back as written.
 bool holdsBytesNotShiftJis(const records::RecordTable &table, qint16 count)
 {
     for (int rec = 1; rec <= count; ++rec) {
         for (int field = 1; field <= records::FieldCount; ++field) {
             for (const QChar c : table.field(rec, field)) {
-                if ((c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF) || (c.unicode() >= 0xE000 && c.unicode() <= 0xF8FF))
+                if (c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF)
                     return true;
             }
         }
@@ -67,11 +69,65 @@ bool holdsBytesNotShiftJis(const records::RecordTable &table, qint16 count)
     return false;
 }
 
+const QString Level1Kanji = QStringLiteral("山田太郎佐藤花子鈴木一高橋伊渡辺中村小林加吉松井上東京都大阪府北海道");
+
+// Bytes E0 to EF, with which Shift_JIS writes level-2 kanji and which begin UTF-8 characters of
+// three bytes: the file may be valid UTF-8 of likelier characters, and read so.
+bool holdsLevel2Leads(const QByteArray &bytes)
+{
+    return std::any_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) >= 0xE0 && static_cast<unsigned char>(c) <= 0xEF; });
+}
+
+// A name made of the input's bytes, two for each character: user-defined ones (U+E000 to
+// U+E757, F040 to F9FC in the file, whose bytes can look like UTF-8), kana of both widths,
+// level-1 kanji, ASCII. What the program writes of it reads back as it was typed.
+QString typedName(const QByteArray &input)
+{
+    QString name;
+    for (qsizetype i = 0; i + 1 < input.size() && name.size() < 40; i += 2) {
+        const auto pick = static_cast<unsigned char>(input[i]), which = static_cast<unsigned char>(input[i + 1]);
+        switch (pick % 5) {
+        case 0:
+            name += QChar(char16_t(0xE000 + (pick / 5) * 37 % 0x758 + which % 37)); // the user-defined area, all of it
+            break;
+        case 1:
+            name += QChar(char16_t(0x3041 + which % 0x56)); // hiragana
+            break;
+        case 2:
+            name += QChar(char16_t(0xFF61 + which % 0x3F)); // half-width kana
+            break;
+        case 3:
+            name += Level1Kanji.at(which % Level1Kanji.size());
+            break;
+        default:
+            name += QChar(char16_t(0x20 + which % 0x5F)); // ASCII
+            break;
+        }
+    }
+    return name;
+}
+
+void checkTypedNameReadsBack(const QByteArray &input)
+{
+    records::RecordTable table;
+    table.setField(1, records::Name, typedName(input));
+    table.setField(2, records::Name, QStringLiteral("x"));
+    const QByteArray written = write(table, 2);
+    records::RecordTable back;
+    const datafile::ReadResult read = readBack(written, back);
+    check(read.ok && read.recCount == 2, "a typed name gives another record count");
+    check(read.shape.inProgramEncoding(), "a typed name reads in another encoding");
+    records::RecordTable again;
+    check(readBack(write(back, 2), again).ok && again == back, "a typed name reads otherwise the second time");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray input = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
+    checkTypedNameReadsBack(input);
 
     records::RecordTable first;
     const datafile::ReadResult read = readBack(input, first);
@@ -94,7 +150,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Bytes that are not Shift_JIS are written back as they were read; where a line then holds
     // nothing else, they may read as the UTF-8 they are. No other written file reads otherwise.
     if (!reread.shape.inProgramEncoding()) {
-        check(holdsBytesNotShiftJis(first, read.recCount), "a file the program wrote reads in another encoding");
+        check(holdsBytesNotShiftJis(first, read.recCount) || holdsLevel2Leads(written),
+              "a file the program wrote reads in another encoding");
         return 0;
     }
     check(reread.ok && reread.recCount == read.recCount, "the written file has another record count");
@@ -141,7 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         records::RecordTable back;
         const datafile::ReadResult mixedRead = readBack(mixed, back);
         if (!mixedRead.shape.inProgramEncoding()) {
-            check(holdsBytesNotShiftJis(first, read.recCount), "a changed file reads in another encoding");
+            check(holdsBytesNotShiftJis(first, read.recCount) || holdsLevel2Leads(mixed), "a changed file reads in another encoding");
             return 0;
         }
         check(mixedRead.ok && mixedRead.recCount == count, "a changed table reads back with another record count");
