@@ -45,13 +45,20 @@ test: deps-test
 	cd $(WINDOWS_DIR) && ctest --output-on-failure -j $(JOBS)
 
 # The Windows program with its folder, zip, installer and source archive in $(WINDOWS_DIR),
-# cross-built against a Qt for
-# Windows that is built once into the user's cache folder. Its build-time tools and its tests
-# run under Wine, in a Wine prefix of the build tree's own.
+# cross-built against a Qt for Windows and a uchardet that are built once into the user's
+# cache folder. Its build-time tools and its tests run under Wine, in a Wine prefix of the
+# build tree's own. DEBIAN_SOURCES: a folder with the Debian source packages to build from
+# (the unpacked source archive), with no network; without it they come with apt-get source.
+# Each script prints its folder alone, and make stops with the script's message when one fails.
+DEBIAN_SOURCES ?=
 windows: deps-windows
-	qt=$$(bash scripts/build-qt-windows.sh | tail -n 1) && \
-	uchardet=$$(bash scripts/build-uchardet-windows.sh | tail -n 1) && \
+	@set -e; export NADARIMU_DEBIAN_SOURCES="$(if $(DEBIAN_SOURCES),$(abspath $(DEBIAN_SOURCES)))"; \
+	qt=$$(bash scripts/build-qt-windows.sh); \
+	uchardet=$$(bash scripts/build-uchardet-windows.sh); \
+	translations=$$(bash scripts/translations-source.sh); \
+	set -x; \
 	cmake -S . -B $(WINDOWS_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DNADARIMU_UCHARDET_PREFIX=$$uchardet \
+	  -DNADARIMU_TRANSLATIONS_SOURCE=$$translations \
 	  -DCMAKE_TOOLCHAIN_FILE=$$qt/lib/cmake/Qt6/qt.toolchain.cmake -DQT_CHAINLOAD_TOOLCHAIN_FILE=$$qt/mingw.cmake \
 	  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
 	  "-DCMAKE_CROSSCOMPILING_EMULATOR=$(CURDIR)/scripts/wine-run.sh;$(CURDIR)/$(WINDOWS_DIR)/wine"

@@ -5,6 +5,8 @@
 #include "datafile/disk/DataFileRead.h"
 #include "datafile/disk/InPlaceWrite.h"
 #include "datafile/disk/InstanceLock.h"
+#include "datafile/disk/SystemErrors.h"
+#include "datafile/disk/SystemReason.h"
 
 #include <QFileInfo>
 
@@ -77,6 +79,12 @@ SaveResult DataFileSession::save(const records::RecordTable &table, qint16 recCo
     if (m_path.isEmpty())
         m_path = dataFilePath();
     const FileStamp now = FileStamp::withContents(m_path);
+    // Held by another program so that not even its bytes can be read: whether it changed is not
+    // known, no answer to a question could be carried out safely, and closing it there is the fix.
+    if (causeOfError(now.readError) == SaveCause::InUse)
+        return SaveResult::failure(SaveResult::OnDisk::OldFileWhole,
+                                   QStringLiteral("ファイルの中身を確かめられません（%1）。").arg(systemReason(now.readError)),
+                                   SaveCause::InUse);
     const FileChange change = changeSince(m_seen, now);
     if (changeNeedsQuestion(change) && !mayOverwrite(change)) {
         SaveResult declined = SaveResult::failure(SaveResult::OnDisk::OldFileWhole, QString());

@@ -37,6 +37,14 @@ foreach(name GPL-3.0-only LGPL-3.0-only)
   write_text(${QT_LICENSES}/${name}.txt licenses/${name}.txt)
 endforeach()
 write_text(${QT_LICENSES}/debian-copyright licenses/qt6-base-copyright.txt)
+# uchardet, linked into nadarimu.exe: Debian's notice, and the full texts of the licences it
+# may be used under, as Debian keeps them.
+write_text(${UCHARDET_LICENSES}/uchardet-copyright licenses/uchardet-copyright.txt)
+foreach(name MPL-1.1 GPL-2 LGPL-2.1)
+  write_text(/usr/share/common-licenses/${name} licenses/${name}.txt)
+endforeach()
+# Qt's Japanese texts (GPL 3 with the Qt exception; the GPL's text is Qt's GPL-3.0-only.txt).
+write_text(/usr/share/doc/${TRANSLATION_PACKAGE}/copyright licenses/${TRANSLATION_PACKAGE}-copyright.txt)
 # The mingw runtime's notices, as Debian ships them with the packages the DLLs come from.
 foreach(package ${RUNTIME_PACKAGES})
   write_text(/usr/share/doc/${package}/copyright licenses/${package}-copyright.txt)
