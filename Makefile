@@ -8,7 +8,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_RUNS ?= 30000
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps deps-package deps-windows deps-test build run test package windows fuzz fuzz-replay fuzz-build bench clean sanitize tsan
+.PHONY: deps deps-package deps-windows deps-test build run test package windows windows-source-check fuzz fuzz-replay fuzz-build bench clean sanitize tsan
 
 # What building and running need; deps-package adds what making the .deb needs, deps-test
 # adds that and what the tests, fuzzer and benchmarks need.
@@ -63,6 +63,12 @@ windows: deps-windows
 	  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
 	  "-DCMAKE_CROSSCOMPILING_EMULATOR=$(CURDIR)/scripts/wine-run.sh;$(CURDIR)/$(WINDOWS_DIR)/wine"
 	cmake --build $(WINDOWS_DIR) -j $(JOBS) --target all windows_package
+
+# The whole release rebuilt from its source archive with no network and empty caches, Qt
+# too (tests/package/check-windows-source.sh --all): every .exe and .dll compared.
+windows-source-check: windows
+	bash tests/package/check-windows-source.sh $(wildcard $(WINDOWS_DIR)/nadarimu-*-windows-source.zip) \
+	  $(patsubst %-source.zip,%,$(wildcard $(WINDOWS_DIR)/nadarimu-*-windows-source.zip)) --all
 
 fuzz-build: deps-test
 	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNADARIMU_FUZZ=ON

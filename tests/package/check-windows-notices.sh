@@ -34,9 +34,12 @@ done < <(find "$folder" -type f -print0)
 text() { tail -c +4 "$folder/$1" | tr -d '\r'; }
 readme=はじめにお読みください.txt
 [ -f "$folder/$readme" ] || fail "no $readme"
-for words in 'A:\カロメス.txt' 'subst A:' 'アンインストール' '%LOCALAPPDATA%\Programs\ナダリム' 'アプリと機能'; do
+# The buttons by their captions, and every file the program makes besides the data file.
+for words in 'A:\カロメス.txt' 'subst A:' 'アンインストール' '%LOCALAPPDATA%\Programs\ナダリム' 'アプリと機能' '［<<］' '［>>］' \
+             '%TEMP%' '.lock' '%LOCALAPPDATA%\nadarimu' 'HKEY_CURRENT_USER\Software\Nadarimu Developers'; do
   text "$readme" | grep -qF "$words" || fail "$readme does not say $words"
 done
+! text "$readme" | grep -qF -e '［<］' -e '［>］' -e '‹' || fail "$readme names a button that is not there"
 offer=$(text SOURCE-OFFER.txt)
 ! grep -qi 'example\.\(org\|com\)\|@[A-Z_]*@' <<<"$offer" || fail "SOURCE-OFFER.txt has a placeholder"
 for words in "$(basename "$archive")" ソース Source "$qt_version" LICENSE.txt; do
