@@ -127,8 +127,9 @@ file(WRITE ${OUTPUT} "<?xml version=\"1.0\" encoding=\"utf-8\"?>
     <!-- The size and folder the installed programs' entry shows, taken from these properties. -->
     <Property Id=\"ARPSIZE\" Value=\"${size_kb}\"/>
     <CustomAction Id=\"SetInstallLocation\" Property=\"ARPINSTALLLOCATION\" Value=\"[INSTALLDIR]\"/>
+    <!-- Right after CostFinalize (1000), which fixes INSTALLDIR: wixl 0.101 ignores After. -->
     <InstallExecuteSequence>
-      <Custom Action=\"SetInstallLocation\" After=\"CostFinalize\"/>
+      <Custom Action=\"SetInstallLocation\" Sequence=\"1001\"/>
     </InstallExecuteSequence>
     <Directory Id=\"TARGETDIR\" Name=\"SourceDir\">
       <Directory Id=\"ProgramMenuFolder\"/>

@@ -38,7 +38,7 @@ for row in "${rows[@]}"; do
   case $out in /*) made=$out ;; *) made=$tmp/$cwd/$out ;; esac
   if [ "$ok" = yes ]; then
     [ "$rc" = 0 ] || { cat "$tmp/log" >&2; fail "$name: make-msi.sh ended with $rc"; }
-    listed=$(msiinfo export "$made" File | tail -n +4 | grep -c .)
+    listed=$(msiinfo export "$made" File 2>/dev/null | tail -n +4 | grep -c . || true)
     [ "$listed" = "$files" ] || fail "$name: the installer lists $listed files of $files"
   else
     [ "$rc" != 0 ] || fail "$name: make-msi.sh ended with 0"

@@ -3,7 +3,7 @@
 # licence texts in the folder, and SOURCE-OFFER.txt and the exe's version information name it.
 #  - every .exe, .dll and .qm belongs to a part of the table below;
 #  - every DLL that one of them imports (objdump -p) is in the folder, or a part of Windows (one
-#    that mingw-w64 has an import library for);
+#    that mingw-w64 has an import library for, or an API set);
 #  - a library linked in statically is found by a string it holds (strings), as uchardet is in
 #    nadarimu.exe, and needs its licence as well.
 # Prints the parts it found in each file. Usage: check-windows-parts.sh FOLDER
@@ -28,8 +28,8 @@ parts=(
   'FreeType (in Qt)|strings:FreeType|licenses/qt6-base-copyright.txt:Files: src/3rdparty/freetype/*|FreeType'
   'HarfBuzz (in Qt)|strings:HB_OPTIONS|licenses/qt6-base-copyright.txt:Files: src/3rdparty/harfbuzz-ng/*|HarfBuzz'
   'PCRE2 (in Qt)|strings:PCRE2|licenses/qt6-base-copyright.txt:Files: src/3rdparty/pcre2/src/*|PCRE2'
-  'libpng (in Qt)|strings:libpng version|licenses/qt6-base-copyright.txt:Files: src/3rdparty/libpng/*|qt6-base-copyright.txt'
-  'zlib|strings:deflate 1.|licenses/qt6-base-copyright.txt:zlib|qt6-base-copyright.txt'
+  'libpng (in Qt)|strings:libpng version|licenses/qt6-base-copyright.txt:Files: src/3rdparty/libpng/*|libpng'
+  'zlib (in Qt)|strings:deflate 1.|licenses/qt6-base-copyright.txt:src/3rdparty/zlib/src/*|zlib'
 )
 field() { cut -d'|' -f"$1" <<<"$2"; }
 
@@ -52,13 +52,16 @@ check_part() {
 cd "$folder"
 mapfile -t shipped < <(find . -type f \( -iname '*.exe' -o -iname '*.dll' -o -iname '*.qm' \) | sed 's,^\./,,' | sort)
 [ ${#shipped[@]} -gt 0 ] || fail "no program files in $folder"
+held=$(mktemp)
+trap 'rm -f "$held"' EXIT
 for file in "${shipped[@]}"; do
+  strings -a "$file" >"$held"
   found=()
   for row in "${parts[@]}"; do
     what=$(field 2 "$row")
     if [[ $what == strings:* ]]; then
       case $file in *.qm) continue ;; esac
-      strings -a "$file" | grep -qF -- "${what#strings:}" || continue
+      grep -qF -- "${what#strings:}" "$held" || continue
     else
       matched=false
       for pattern in $what; do
@@ -77,6 +80,7 @@ for file in "${shipped[@]}"; do
   esac
   for dll in "${imports[@]}"; do
     [ -n "$(find . -maxdepth 1 -iname "$dll")" ] && continue
+    case $dll in api-ms-win-*) continue ;; esac # Windows' API sets, which its own DLLs serve
     base=$(tr 'A-Z' 'a-z' <<<"${dll%.*}")
     [ -f "$system_libs/lib$base.a" ] || fail "$file imports $dll, which is neither in the folder nor a part of Windows"
   done
