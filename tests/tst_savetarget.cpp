@@ -203,31 +203,31 @@ void SaveTargetTest::fileHeldSinceOrBeforeStartUp_data()
     QTest::addColumn<bool>("beforeStartUp"); // held before the file is read, or only after
     QTest::addColumn<uint>("share");         // what the other program lets others do meanwhile
     QTest::addColumn<bool>("read");          // start-up reads the file
-    QTest::addColumn<bool>("saved");         // 終了 saves over it: the other program lets it write
     // clang-format off
-    QTest::newRow("after start-up, nothing shared")         << false << uint(0) << true << false;
-    QTest::newRow("after start-up, writing shared")         << false << uint(FILE_SHARE_WRITE) << true << false;
-    QTest::newRow("after start-up, deleting shared")        << false << uint(FILE_SHARE_DELETE) << true << false;
-    QTest::newRow("after start-up, writing and deleting")   << false << uint(FILE_SHARE_WRITE | FILE_SHARE_DELETE) << true << false;
-    QTest::newRow("after start-up, reading shared")         << false << uint(FILE_SHARE_READ) << true << false;
-    QTest::newRow("after start-up, reading and deleting")   << false << uint(FILE_SHARE_READ | FILE_SHARE_DELETE) << true << false;
-    QTest::newRow("after start-up, reading and writing")    << false << uint(FILE_SHARE_READ | FILE_SHARE_WRITE) << true << true;
-    QTest::newRow("after start-up, everything shared")      << false << uint(FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE) << true << true;
-    QTest::newRow("before start-up, nothing shared")        << true << uint(0) << false << false;
-    QTest::newRow("before start-up, writing and deleting")  << true << uint(FILE_SHARE_WRITE | FILE_SHARE_DELETE) << false << false;
-    QTest::newRow("before start-up, reading shared")        << true << uint(FILE_SHARE_READ) << true << false;
+    QTest::newRow("after start-up, nothing shared")         << false << uint(0) << true;
+    QTest::newRow("after start-up, writing shared")         << false << uint(FILE_SHARE_WRITE) << true;
+    QTest::newRow("after start-up, deleting shared")        << false << uint(FILE_SHARE_DELETE) << true;
+    QTest::newRow("after start-up, writing and deleting")   << false << uint(FILE_SHARE_WRITE | FILE_SHARE_DELETE) << true;
+    QTest::newRow("after start-up, reading shared")         << false << uint(FILE_SHARE_READ) << true;
+    QTest::newRow("after start-up, reading and deleting")   << false << uint(FILE_SHARE_READ | FILE_SHARE_DELETE) << true;
+    QTest::newRow("after start-up, reading and writing")    << false << uint(FILE_SHARE_READ | FILE_SHARE_WRITE) << true;
+    QTest::newRow("after start-up, everything shared")      << false << uint(FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE) << true;
+    QTest::newRow("before start-up, nothing shared")        << true << uint(0) << false;
+    QTest::newRow("before start-up, writing and deleting")  << true << uint(FILE_SHARE_WRITE | FILE_SHARE_DELETE) << false;
+    QTest::newRow("before start-up, reading shared")        << true << uint(FILE_SHARE_READ) << true;
+    QTest::newRow("before start-up, everything shared")     << true << uint(FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE) << true;
     // clang-format on
 }
 
-// Another program that holds the file, from before start-up or only since, is named as the
-// reason, with the advice to close it there; the user is never asked a question whose はい could
-// not be carried out, and the file stays as it was unless the holder lets it be written.
+// Another program that holds the file open, from before start-up or only since, in any share
+// mode, is named as the reason, with the advice to close it there (a file that is open cannot be
+// replaced); the user is never asked a question whose はい could not be carried out, and the file
+// stays as it was.
 void SaveTargetTest::fileHeldSinceOrBeforeStartUp()
 {
     QFETCH(bool, beforeStartUp);
     QFETCH(uint, share);
     QFETCH(bool, read);
-    QFETCH(bool, saved);
     QTemporaryDir dir;
     datafile::setDataFolderForTests(dir.path());
     const QString path = dir.filePath(datafile::dataFileName());
@@ -261,9 +261,7 @@ void SaveTargetTest::fileHeldSinceOrBeforeStartUp()
     CloseHandle(held);
     datafile::setDataFolderForTests(QString());
     QVERIFY2(asked.isEmpty(), "a question was asked");
-    QCOMPARE(result.ok, saved);
-    if (saved)
-        return;
+    QVERIFY(!result.ok);
     QVERIFY2(result.errorString.contains(QStringLiteral("ほかのプログラムがファイルを使っています")), qPrintable(result.errorString));
     QCOMPARE(result.cause, datafile::SaveCause::InUse);
     QCOMPARE(result.onDisk, SaveResult::OnDisk::OldFileWhole);

@@ -42,16 +42,18 @@ shortcut="$profile/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/ナダ�
 unix_path() { win winepath -u "$1" 2>/dev/null | tr -d '\r'; }
 
 # The entries of the installed programs named ナダリム, one line each: key, version, publisher,
-# install folder, estimated size (KB, in hex).
+# install folder, EstimatedSize (KB in hex: Windows works it out, Wine 8 leaves it 0), the Size
+# that ARPSIZE gives (KB).
 # Windows keeps a per-user install's entry under HKCU, Wine under HKLM: both are read.
 uninstall_entries() {
   local root
   for root in HKCU HKLM; do
     win reg export "$root\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall" 'C:\uninstall.reg' /y >/dev/null 2>&1 || continue
     iconv -f UTF-16 -t UTF-8 "$drive_c/uninstall.reg" | tr -d '\r' | awk -F'"="' '
-      function entry() { return key "|" version "|" publisher "|" location "|" size }
-      /^\[/ { if (name == "ナダリム") print entry(); key = $0; name = version = publisher = location = size = "" }
-      /^"EstimatedSize"=dword:/ { size = substr($0, length("\"EstimatedSize\"=dword:") + 1) }
+      function entry() { return key "|" version "|" publisher "|" location "|" estimated "|" size }
+      /^\[/ { if (name == "ナダリム") print entry(); key = $0; name = version = publisher = location = size = estimated = "" }
+      /^"EstimatedSize"=dword:/ { estimated = substr($0, length("\"EstimatedSize\"=dword:") + 1) }
+      $1 == "\"Size" { size = substr($2, 1, length($2) - 1) }
       $1 == "\"InstallLocation" { location = substr($2, 1, length($2) - 1); gsub(/\\\\/, "\\", location) }
       $1 == "\"DisplayName" { name = substr($2, 1, length($2) - 1) }
       $1 == "\"DisplayVersion" { version = substr($2, 1, length($2) - 1) }
@@ -82,10 +84,11 @@ entries=$(uninstall_entries)
 product=$(sed -n 's/.*\({[0-9A-F-]*}\)\]|.*/\1/p' <<<"$entries")
 location=$(cut -d'|' -f4 <<<"$entries")
 [ -n "$location" ] && [ "$(unix_path "$location")" -ef "$install_dir" ] || fail "the entry's install folder is '$location'"
-size=$(cut -d'|' -f5 <<<"$entries")
+estimated=$(cut -d'|' -f5 <<<"$entries") size=$(cut -d'|' -f6 <<<"$entries")
+[[ $estimated =~ ^[0-9a-f]+$ ]] && [ $((16#$estimated)) != 0 ] && size=$((16#$estimated))
 folder_kb=$(du -sk --apparent-size "$FOLDER" | cut -f1)
-[ -n "$size" ] && [ $((16#$size)) -ge $((folder_kb * 9 / 10)) ] && [ $((16#$size)) -le $((folder_kb * 11 / 10)) ] ||
-  fail "the entry's estimated size is '$size' KB (hex), the folder holds $folder_kb KB"
+[[ $size =~ ^[0-9]+$ ]] && [ "$size" -ge $((folder_kb * 9 / 10)) ] && [ "$size" -le $((folder_kb * 11 / 10)) ] ||
+  fail "the entry's size is '$size' KB, the folder holds $folder_kb KB: $entries"
 [ -n "$product" ] || fail "the entry is not under the product code: $entries"
 diff -r "$FOLDER" "$install_dir" >&2 || fail "the installed files are not the folder's"
 [ -f "$shortcut" ] || fail "no Start menu entry ナダリム.lnk"

@@ -88,7 +88,7 @@ for file in "${shipped[@]}"; do
 done
 
 # The exe's version information (Explorer's properties) names what the exe holds besides its own code.
-version_info=$(wrestool -x -t16 nadarimu.exe | iconv -f UTF-16LE -t UTF-8 2>/dev/null | tr -d '\0' || true)
+version_info=$(wrestool -x --raw -t16 nadarimu.exe | iconv -f UTF-16LE -t UTF-8 2>/dev/null | tr -d '\0' || true)
 for words in 'MIT License' uchardet 'MPL 1.1' Qt 'LGPL 3' mingw-w64 SOURCE-OFFER.txt; do
   grep -qF "$words" <<<"$version_info" || fail "the version information of nadarimu.exe does not name $words"
 done
