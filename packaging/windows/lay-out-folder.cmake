@@ -2,6 +2,9 @@
 # nothing of an older build stays in it.
 file(REMOVE_RECURSE ${FOLDER})
 file(MAKE_DIRECTORY ${FOLDER}/platforms ${FOLDER}/styles ${FOLDER}/licenses)
+# strip writes a new PE time stamp, the time it runs, unless SOURCE_DATE_EPOCH gives one: 0, as
+# the linker leaves it (--no-insert-timestamp), so that a rebuild gives the same bytes.
+set(ENV{SOURCE_DATE_EPOCH} 0)
 execute_process(COMMAND ${STRIP} -o ${FOLDER}/nadarimu.exe ${PROGRAM} COMMAND_ERROR_IS_FATAL ANY)
 # The DLLs without their symbol tables: the mingw runtime alone is 24 MB with them.
 function(copy_stripped source folder)

@@ -23,7 +23,8 @@ if ! unshare -n true 2>/dev/null; then
 fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/nadarimu-source-check.XXXXXX")
 # The rebuild's Wine server ends with its last program; a stopped run leaves nothing behind.
-trap 'rm -rf "$work"' EXIT
+# NADARIMU_KEEP_REBUILD=1 keeps the scratch folder, to look into a difference.
+trap '[ -n "${NADARIMU_KEEP_REBUILD:-}" ] && echo "kept $work" >&2 || rm -rf "$work"' EXIT
 mkdir -p "$work/cache/nadarimu"
 (cd "$work" && unzip -q "$archive")
 source_folder=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'nadarimu-*-source')
@@ -48,7 +49,8 @@ compared=(nadarimu.exe)
 differ=0
 for file in "${compared[@]}"; do
   if ! cmp -s "$released/$file" "$rebuilt/$file"; then
-    echo "differs: $file in $(cmp -l "$released/$file" "$rebuilt/$file" 2>/dev/null | wc -l) bytes" >&2
+    echo "differs: $file in $(cmp -l "$released/$file" "$rebuilt/$file" 2>/dev/null | wc -l) bytes; the first (offset, released, rebuilt, octal):" >&2
+    cmp -l "$released/$file" "$rebuilt/$file" 2>/dev/null | head -n 8 >&2 || true
     differ=$((differ + 1))
   fi
 done
