@@ -28,6 +28,9 @@ options=(
   -DFEATURE_icu=OFF -DFEATURE_zstd=OFF -DFEATURE_glib=OFF -DFEATURE_jpeg=OFF
   -DFEATURE_tabletevent=OFF -DFEATURE_freetype=ON -DFEATURE_system_freetype=OFF
   -DFEATURE_dynamicgl=OFF
+  # The MIME database compressed by Qt's Perl script, whose gzip header holds no time; CMake's
+  # archive writes the time of the build into Qt6Core.dll.
+  -DQT_AVOID_CMAKE_ARCHIVING_API=ON
 )
 toolchain_text='set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
