@@ -50,14 +50,17 @@ test: deps-test
 # build tree's own. DEBIAN_SOURCES: a folder with the Debian source packages to build from
 # (the unpacked source archive), with no network; without it they come with apt-get source.
 # Each script prints its folder alone, and make stops with the script's message when one fails.
+# A tree configured against another Qt (its options changed) is configured afresh: CMake keeps
+# the Qt it found first.
 DEBIAN_SOURCES ?=
 windows: deps-windows
 	@set -e; export NADARIMU_DEBIAN_SOURCES="$(if $(DEBIAN_SOURCES),$(abspath $(DEBIAN_SOURCES)))"; \
 	qt=$$(bash scripts/build-qt-windows.sh); \
 	uchardet=$$(bash scripts/build-uchardet-windows.sh); \
 	translations=$$(bash scripts/translations-source.sh); \
+	fresh=; [ ! -f $(WINDOWS_DIR)/CMakeCache.txt ] || grep -qxF "Qt6_DIR:PATH=$$qt/lib/cmake/Qt6" $(WINDOWS_DIR)/CMakeCache.txt || fresh=--fresh; \
 	set -x; \
-	cmake -S . -B $(WINDOWS_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DNADARIMU_UCHARDET_PREFIX=$$uchardet \
+	cmake $$fresh -S . -B $(WINDOWS_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DNADARIMU_UCHARDET_PREFIX=$$uchardet \
 	  -DNADARIMU_TRANSLATIONS_SOURCE=$$translations \
 	  -DCMAKE_TOOLCHAIN_FILE=$$qt/lib/cmake/Qt6/qt.toolchain.cmake -DQT_CHAINLOAD_TOOLCHAIN_FILE=$$qt/mingw.cmake \
 	  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
