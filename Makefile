@@ -8,7 +8,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_RUNS ?= 30000
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps deps-package deps-windows deps-test build run test package windows fuzz fuzz-replay fuzz-build bench clean sanitize tsan
+.PHONY: deps deps-package deps-windows deps-test build run test package windows windows-source-check fuzz fuzz-replay fuzz-build bench clean sanitize tsan
 
 # What building and running need; deps-package adds what making the .deb needs, deps-test
 # adds that and what the tests, fuzzer and benchmarks need.
@@ -45,17 +45,33 @@ test: deps-test
 	cd $(WINDOWS_DIR) && ctest --output-on-failure -j $(JOBS)
 
 # The Windows program with its folder, zip, installer and source archive in $(WINDOWS_DIR),
-# cross-built against a Qt for
-# Windows that is built once into the user's cache folder. Its build-time tools and its tests
-# run under Wine, in a Wine prefix of the build tree's own.
+# cross-built against a Qt for Windows and a uchardet that are built once into the user's
+# cache folder. Its build-time tools and its tests run under Wine, in a Wine prefix of the
+# build tree's own. DEBIAN_SOURCES: a folder with the Debian source packages to build from
+# (the unpacked source archive), with no network; without it they come with apt-get source.
+# Each script prints its folder alone, and make stops with the script's message when one fails.
+# A tree configured against another Qt (its options changed) is configured afresh: CMake keeps
+# the Qt it found first.
+DEBIAN_SOURCES ?=
 windows: deps-windows
-	qt=$$(bash scripts/build-qt-windows.sh | tail -n 1) && \
-	uchardet=$$(bash scripts/build-uchardet-windows.sh | tail -n 1) && \
-	cmake -S . -B $(WINDOWS_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DNADARIMU_UCHARDET_PREFIX=$$uchardet \
+	@set -e; export NADARIMU_DEBIAN_SOURCES="$(if $(DEBIAN_SOURCES),$(abspath $(DEBIAN_SOURCES)))"; \
+	qt=$$(bash scripts/build-qt-windows.sh); \
+	uchardet=$$(bash scripts/build-uchardet-windows.sh); \
+	translations=$$(bash scripts/translations-source.sh); \
+	fresh=; [ ! -f $(WINDOWS_DIR)/CMakeCache.txt ] || grep -qxF "Qt6_DIR:PATH=$$qt/lib/cmake/Qt6" $(WINDOWS_DIR)/CMakeCache.txt || fresh=--fresh; \
+	set -x; \
+	cmake $$fresh -S . -B $(WINDOWS_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DNADARIMU_UCHARDET_PREFIX=$$uchardet \
+	  -DNADARIMU_TRANSLATIONS_SOURCE=$$translations \
 	  -DCMAKE_TOOLCHAIN_FILE=$$qt/lib/cmake/Qt6/qt.toolchain.cmake -DQT_CHAINLOAD_TOOLCHAIN_FILE=$$qt/mingw.cmake \
 	  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
 	  "-DCMAKE_CROSSCOMPILING_EMULATOR=$(CURDIR)/scripts/wine-run.sh;$(CURDIR)/$(WINDOWS_DIR)/wine"
 	cmake --build $(WINDOWS_DIR) -j $(JOBS) --target all windows_package
+
+# The whole release rebuilt from its source archive with no network and empty caches, Qt
+# too (tests/package/check-windows-source.sh --all): every .exe and .dll compared.
+windows-source-check: windows
+	bash tests/package/check-windows-source.sh $(wildcard $(WINDOWS_DIR)/nadarimu-*-windows-source.zip) \
+	  $(patsubst %-source.zip,%,$(wildcard $(WINDOWS_DIR)/nadarimu-*-windows-source.zip)) --all
 
 fuzz-build: deps-test
 	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNADARIMU_FUZZ=ON

@@ -9,6 +9,8 @@
 #include "datafile/disk/FileStamp.h"
 #include "datafile/disk/InstanceLock.h"
 #include "datafile/disk/SavePlan.h"
+#include "datafile/disk/SystemErrors.h"
+#include "datafile/disk/SystemReason.h"
 #include "datafile/format/RecordsAsRead.h"
 #include "datafile/format/RecordsBeyondTable.h"
 #include "datafile/format/SavableText.h"
@@ -137,6 +139,12 @@ SaveResult DataFileSession::State::save(const records::RecordTable &table, qint1
     // asked again, from what is there then.
     for (int tries = 0; tries < 3 && (tries == 0 || saved.changedMeanwhile); ++tries) {
         const FileStamp now = FileStamp::withContents(m_target);
+        // Held by another program so that not even its bytes can be read: whether it changed is not
+        // known, no answer to a question could be carried out safely, and closing it there is the fix.
+        if (causeOfError(now.readError) == SaveCause::InUse)
+            return SaveResult::failure(SaveResult::OnDisk::OldFileWhole,
+                                       QStringLiteral("ファイルの中身を確かめられません（%1）。").arg(systemReason(now.readError)),
+                                       SaveCause::InUse);
         const FileChange change = changeSince(m_seen, now);
         if (changeNeedsQuestion(change) && !mayOverwrite(change)) {
             SaveResult declined = SaveResult::failure(SaveResult::OnDisk::OldFileWhole, QString());

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # build-qt-windows.sh: cross-builds Qt for Windows (mingw, shared) from Debian's own qt6-base
 # source into the user's cache folder, once per Qt version, compiler and option set.
-# Prints the installed folder on its last line. Debian has no Qt for Windows, and the host's
-# moc, rcc and uic are reused, so the host's Qt version is the one built.
+# Prints the installed folder, and nothing else, on its output. Debian has no Qt for Windows, and
+# the host's moc, rcc and uic are reused, so the host's Qt version is the one built. The source
+# comes through scripts/debian-source.sh: from $NADARIMU_DEBIAN_SOURCES with no network, or
+# with apt-get source.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -26,6 +28,9 @@ options=(
   -DFEATURE_icu=OFF -DFEATURE_zstd=OFF -DFEATURE_glib=OFF -DFEATURE_jpeg=OFF
   -DFEATURE_tabletevent=OFF -DFEATURE_freetype=ON -DFEATURE_system_freetype=OFF
   -DFEATURE_dynamicgl=OFF
+  # The MIME database compressed by Qt's Perl script, whose gzip header holds no time; CMake's
+  # archive writes the time of the build into Qt6Core.dll.
+  -DQT_AVOID_CMAKE_ARCHIVING_API=ON
 )
 toolchain_text='set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
@@ -39,64 +44,16 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 '
 
+# The same bytes from any folder at any time: the build folder mapped out of every file name
+# the compiler writes (__FILE__ in Qt's warnings, debug information), and no time stamp in the
+# PE headers. Part of the cache key through their description, as the folder is not known yet.
+same_bytes_text='-ffile-prefix-map=WORK=/qt; -Wl,--no-insert-timestamp'
+
 qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
 mingw_version=$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix)
-options_hash=$(printf '%s\n' "${options[@]}" "$toolchain_text" | sha256sum | cut -c1-12)
+options_hash=$(printf '%s\n' "${options[@]}" "$toolchain_text" "$same_bytes_text" | sha256sum | cut -c1-12)
 key=$(printf '%s_%s_%s' "$qt_version" "$mingw_version" "$options_hash" | tr -c 'A-Za-z0-9._\n-' '_')
 prefix=$base/qt-windows-$key
-
-# apt_source FOLDER [OPTION...]: apt-get source of the Qt version in the current folder, through
-# a deb-src entry for each of the machine's own Debian entries in a private apt state in FOLDER,
-# so that neither the machine's sources nor its package lists change.
-apt_source() {
-  local state=$1
-  shift
-  mkdir -p "$state/apt/lists/partial" "$state/apt/cache/archives/partial"
-  codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-  {
-    for f in /etc/apt/sources.list.d/*.sources; do
-      [ -f "$f" ] || continue
-      awk -v codename="$codename" '
-        function flush() {
-          if (types ~ /(^|[ \t])deb([ \t]|$)/ && suites ~ ("(^|[ \t])" codename "([ \t-]|$)"))
-            printf "%s%s\n", "Types: deb-src\n", body
-          types = ""; suites = ""; body = ""
-        }
-        /^[ \t]*#/ { next }
-        /^[ \t]*$/ { flush(); next }
-        /^Types:/ { types = $0; next }
-        /^Suites:/ { suites = $0 }
-        { body = body $0 "\n" }
-        END { flush() }
-      ' "$f"
-    done
-  } >"$state/apt/deb-src.sources"
-  {
-    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-      [ -f "$f" ] || continue
-      awk -v codename="$codename" '
-        $1 == "deb" { for (i = 2; i <= NF; i++) if ($i ~ ("^" codename "(-|$)")) { $1 = "deb-src"; print; next } }
-      ' "$f"
-    done
-  } >"$state/apt/deb-src.list"
-  if ! [ -s "$state/apt/deb-src.sources" ] && ! [ -s "$state/apt/deb-src.list" ]; then
-    echo "build-qt-windows: no Debian entry for '$codename' in this machine's apt sources" >&2
-    exit 1
-  fi
-  mkdir -p "$state/apt/parts"
-  cp "$state/apt/deb-src.sources" "$state/apt/parts/deb-src.sources"
-  local apt_private=(
-    -o Dir::Etc::SourceList="$state/apt/deb-src.list"
-    -o Dir::Etc::SourceParts="$state/apt/parts"
-    -o Dir::State::Lists="$state/apt/lists"
-    -o Dir::Cache="$state/apt/cache"
-    -o Debug::NoLocking=1
-  )
-  # apt's download user cannot enter a private folder under root's home.
-  [ "$(id -u)" -ne 0 ] || apt_private+=(-o APT::Sandbox::User=root)
-  apt-get "${apt_private[@]}" update -qq
-  apt-get "${apt_private[@]}" source -qq "$@" "qt6-base=$qt_version"
-}
 
 # Two runs at once would build into the same folders: the second waits, then finds it done.
 exec 9>"$base/qt-windows.lock"
@@ -105,10 +62,8 @@ flock 9
 # The source that the package's notice points to, as Debian ships it: kept beside the build, also
 # for a build made before the source was kept.
 if [ -f "$prefix/.complete" ] && ! [ -f "$prefix/source/.complete" ]; then
-  rm -rf "$prefix/source" "$base/qt-windows-apt-$key"
-  mkdir -p "$prefix/source"
-  (cd "$prefix/source" && apt_source "$base/qt-windows-apt-$key" --download-only)
-  rm -rf "$base/qt-windows-apt-$key"
+  rm -rf "$prefix/source"
+  bash "$here/debian-source.sh" qt6-base "$qt_version" "$prefix/source"
   touch "$prefix/source/.complete"
 fi
 if [ -f "$prefix/.complete" ]; then
@@ -118,26 +73,30 @@ if [ -f "$prefix/.complete" ]; then
 fi
 
 work=$base/qt-windows-work-$key
+same_bytes=(
+  "-DCMAKE_C_FLAGS=-ffile-prefix-map=$work=/qt" "-DCMAKE_CXX_FLAGS=-ffile-prefix-map=$work=/qt"
+  -DCMAKE_SHARED_LINKER_FLAGS=-Wl,--no-insert-timestamp -DCMAKE_MODULE_LINKER_FLAGS=-Wl,--no-insert-timestamp
+  -DCMAKE_EXE_LINKER_FLAGS=-Wl,--no-insert-timestamp
+)
 rm -rf "$prefix"
 # A build that was stopped goes on where it was: its source and build folders are kept.
 if ! [ -f "$work/src/.unpacked" ]; then
   rm -rf "$work"
   mkdir -p "$work/src"
   start=$(date +%s)
-  (cd "$work/src" && apt_source "$work")
-  src=$(find "$work/src" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
-  [ -n "$src" ] || { echo "build-qt-windows: apt-get source gave no qt6-base folder" >&2; exit 1; }
+  bash "$here/debian-source.sh" qt6-base "$qt_version" "$work/src" --unpack >/dev/null
   echo "build-qt-windows: source in $(($(date +%s) - start)) s" >&2
   touch "$work/src/.unpacked"
 fi
 src=$(find "$work/src" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
+[ -n "$src" ] || { echo "build-qt-windows: no qt6-base folder in $work/src" >&2; exit 1; }
 
 printf '%s' "$toolchain_text" >"$work/mingw.cmake"
 start=$(date +%s)
 cmake -S "$src" -B "$work/build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$work/mingw.cmake" \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-  -DCMAKE_INSTALL_PREFIX="$prefix" "${options[@]}" >"$work/configure.log" 2>&1 ||
+  -DCMAKE_INSTALL_PREFIX="$prefix" "${options[@]}" "${same_bytes[@]}" >"$work/configure.log" 2>&1 ||
   { tail -n 60 "$work/configure.log" >&2; exit 1; }
 echo "build-qt-windows: configured in $(($(date +%s) - start)) s" >&2
 start=$(date +%s)
@@ -147,9 +106,9 @@ echo "build-qt-windows: built in $(($(date +%s) - start)) s on $jobs jobs" >&2
 cmake --install "$work/build" >"$work/install.log" 2>&1 || { tail -n 40 "$work/install.log" >&2; exit 1; }
 # The licence that the package ships beside the DLLs.
 mkdir -p "$prefix/licenses"
-cp "$src/LICENSES/"LGPL-3.0* "$src/LICENSES/"GPL-3.0* "$prefix/licenses/" 2>/dev/null ||
-  cp "$src/LICENSE."* "$prefix/licenses/" 2>/dev/null || true
-[ -f "$src/debian/copyright" ] && cp "$src/debian/copyright" "$prefix/licenses/debian-copyright"
+cp "$src/LICENSES/LGPL-3.0-only.txt" "$src/LICENSES/GPL-3.0-only.txt" "$src/debian/copyright" "$prefix/licenses/" ||
+  { echo "build-qt-windows: the Qt source lacks a licence text that the package ships" >&2; exit 1; }
+mv "$prefix/licenses/copyright" "$prefix/licenses/debian-copyright"
 printf '%s\n' "$qt_version" >"$prefix/debian-version"
 # Qt's own toolchain file loads this one; the program's build names it, as the path Qt kept
 # points into the work folder, which goes.

@@ -373,7 +373,9 @@ void InstanceLockTest::aLockFromBeforeThisBootIsTakenOver_data()
 {
     QTest::addColumn<bool>("beforeBoot");
     QTest::addColumn<InstanceLock::Outcome>("outcome");
+#ifndef Q_OS_WIN // a copy holds its lock file open there: one that no process holds is stale, whatever it names
     QTest::newRow("written since this boot") << false << InstanceLock::HeldByAnother;
+#endif
     QTest::newRow("written before this boot") << true << InstanceLock::Taken;
 }
 

@@ -1,5 +1,6 @@
 // A save on Windows: what it must leave alone (a file the program never read, a drive that is not
 // there), the reason it gives for a read-only file, and its sync.
+#include "datafile/DataFileSession.h"
 #include "datafile/disk/DataFileLocation.h"
 #include "datafile/disk/DiskSync.h"
 #include "datafile/disk/DataFileWriter.h"
@@ -57,6 +58,8 @@ private slots:
     void inPlaceWriteBesideAnEarlierCopy();
     void fileHeldOpenByAnotherIsToldSo_data();
     void fileHeldOpenByAnotherIsToldSo();
+    void fileHeldSinceOrBeforeStartUp_data();
+    void fileHeldSinceOrBeforeStartUp();
 };
 
 void SaveTargetTest::fileNeverReadIsNotReplaced_data()
@@ -195,6 +198,76 @@ void SaveTargetTest::fileHeldOpenByAnotherIsToldSo()
     QVERIFY2(saved.errorString.contains(QStringLiteral("ほかのプログラムがファイルを使っています")), qPrintable(saved.errorString));
     QCOMPARE(saved.cause, datafile::SaveCause::InUse);
     QCOMPARE(saved.onDisk, SaveResult::OnDisk::OldFileWhole);
+    QCOMPARE(readFile(path), old);
+}
+
+void SaveTargetTest::fileHeldSinceOrBeforeStartUp_data()
+{
+    QTest::addColumn<bool>("beforeStartUp"); // held before the file is read, or only after
+    QTest::addColumn<uint>("share");         // what the other program lets others do meanwhile
+    QTest::addColumn<bool>("read");          // start-up reads the file
+    // clang-format off
+    QTest::newRow("after start-up, nothing shared")         << false << uint(0) << true;
+    QTest::newRow("after start-up, writing shared")         << false << uint(FILE_SHARE_WRITE) << true;
+    QTest::newRow("after start-up, deleting shared")        << false << uint(FILE_SHARE_DELETE) << true;
+    QTest::newRow("after start-up, writing and deleting")   << false << uint(FILE_SHARE_WRITE | FILE_SHARE_DELETE) << true;
+    QTest::newRow("after start-up, reading shared")         << false << uint(FILE_SHARE_READ) << true;
+    QTest::newRow("after start-up, reading and deleting")   << false << uint(FILE_SHARE_READ | FILE_SHARE_DELETE) << true;
+    QTest::newRow("after start-up, reading and writing")    << false << uint(FILE_SHARE_READ | FILE_SHARE_WRITE) << true;
+    QTest::newRow("after start-up, everything shared")      << false << uint(FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE) << true;
+    QTest::newRow("before start-up, nothing shared")        << true << uint(0) << false;
+    QTest::newRow("before start-up, writing and deleting")  << true << uint(FILE_SHARE_WRITE | FILE_SHARE_DELETE) << false;
+    QTest::newRow("before start-up, reading shared")        << true << uint(FILE_SHARE_READ) << true;
+    QTest::newRow("before start-up, everything shared")     << true << uint(FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE) << true;
+    // clang-format on
+}
+
+// Another program that holds the file open, from before start-up or only since, in any share
+// mode, is named as the reason, with the advice to close it there (a file that is open cannot be
+// replaced); the user is never asked a question whose はい could not be carried out, and the file
+// stays as it was.
+void SaveTargetTest::fileHeldSinceOrBeforeStartUp()
+{
+    QFETCH(bool, beforeStartUp);
+    QFETCH(uint, share);
+    QFETCH(bool, read);
+    QTemporaryDir dir;
+    datafile::setDataFolderForTests(dir.path());
+    const QString path = dir.filePath(datafile::dataFileName());
+    const QByteArray old = recordLines(2);
+    writeFile(path, old);
+    const auto hold = [&] {
+        return CreateFileW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(path).utf16()), GENERIC_READ | GENERIC_WRITE, share, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    };
+    HANDLE held = beforeStartUp ? hold() : INVALID_HANDLE_VALUE;
+    records::RecordTable table;
+    datafile::DataFileSession session;
+    const datafile::OpenResult opened = session.open(table);
+    if (!beforeStartUp)
+        held = hold();
+    QVERIFY(held != INVALID_HANDLE_VALUE);
+    QCOMPARE(opened.outcome == datafile::OpenResult::Outcome::Read, read);
+    if (!read) {
+        CloseHandle(held);
+        datafile::setDataFolderForTests(QString());
+        QCOMPARE(opened.outcome, datafile::OpenResult::Outcome::Unreadable);
+        QVERIFY2(opened.reason.contains(QStringLiteral("ほかのプログラムがファイルを使っています")), qPrintable(opened.reason));
+        return;
+    }
+    table.setField(3, records::Name, QStringLiteral("新しい記録"));
+    QList<datafile::FileChange> asked;
+    const SaveResult result = session.save(table, 3, [&](datafile::FileChange change) {
+        asked.append(change);
+        return true; // はい
+    });
+    CloseHandle(held);
+    datafile::setDataFolderForTests(QString());
+    QVERIFY2(asked.isEmpty(), "a question was asked");
+    QVERIFY(!result.ok);
+    QVERIFY2(result.errorString.contains(QStringLiteral("ほかのプログラムがファイルを使っています")), qPrintable(result.errorString));
+    QCOMPARE(result.cause, datafile::SaveCause::InUse);
+    QCOMPARE(result.onDisk, SaveResult::OnDisk::OldFileWhole);
     QCOMPARE(readFile(path), old);
 }
 

@@ -28,6 +28,7 @@ struct FileStamp {
     QByteArray digest;            // of the contents; empty when they could not be read
     quint64 folderDevice = 0;     // the disk the folder is on; 0 when the folder is not there
     quint64 folderFileSystem = 0; // its file system's ID: a disk swapped in may get the same device
+    int readError = 0;            // withContents: the system's error when the bytes could not be read
 
     // Only what stat tells of the file itself: no digest, no folder.
     static FileStamp of(const QString &path);

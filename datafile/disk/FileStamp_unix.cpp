@@ -78,8 +78,10 @@ FileStamp FileStamp::withContents(const QString &path)
     // would wait for a writer for ever.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     struct stat st;
-    if (fd < 0)
+    if (fd < 0) {
+        stamp.readError = errno;
         return stamp;
+    }
     QFile file;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && quint64(st.st_ino) == stamp.inode && quint64(st.st_dev) == stamp.device
         && file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))

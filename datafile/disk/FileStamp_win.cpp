@@ -102,8 +102,18 @@ FileStamp FileStamp::withFolder(const QString &path)
 FileStamp FileStamp::withContents(const QString &path)
 {
     FileStamp stamp = of(path);
+    if (!stamp.exists)
+        return stamp;
+    // Qt's open leaves no error to read: the system is asked first why the bytes cannot be read
+    // (another program holding the file without sharing the reading, above all).
+    const Handle reading(CreateFileW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(path).utf16()), GENERIC_READ,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (reading.get() == INVALID_HANDLE_VALUE) {
+        stamp.readError = int(GetLastError());
+        return stamp;
+    }
     QFile file(path);
-    if (stamp.exists && file.open(QIODevice::ReadOnly))
+    if (file.open(QIODevice::ReadOnly))
         stamp.digest = digestOfFile(file);
     return stamp;
 }

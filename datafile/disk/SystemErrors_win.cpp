@@ -61,9 +61,10 @@ int errorOfNewFileBeside(const QString &target, int reported)
 
 int errorOfFileInUse(const QString &target)
 {
-    // Replacing a file needs the right to delete it, which a program that holds it open
-    // without sharing that right (as spreadsheet programs do) denies every other.
-    const HANDLE file = openNative(target, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING, 0);
+    // Replacing a file fails while any other program holds it open: without sharing the right
+    // to delete it (as spreadsheet programs do), or sharing it, as a new file cannot take the
+    // place of one that is open. Asking for it alone finds either.
+    const HANDLE file = openNative(target, DELETE, 0, OPEN_EXISTING, 0);
     if (file != INVALID_HANDLE_VALUE) {
         CloseHandle(file);
         return 0;

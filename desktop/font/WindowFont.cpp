@@ -18,6 +18,8 @@ WindowFaces findWindowFaces()
             continue;
         if (faces.family.isEmpty()) {
             faces.family = listed;
+            if (!namesFallbackFace())
+                break;
         } else {
             faces.fallback = listed;
             break;

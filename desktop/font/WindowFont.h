@@ -19,6 +19,11 @@ struct WindowFaces {
 // (WindowFont_unix.cpp, WindowFont_win.cpp).
 const QList<QStringList> &candidateFaces();
 
+// Whether the next installed face is named to draw what the window's face lacks, ahead of the
+// system's own fallbacks. Where Qt then reads every installed family at the first text (Windows),
+// it is not: Qt's own fallbacks are read only for a character the face lacks.
+bool namesFallbackFace();
+
 // Finds this platform's faces in Qt's font database, by any of their names. Touches the
 // database only, so it may run on any thread once the QGuiApplication exists.
 WindowFaces findWindowFaces();

@@ -16,4 +16,10 @@ const QList<QStringList> &candidateFaces()
     return faces;
 }
 
+// Noto Sans CJK JP draws what IPA P Gothic lacks, before whatever fontconfig would pick.
+bool namesFallbackFace()
+{
+    return true;
+}
+
 } // namespace desktop

@@ -14,4 +14,13 @@ const QList<QStringList> &candidateFaces()
     return faces;
 }
 
+// A face named as the fallback makes Qt 6.4 add its own fallbacks at once (loadEngine), which
+// reads every installed family, one EnumFontFamiliesEx each, before the first text is drawn.
+// Without it Qt asks only for a character the face lacks, and Japanese Windows' fallbacks for
+// such a character are Japanese faces.
+bool namesFallbackFace()
+{
+    return false;
+}
+
 } // namespace desktop

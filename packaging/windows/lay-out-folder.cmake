@@ -2,6 +2,9 @@
 # nothing of an older build stays in it.
 file(REMOVE_RECURSE ${FOLDER})
 file(MAKE_DIRECTORY ${FOLDER}/platforms ${FOLDER}/styles ${FOLDER}/licenses)
+# strip writes a new PE time stamp, the time it runs, unless SOURCE_DATE_EPOCH gives one: 0, as
+# the linker leaves it (--no-insert-timestamp), so that a rebuild gives the same bytes.
+set(ENV{SOURCE_DATE_EPOCH} 0)
 execute_process(COMMAND ${STRIP} -o ${FOLDER}/nadarimu.exe ${PROGRAM} COMMAND_ERROR_IS_FATAL ANY)
 # The DLLs without their symbol tables: the mingw runtime alone is 24 MB with them.
 function(copy_stripped source folder)
@@ -27,6 +30,9 @@ function(write_text source destination)
   endif()
   string(REGEX REPLACE "^${bom}" "" text "${text}")
   string(REPLACE "\r\n" "\n" text "${text}")
+  if(NOT text MATCHES "\n$")
+    string(APPEND text "\n") # Debian's notices may end without one
+  endif()
   string(REPLACE "\n" "\r\n" text "${text}")
   file(WRITE "${FOLDER}/${destination}" "${bom}${text}")
 endfunction()
@@ -37,6 +43,14 @@ foreach(name GPL-3.0-only LGPL-3.0-only)
   write_text(${QT_LICENSES}/${name}.txt licenses/${name}.txt)
 endforeach()
 write_text(${QT_LICENSES}/debian-copyright licenses/qt6-base-copyright.txt)
+# uchardet, linked into nadarimu.exe: Debian's notice, and the full texts of the licences it
+# may be used under, as Debian keeps them.
+write_text(${UCHARDET_LICENSES}/uchardet-copyright licenses/uchardet-copyright.txt)
+foreach(name MPL-1.1 GPL-2 LGPL-2.1)
+  write_text(/usr/share/common-licenses/${name} licenses/${name}.txt)
+endforeach()
+# Qt's Japanese texts (GPL 3 with the Qt exception; the GPL's text is Qt's GPL-3.0-only.txt).
+write_text(/usr/share/doc/${TRANSLATION_PACKAGE}/copyright licenses/${TRANSLATION_PACKAGE}-copyright.txt)
 # The mingw runtime's notices, as Debian ships them with the packages the DLLs come from.
 foreach(package ${RUNTIME_PACKAGES})
   write_text(/usr/share/doc/${package}/copyright licenses/${package}-copyright.txt)

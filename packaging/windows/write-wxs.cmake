@@ -101,6 +101,15 @@ foreach(ref ${sub_refs})
 endforeach()
 xml_escape("${icon}" icon)
 
+# The size the list of installed programs shows, in KB: what the files take.
+file(GLOB_RECURSE all_files ${FOLDER}/*)
+set(total_bytes 0)
+foreach(f ${all_files})
+  file(SIZE ${f} size)
+  math(EXPR total_bytes "${total_bytes} + ${size}")
+endforeach()
+math(EXPR size_kb "(${total_bytes} + 1023) / 1024")
+
 file(WRITE ${OUTPUT} "<?xml version=\"1.0\" encoding=\"utf-8\"?>
 <!-- Written by packaging/windows/write-wxs.cmake: edit that, not this. -->
 <Wix xmlns=\"http://schemas.microsoft.com/wix/2006/wi\">
@@ -115,6 +124,13 @@ file(WRITE ${OUTPUT} "<?xml version=\"1.0\" encoding=\"utf-8\"?>
     <Property Id=\"ARPPRODUCTICON\" Value=\"nadarimu.ico\"/>
     <Property Id=\"ARPNOMODIFY\" Value=\"1\"/>
     <Property Id=\"ARPNOREPAIR\" Value=\"1\"/>
+    <!-- The size and folder the installed programs' entry shows, taken from these properties. -->
+    <Property Id=\"ARPSIZE\" Value=\"${size_kb}\"/>
+    <CustomAction Id=\"SetInstallLocation\" Property=\"ARPINSTALLLOCATION\" Value=\"[INSTALLDIR]\"/>
+    <!-- Right after CostFinalize (1000), which fixes INSTALLDIR: wixl 0.101 ignores After. -->
+    <InstallExecuteSequence>
+      <Custom Action=\"SetInstallLocation\" Sequence=\"1001\"/>
+    </InstallExecuteSequence>
     <Directory Id=\"TARGETDIR\" Name=\"SourceDir\">
       <Directory Id=\"ProgramMenuFolder\"/>
       <Directory Id=\"LocalAppDataFolder\">

@@ -41,18 +41,24 @@ install_dir=$profile/AppData/Local/Programs/ナダリム
 shortcut="$profile/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/ナダリム.lnk"
 unix_path() { win winepath -u "$1" 2>/dev/null | tr -d '\r'; }
 
-# The entries of the installed programs named ナダリム, one line each: key, version, publisher.
+# The entries of the installed programs named ナダリム, one line each: key, version, publisher,
+# install folder, EstimatedSize (KB in hex: Windows works it out, Wine 8 leaves it 0), the Size
+# that ARPSIZE gives (KB).
 # Windows keeps a per-user install's entry under HKCU, Wine under HKLM: both are read.
 uninstall_entries() {
   local root
   for root in HKCU HKLM; do
     win reg export "$root\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall" 'C:\uninstall.reg' /y >/dev/null 2>&1 || continue
     iconv -f UTF-16 -t UTF-8 "$drive_c/uninstall.reg" | tr -d '\r' | awk -F'"="' '
-      /^\[/ { if (name == "ナダリム") print key "|" version "|" publisher; key = $0; name = version = publisher = "" }
+      function entry() { return key "|" version "|" publisher "|" location "|" estimated "|" size }
+      /^\[/ { if (name == "ナダリム") print entry(); key = $0; name = version = publisher = location = size = estimated = "" }
+      /^"EstimatedSize"=dword:/ { estimated = substr($0, length("\"EstimatedSize\"=dword:") + 1) }
+      $1 == "\"Size" { size = substr($2, 1, length($2) - 1) }
+      $1 == "\"InstallLocation" { location = substr($2, 1, length($2) - 1); gsub(/\\\\/, "\\", location) }
       $1 == "\"DisplayName" { name = substr($2, 1, length($2) - 1) }
       $1 == "\"DisplayVersion" { version = substr($2, 1, length($2) - 1) }
       $1 == "\"Publisher" { publisher = substr($2, 1, length($2) - 1) }
-      END { if (name == "ナダリム") print key "|" version "|" publisher }'
+      END { if (name == "ナダリム") print entry() }'
   done
 }
 install() { # install FILE.msi: msiexec /i, silently, with its log kept for a failure
@@ -76,6 +82,13 @@ entries=$(uninstall_entries)
 [ "$(wc -l <<<"$entries")" = 1 ] || fail "not one entry among the installed programs: $entries"
 [ "$(cut -d'|' -f2,3 <<<"$entries")" = "$VERSION|Nadarimu Developers" ] || fail "the installed programs show $entries"
 product=$(sed -n 's/.*\({[0-9A-F-]*}\)\]|.*/\1/p' <<<"$entries")
+location=$(cut -d'|' -f4 <<<"$entries")
+[ -n "$location" ] && [ "$(unix_path "$location")" -ef "$install_dir" ] || fail "the entry's install folder is '$location'"
+estimated=$(cut -d'|' -f5 <<<"$entries") size=$(cut -d'|' -f6 <<<"$entries")
+[[ $estimated =~ ^[0-9a-f]+$ ]] && [ $((16#$estimated)) != 0 ] && size=$((16#$estimated))
+folder_kb=$(du -sk --apparent-size "$FOLDER" | cut -f1)
+[[ $size =~ ^[0-9]+$ ]] && [ "$size" -ge $((folder_kb * 9 / 10)) ] && [ "$size" -le $((folder_kb * 11 / 10)) ] ||
+  fail "the entry's size is '$size' KB, the folder holds $folder_kb KB: $entries"
 [ -n "$product" ] || fail "the entry is not under the product code: $entries"
 diff -r "$FOLDER" "$install_dir" >&2 || fail "the installed files are not the folder's"
 [ -f "$shortcut" ] || fail "no Start menu entry ナダリム.lnk"

@@ -4,7 +4,10 @@
 #    people) is a .txt file in UTF-8 with a byte order mark and CR LF, as Notepad shows it right;
 #  - the notices in Japanese are there, the source offer names no placeholder and points at the
 #    source archive, which holds the program's source and Debian's Qt source of the version built;
-#  - the mingw runtime's licences (winpthreads, the GCC Runtime Library Exception) are there.
+#  - the mingw runtime's licences (winpthreads, the GCC Runtime Library Exception) are there;
+#  - the source archive holds every Debian source package the parts come from (Qt, uchardet,
+#    Qt's translations), each matching its .dsc, and the README that tells the offline build.
+# What the folder's files are made of and their licences: check-windows-parts.sh.
 # Usage: check-windows-notices.sh FOLDER SOURCE_ARCHIVE.zip QT_DEBIAN_VERSION
 set -euo pipefail
 folder=${1:?usage: check-windows-notices.sh FOLDER SOURCE_ARCHIVE.zip QT_DEBIAN_VERSION}
@@ -31,9 +34,12 @@ done < <(find "$folder" -type f -print0)
 text() { tail -c +4 "$folder/$1" | tr -d '\r'; }
 readme=はじめにお読みください.txt
 [ -f "$folder/$readme" ] || fail "no $readme"
-for words in 'A:\カロメス.txt' 'subst A:' 'アンインストール' '%LOCALAPPDATA%\Programs\ナダリム' 'アプリと機能'; do
+# The buttons by their captions, and every file the program makes besides the data file.
+for words in 'A:\カロメス.txt' 'subst A:' 'アンインストール' '%LOCALAPPDATA%\Programs\ナダリム' 'アプリと機能' '［<<］' '［>>］' \
+             '%TEMP%' '.lock' '%LOCALAPPDATA%\nadarimu' 'HKEY_CURRENT_USER\Software\Nadarimu Developers'; do
   text "$readme" | grep -qF "$words" || fail "$readme does not say $words"
 done
+! text "$readme" | grep -qF -e '［<］' -e '［>］' -e '‹' || fail "$readme names a button that is not there"
 offer=$(text SOURCE-OFFER.txt)
 ! grep -qi 'example\.\(org\|com\)\|@[A-Z_]*@' <<<"$offer" || fail "SOURCE-OFFER.txt has a placeholder"
 for words in "$(basename "$archive")" ソース Source "$qt_version" LICENSE.txt; do
@@ -49,14 +55,16 @@ grep -q 'Files: mingw-w64-libraries/winpthreads/' "$folder"/licenses/*.txt || fa
 [ -f "$archive" ] || fail "no $archive beside the package"
 listing=$(unzip -Z1 "$archive")
 for part in "qt6-base_$qt_version.dsc" "qt6-base_$qt_version.debian.tar.xz" "qt6-base_${qt_version%-*}.orig.tar.xz" \
-            'nadarimu-[0-9.]*\.tar\.gz' README.txt; do
+            'uchardet_[^/]*\.dsc' 'qt6-translations_[^/]*\.dsc' 'nadarimu-[0-9.]*\.tar\.gz' README.txt; do
   grep -q "/$part\$" <<<"$listing" || fail "$(basename "$archive") holds no $part"
 done
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-(cd "$tmp" && unzip -q -o "$archive" && cd */ &&
-  sed -n '/^Checksums-Sha256:/,/^[^ C]/s/^ \([0-9a-f]\{64\}\) [0-9]* \(.*\)/\1  \2/p' ./*.dsc | sha256sum -c --quiet) ||
-  fail "the Qt source in $(basename "$archive") does not match its .dsc"
+(cd "$tmp" && unzip -q -o "$archive" && cd */ && for dsc in ./*.dsc; do
+  sed -n '/^Checksums-Sha256:/,/^[^ C]/s/^ \([0-9a-f]\{64\}\) [0-9]* \(.*\)/\1  \2/p' "$dsc"
+done | sha256sum -c --quiet) || fail "a source package in $(basename "$archive") does not match its .dsc"
+tail -c +4 "$tmp"/*/README.txt | tr -d '\r' | grep -qF 'make windows DEBIAN_SOURCES=..' ||
+  fail "the source archive's README.txt does not tell the build with no network"
 program_files=$(tar -tzf "$tmp"/*/nadarimu-*.tar.gz)
 grep -q '/packaging/windows/make-msi.sh$' <<<"$program_files" || fail "the program's source lacks the packaging scripts"
 echo "Windows notices: ok"
