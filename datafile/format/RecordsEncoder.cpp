@@ -6,6 +6,7 @@
 #include "datafile/format/RecordsBeyondTableAccess.h"
 
 #include <array>
+#include <optional>
 
 namespace datafile {
 
@@ -37,9 +38,16 @@ bool untouched(const records::RecordTable &table, qint16 recCount, const Records
 
 // The bytes a field left as read is written with: as read, or, when the file is rewritten in
 // Shift_JIS, the text of a UTF-8 item re-encoded, quotes and all, never a number made of it.
-QByteArray itemAsRead(const RecordsAsReadAccess::Field &field, bool inShiftJis, const Cp932Codec &codec)
+// None where the item re-encoded would read as another field: UTF-8 decoding drops a
+// byte-order mark at its start, which can bring a quote to the front of an unquoted item.
+std::optional<QByteArray> itemAsRead(const RecordsAsReadAccess::Field &field, bool inShiftJis, const Cp932Codec &codec)
 {
-    return inShiftJis && field.utf8 ? codec.encode(QString::fromUtf8(field.item)) : field.item;
+    if (!inShiftJis || !field.utf8)
+        return field.item;
+    QByteArray item = codec.encode(QString::fromUtf8(field.item));
+    if (item.startsWith('"') != field.item.startsWith('"'))
+        return std::nullopt;
+    return item;
 }
 
 // Record rec as it was read, each field whose text is still the one read with the bytes it
@@ -56,12 +64,13 @@ QByteArray recordAsRead(const records::RecordTable &table, int rec, const Record
         const RecordsAsReadAccess::Field &asRead = read.fields[std::size_t(field - 1)];
         const QString &text = table.field(rec, field);
         QByteArray &piece = pieces[std::size_t(field - 1)];
-        if (text != asRead.text)
+        const std::optional<QByteArray> kept = text == asRead.text ? itemAsRead(asRead, inShiftJis, codec) : std::nullopt;
+        if (!kept)
             piece = fieldItem(field, text, codec);
         else if (!asRead.closed && follows)
-            piece = itemAsRead(asRead, inShiftJis, codec) + '"'; // the file ended inside its quotes: they are closed
+            piece = *kept + '"'; // the file ended inside its quotes: they are closed
         else
-            piece = itemAsRead(asRead, inShiftJis, codec);
+            piece = *kept;
         if (!asRead.separator.isEmpty())
             piece += asRead.separator;
         else if (follows)
