@@ -1,7 +1,7 @@
 # Each library's include folder is its own. All the code sits under one root, so that root
 # cannot be the include folder without letting every file reach every header. Instead each
 # library gets a folder in the build tree holding, for each header it lists, a one-line
-# header under the same path ("datafile/disk/PathLook.h") that includes the real one. A file
+# header under the same path ("datafile/disk/Platform.h") that includes the real one. A file
 # then reaches the headers of the libraries it links and no others: the build keeps window/
 # out of datafile/disk/ and datafile/format/, which the session links PRIVATE.
 function(nadarimu_include_folder target)

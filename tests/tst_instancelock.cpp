@@ -1,5 +1,6 @@
 // One copy of the program per data file, and no lock left stuck by a copy that died.
 #include "datafile/disk/InstanceLock.h"
+#include "datafile/disk/Platform.h"
 
 #include "Fixture.h"
 

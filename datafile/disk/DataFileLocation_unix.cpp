@@ -1,7 +1,7 @@
 #include "datafile/disk/DataFileLocation.h"
 
 #include "datafile/disk/EnvironmentFolder.h"
-#include "datafile/disk/PathLook.h"
+#include "datafile/disk/Platform.h"
 #include "datafile/disk/SystemReason.h"
 
 #include <QDir>
@@ -53,7 +53,7 @@ ExistsResult dataFileExists(const QString &path)
     case PathKind::File:
         return ExistsResult::found(true);
     case PathKind::Device:
-        return ExistsResult::testFailed(deviceInPlaceReason());
+        return ExistsResult::testFailed(reasonOf(SaveCause::DeviceInPlace));
     case PathKind::Unknown:
         break;
     }

@@ -1,6 +1,7 @@
 #include "datafile/disk/DataFileRead.h"
 
 #include "datafile/disk/ContentDigest.h"
+#include "datafile/disk/Platform.h"
 #include "datafile/disk/SystemReason.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "datafile/disk/FileStamp.h"
 
-#include "datafile/disk/PathLook.h"
+#include "datafile/disk/Platform.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,5 +1,6 @@
 #include "datafile/disk/InstanceLock.h"
 
+#include "datafile/disk/Platform.h"
 #include "datafile/disk/PrivateFolder.h"
 
 #include <QCoreApplication>

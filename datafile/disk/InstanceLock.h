@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDateTime>
 #include <QString>
 
 #include <memory>
@@ -57,13 +56,5 @@ QString lockFilePathFor(const QString &dataFilePath);
 
 // What names the data file among this user's notes and copies: a digest of its real path.
 QString dataFileKey(const QString &dataFilePath);
-
-// When this machine last started: a lock older than that was left by a power cut, whatever
-// process has the number it names now.
-QDateTime lastBoot();
-
-// path as the file system tells names apart: case-folded on Windows, whose names are one
-// file whatever the case they are spelt in; as it is elsewhere.
-QString asSystemCompares(const QString &path);
 
 } // namespace datafile

@@ -5,6 +5,7 @@
 #include "datafile/disk/WriteInPieces.h"
 
 #include "datafile/disk/DiskSync.h"
+#include "datafile/disk/Platform.h"
 #include "datafile/disk/SystemReason.h"
 
 #include <QDir>

@@ -1,6 +1,7 @@
 #include "datafile/disk/NewFile.h"
 
 #include "datafile/disk/DataFolder.h"
+#include "datafile/disk/Platform.h"
 #include "datafile/disk/SystemReason.h"
 
 #include <QSaveFile>

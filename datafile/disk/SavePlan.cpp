@@ -1,7 +1,7 @@
 #include "datafile/disk/SavePlan.h"
 
 #include "datafile/disk/DataFolder.h"
-#include "datafile/disk/PathLook.h"
+#include "datafile/disk/Platform.h"
 #include "datafile/disk/SystemErrors.h"
 #include "datafile/disk/SystemReason.h"
 
@@ -30,7 +30,7 @@ SavePlan planSave(const QString &target, const FileBytes &bytes, const FileStamp
     // What start-up would not read, the save does not replace: a pipe or a device, or what
     // cannot be looked at (links in a loop), stays as it is.
     if (there.kind == PathKind::Device)
-        return refused(QStringLiteral("保存を止めました（%1）。").arg(deviceInPlaceReason()), SaveCause::DeviceInPlace, true);
+        return refused(QStringLiteral("保存を止めました（%1）。").arg(reasonOf(SaveCause::DeviceInPlace)), SaveCause::DeviceInPlace, true);
     if (there.kind == PathKind::Unknown)
         return refused(QStringLiteral("保存を止めました（%1）。").arg(systemReason(there.error)), causeOfError(there.error), true);
     const SaveObstacle obstacle = saveObstacleAt(target);

@@ -1,8 +1,8 @@
 #include "datafile/disk/SystemReason.h"
 
 #include "datafile/DataFileWords.h"
+#include "datafile/disk/Platform.h"
 #include "datafile/disk/SystemErrors.h"
-#include "datafile/disk/SystemReasonCodes.h"
 
 namespace datafile {
 

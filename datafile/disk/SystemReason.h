@@ -13,9 +13,4 @@ QString systemReason(int error, const QString &systemText = QString());
 // Our words for a file or folder the user may not write, whatever said so.
 QString noPermissionReason();
 
-// The error of the last failed system call, as systemReason() takes it (errno, or on
-// Windows GetLastError(), which Qt's file calls leave behind), and its reset before a call.
-int lastSystemError();
-void clearSystemError();
-
 } // namespace datafile
