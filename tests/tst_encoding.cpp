@@ -23,18 +23,6 @@ QByteArray sjis(const QString &text)
     return datafile::Cp932Codec().encode(text);
 }
 
-QByteArray utf16(const QString &text, bool littleEndian, bool mark)
-{
-    QByteArray bytes;
-    if (mark)
-        bytes = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
-    for (const QChar c : text) {
-        const char low = char(c.unicode() & 0xFF), high = char(c.unicode() >> 8);
-        bytes += littleEndian ? QByteArray{&low, 1} + QByteArray{&high, 1} : QByteArray{&high, 1} + QByteArray{&low, 1};
-    }
-    return bytes;
-}
-
 // Qt converts EUC-JP through ICU, which the Qt for Windows lacks: there the rows of EUC-JP are
 // left out (the program reads such a file as Shift_JIS and says it may be EUC-JP).
 bool eucJpAtHand()

@@ -20,18 +20,6 @@ using records::RecordTable;
 
 namespace {
 
-QByteArray utf16(const QString &text, bool littleEndian, bool mark)
-{
-    QByteArray bytes;
-    if (mark)
-        bytes = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
-    for (const QChar c : text) {
-        const char low = char(c.unicode() & 0xFF), high = char(c.unicode() >> 8);
-        bytes += littleEndian ? QByteArray{&low, 1} + QByteArray{&high, 1} : QByteArray{&high, 1} + QByteArray{&low, 1};
-    }
-    return bytes;
-}
-
 // Hand-made numbers (01, " 4 "), a date as text (12/3), a memo column; every character one
 // that Shift_JIS holds as itself.
 // clang-format off

@@ -74,3 +74,15 @@ datafile::ReadResult readBytes(const QByteArray &bytes, records::RecordTable &ta
     buffer.open(QIODevice::ReadOnly);
     return datafile::readRecords(buffer, table);
 }
+
+QByteArray utf16(const QString &text, bool littleEndian, bool mark)
+{
+    QByteArray bytes;
+    if (mark)
+        bytes = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+    for (const QChar c : text) {
+        const char low = char(c.unicode() & 0xFF), high = char(c.unicode() >> 8);
+        bytes += littleEndian ? QByteArray{&low, 1} + QByteArray{&high, 1} : QByteArray{&high, 1} + QByteArray{&low, 1};
+    }
+    return bytes;
+}

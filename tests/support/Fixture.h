@@ -35,3 +35,6 @@ datafile::ReadResult readBytes(const QByteArray &bytes, records::RecordTable &ta
 
 // The seven texts of one record, in file order.
 QStringList recordFields(const records::RecordTable &table, int rec);
+
+// Text as UTF-16 in either byte order, with or without its byte-order mark.
+QByteArray utf16(const QString &text, bool littleEndian, bool mark);
