@@ -1180,6 +1180,20 @@ void AccessibilityTest::menuEntriesKeepTheirFocusEvents()
     QVERIFY2(seen, qPrintable(describe(seenEvents)));
 }
 
+// What the window announced (its notifications shown), in order.
+QStringList announcements()
+{
+    QStringList shownNotes;
+    for (const SeenEvent &e : seenEvents) {
+        if (e.type != QAccessible::ObjectShow || !e.object)
+            continue;
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(e.object);
+        if (iface->role() == QAccessible::Notification)
+            shownNotes << e.name;
+    }
+    return shownNotes;
+}
+
 // 登録 does not move the focus; the position is announced wherever the focus is, and only
 // by 登録 and at the ends: elsewhere << and >> read it where they put the focus.
 // clang-format off
@@ -1216,29 +1230,7 @@ void AccessibilityTest::registerAnnouncesThePosition()
         shown.form->cmdFF->click();
     shown.focusAndForget(focus);
     shown.form->findChild<QPushButton *>(button)->click();
-    QStringList shownNotes;
-    for (const SeenEvent &e : seenEvents) {
-        if (e.type != QAccessible::ObjectShow || !e.object)
-            continue;
-        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(e.object);
-        if (iface->role() == QAccessible::Notification)
-            shownNotes << e.name;
-    }
-    QCOMPARE(shownNotes, announced.isEmpty() ? QStringList{} : QStringList{announced});
-}
-
-// What the window announced (its notifications shown), in order.
-QStringList announcements()
-{
-    QStringList shownNotes;
-    for (const SeenEvent &e : seenEvents) {
-        if (e.type != QAccessible::ObjectShow || !e.object)
-            continue;
-        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(e.object);
-        if (iface->role() == QAccessible::Notification)
-            shownNotes << e.name;
-    }
-    return shownNotes;
+    QCOMPARE(announcements(), announced.isEmpty() ? QStringList{} : QStringList{announced});
 }
 
 // A mouse click on << or >> with the focus in the name box moves the focus to the button and

@@ -120,20 +120,26 @@ struct Figures {
     double openMs, saveMs, peakKiB, openPeakKiB, catMs, ddMs;
 };
 
+// One run of this program as a child on the data home home, mode its flag: the figures it prints.
+QList<QByteArray> childFigures(const QString &self, const QString &home, const QString &mode)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home);
+    child.setProcessEnvironment(environment);
+    child.start(self, {mode});
+    if (!child.waitForFinished(600000) || child.exitCode() != 0)
+        std::abort();
+    return child.readAllStandardOutput().trimmed().split(' ');
+}
+
 Figures measure(const QString &self, const QString &home, int runs)
 {
     std::vector<double> open, save, peak, openPeak, cat, dd;
     const QString path = dataFile(home);
     const QString copy = home + QStringLiteral("/dd-copy");
     for (int run = 0; run < runs; ++run) {
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), home);
-        child.setProcessEnvironment(environment);
-        child.start(self, {QStringLiteral("--child")});
-        if (!child.waitForFinished(600000) || child.exitCode() != 0)
-            std::abort();
-        const QList<QByteArray> got = child.readAllStandardOutput().trimmed().split(' ');
+        const QList<QByteArray> got = childFigures(self, home, QStringLiteral("--child"));
         open.push_back(got.value(0).toDouble());
         save.push_back(got.value(1).toDouble());
         peak.push_back(got.value(2).toDouble());
@@ -180,14 +186,7 @@ void measureLimits(const QString &self, const QString &folder, int runs, double 
         std::vector<double> open, peak;
         int read = 0;
         for (int run = 0; run < runs; ++run) {
-            QProcess child;
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.insert(QStringLiteral("XDG_DATA_HOME"), home);
-            child.setProcessEnvironment(environment);
-            child.start(self, {QStringLiteral("--open-only")});
-            if (!child.waitForFinished(600000) || child.exitCode() != 0)
-                std::abort();
-            const QList<QByteArray> got = child.readAllStandardOutput().trimmed().split(' ');
+            const QList<QByteArray> got = childFigures(self, home, QStringLiteral("--open-only"));
             open.push_back(got.value(0).toDouble());
             peak.push_back(got.value(1).toDouble());
             read = got.value(2).toInt();
